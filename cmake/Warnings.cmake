@@ -1,0 +1,15 @@
+# Strict warnings for every target of the project; errors when QUORVEL_WERROR is on.
+set(QUORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+if(QUORVEL_WERROR)
+    list(APPEND QUORVEL_WARNINGS -Werror)
+endif()
+
+function(quorvel_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${QUORVEL_WERROR}>:/WX>)
+    else()
+        target_compile_options(${target} PRIVATE ${QUORVEL_WARNINGS})
+    endif()
+endfunction()

@@ -1,0 +1,124 @@
+#include "model/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kMaxDigits = 7;
+
+// Significant digits and the decimal exponent of the first one: value = d.ddd × 10^exponent.
+struct Decimal {
+    std::array<char, 16> digits{};
+    int count = 0;
+    int exponent = 0;
+};
+
+// Reads "d.dddde±xx" as std::to_chars writes it in scientific form.
+Decimal FromScientific(std::string_view text) {
+    Decimal d;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] != '.')
+            d.digits[static_cast<std::size_t>(d.count++)] = text[i];
+    }
+    int exponent = 0;
+    if (i < text.size())
+        std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(),
+                        exponent);
+    d.exponent = exponent;
+    while (d.count > 1 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0')
+        --d.count;
+    return d;
+}
+
+Decimal ToDecimal(float magnitude) {
+    std::array<char, 32> buffer{};
+    // The shortest text that reads back as the same single...
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                std::chars_format::scientific);
+    Decimal d = FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    if (d.count <= kMaxDigits)
+        return d;
+    // ...or, when that needs more, the value rounded to seven digits.
+    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific,
+                           kMaxDigits - 1);
+    return FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+}
+
+void AppendDigits(std::string& out, const Decimal& d, int from, int to) {
+    for (int i = from; i < to; ++i)
+        out.push_back(i < d.count ? d.digits[static_cast<std::size_t>(i)] : '0');
+}
+
+} // namespace
+
+void AppendInteger(std::string& out, std::int16_t value) {
+    std::array<char, 8> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+void AppendSingle(std::string& out, float value) {
+    if (value == 0.0F || !std::isfinite(value)) {
+        // Zero of either sign is "0"; the readers never produce the others.
+        out.push_back('0');
+        return;
+    }
+    if (std::signbit(value))
+        out.push_back('-');
+    const Decimal d = ToDecimal(std::fabs(value));
+
+    if (d.exponent < -4 || d.exponent >= kMaxDigits) {
+        out.push_back(d.digits[0]);
+        if (d.count > 1) {
+            out.push_back('.');
+            AppendDigits(out, d, 1, d.count);
+        }
+        out.push_back('E');
+        out.push_back(d.exponent < 0 ? '-' : '+');
+        const int e = std::abs(d.exponent);
+        if (e < 10)
+            out.push_back('0');
+        std::array<char, 4> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), e);
+        out.append(buffer.data(), result.ptr);
+    } else if (d.exponent >= 0) {
+        AppendDigits(out, d, 0, d.exponent + 1);
+        if (d.count > d.exponent + 1) {
+            out.push_back('.');
+            AppendDigits(out, d, d.exponent + 1, d.count);
+        }
+    } else {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        AppendDigits(out, d, 0, d.count);
+    }
+}
+
+void AppendPixelHeight(std::string& out, float value) {
+    if (value == 0.0F)
+        value = 0.0F; // no "-0.000000"
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    if (result.ec == std::errc())
+        out.append(buffer.data(), result.ptr);
+    else
+        out.append("0.000000");
+}
+
+std::string SingleText(float value) {
+    std::string text;
+    AppendSingle(text, value);
+    return text;
+}
+
+} // namespace quorvel

@@ -1,0 +1,240 @@
+#include "model/read_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "model/items.h"
+
+namespace quorvel {
+
+namespace {
+
+// The least bytes an element can take in a file, so that a count never reserves memory that
+// the rest of the file could not fill.
+constexpr std::size_t kMinVertexBytes = 8; // seven commas and a line end of empty items
+constexpr std::size_t kMinFaceBytes = 3;
+
+std::string ToUpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+// One read in progress: the item stream, the model it fills and the first fault.
+class Reader {
+public:
+    Reader(std::string_view bytes, const ReadRules& rules, ReadResult& result)
+        : m_items(bytes), m_rules(rules), m_result(result) {}
+
+    void Run() {
+        SmfModel& m = m_result.model;
+        Item item;
+        if (!Take(item))
+            return;
+        if (ToUpperAscii(item.text) != "C3DMODEL")
+            return Fail(m_rules.notSmfText);
+        m.header = std::string(item.text);
+
+        if (!Integer(m.version, fault::kInvalidVersion))
+            return;
+        if (m.version <= 1 || m.version >= 5)
+            return Fail(fault::kInvalidVersion);
+        if (!Integer(m.partCount, fault::kNoPartCount))
+            return;
+        if (m.version > 3) {
+            if (!Integer(m.autoDetail, fault::kAutoDetail) || !Number(m.pixelHeight, fault::kPixelHeight))
+                return;
+        }
+        if (m.partCount < 1)
+            return Fail(fault::kNoPartCount);
+        m.parts.resize(static_cast<std::size_t>(m.partCount));
+        for (std::size_t p = 0; p < m.parts.size(); ++p) {
+            if (!Part(p))
+                return;
+        }
+    }
+
+private:
+    bool Part(std::size_t index) {
+        SmfModel& m = m_result.model;
+        SmfPart& part = m.parts[index];
+        Item item;
+        if (!Take(item))
+            return false;
+        if (!IsTextItem(item))
+            return Fail(fault::kPartName), false;
+        part.name = std::string(item.text);
+
+        if (!Integer(part.status, fault::kPartStatus) || !Integer(part.partVersion, fault::kPartVersion) ||
+            !Count(index, CountField::Vertex, part.vertexCount, fault::kVertexCount) ||
+            !Count(index, CountField::Frame, part.frameCount, fault::kFrameCount) ||
+            !Count(index, CountField::Face, part.faceCount, fault::kFaceCount) ||
+            !Integer(part.dummy, fault::kDummy))
+            return false;
+
+        // The marker, or whatever stands in the material factor's place.
+        if (!Take(item))
+            return false;
+        if (!item.quoted && item.text == "v1") {
+            m.version = 5;
+            part.marker = "v1";
+            if (!Number(part.materialFactor, fault::kMaterialFactor))
+                return false;
+        } else {
+            switch (ParseNumberItem(item, part.materialFactor)) {
+            case NumberParse::Ok:
+                break;
+            case NumberParse::NotNumber:
+                part.materialFactor = 1.0F;
+                break;
+            case NumberParse::TooLarge:
+                return Fail(fault::kMaterialFactor), false;
+            }
+        }
+
+        if (!Number(part.specularComponent, fault::kSpecularComponent) ||
+            !Number(part.specularPower, fault::kSpecularPower) ||
+            !Integer(part.useTransparency, fault::kTransparency) ||
+            !Integer(part.useEnvMapping, fault::kEnvMapping))
+            return false;
+
+        if (!Take(item))
+            return false;
+        part.textureName = std::string(item.text);
+
+        if (m.version == 5) {
+            if (!Take(item))
+                return false;
+            if (!IsTextItem(item))
+                return Fail(fault::kBump), false;
+            part.bumpName = std::string(item.text);
+        }
+
+        return Frames(part) && Faces(part);
+    }
+
+    bool Frames(SmfPart& part) {
+        if (part.frameCount < 1)
+            return Fail(fault::kFrameCount), false;
+        if (part.vertexCount < 1)
+            return Fail(fault::kVertexCount), false;
+        const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
+        part.frames.resize(static_cast<std::size_t>(part.frameCount));
+        for (SmfFrame& frame : part.frames) {
+            frame.vertices.reserve(std::min(vertexCount, m_items.Remaining() / kMinVertexBytes));
+            for (std::size_t v = 0; v < vertexCount; ++v) {
+                SmfVertex vertex;
+                if (!Number(vertex.x, "Vert X") || !Number(vertex.y, "Vert Y") || !Number(vertex.z, "Vert Z") ||
+                    !Number(vertex.nx, "Normal X") || !Number(vertex.ny, "Normal Y") ||
+                    !Number(vertex.nz, "Normal Z") || !Number(vertex.u, "U") || !Number(vertex.v, "V"))
+                    return false;
+                frame.vertices.push_back(vertex);
+            }
+        }
+        return true;
+    }
+
+    bool Faces(SmfPart& part) {
+        if (part.faceCount < 1)
+            return Fail(fault::kFaceCount), false;
+        const auto faceCount = static_cast<std::size_t>(part.faceCount);
+        part.faces.reserve(std::min(faceCount, m_items.Remaining() / kMinFaceBytes));
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            SmfFace face;
+            if (!Integer(face.v1, "Face v1") || !Integer(face.v2, "Face v2") || !Integer(face.v3, "Face v3"))
+                return false;
+            part.faces.push_back(face);
+        }
+        return true;
+    }
+
+    bool Take(Item& item) {
+        if (m_items.Next(item))
+            return true;
+        m_result.fault = fault::kUnexpectedEnd;
+        m_result.line = m_items.Line();
+        return false;
+    }
+
+    bool Integer(std::int16_t& value, std::string_view faultText) {
+        Item item;
+        if (!Take(item))
+            return false;
+        if (!ParseIntegerItem(item, value))
+            return Fail(faultText), false;
+        return true;
+    }
+
+    bool Count(std::size_t part, CountField field, std::int16_t& value, std::string_view faultText) {
+        if (!Integer(value, faultText))
+            return false;
+        if (m_rules.checkCount) {
+            if (auto mismatch = m_rules.checkCount(part, field, value)) {
+                m_result.fault = std::move(*mismatch);
+                m_result.line = m_items.Line();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Number(float& value, std::string_view faultText) {
+        Item item;
+        if (!Take(item))
+            return false;
+        if (ParseNumberItem(item, value) != NumberParse::Ok)
+            return Fail(faultText), false;
+        return true;
+    }
+
+    void Fail(std::string_view text) {
+        m_result.fault = std::string(text);
+        m_result.line = m_items.Line();
+    }
+
+    ItemStream m_items;
+    const ReadRules& m_rules;
+    ReadResult& m_result;
+};
+
+} // namespace
+
+ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules) {
+    ReadResult result;
+    Reader(bytes, rules, result).Run();
+    return result;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return false;
+    bytes.clear();
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::rewind(file.get());
+    }
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    return std::ferror(file.get()) == 0;
+}
+
+ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
+    std::string bytes;
+    if (path.empty() || !ReadFileBytes(path, bytes)) {
+        ReadResult result;
+        result.fault = fault::kCannotOpen;
+        return result;
+    }
+    return ReadModelText(bytes, rules);
+}
+
+} // namespace quorvel

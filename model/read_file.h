@@ -1,0 +1,68 @@
+// The SMF reader: one file into a new model, item by item, stopping at the first fault.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/records.h"
+
+namespace quorvel {
+
+// The reader's fault texts, as the user sees them.
+namespace fault {
+inline constexpr std::string_view kCannotOpen = "File cannot be opened";
+inline constexpr std::string_view kUnexpectedEnd = "Unexpected end of file";
+inline constexpr std::string_view kNotSmf = "Not SMF";
+inline constexpr std::string_view kInvalidVersion = "Invalid version";
+inline constexpr std::string_view kNoPartCount = "No part count";
+inline constexpr std::string_view kAutoDetail = "Invalid Auto Detail Flag ";
+inline constexpr std::string_view kPixelHeight = "Invalid Pixel Height Value";
+inline constexpr std::string_view kPartName = "Invalid Part Name";
+inline constexpr std::string_view kPartStatus = "Invalid Part Status";
+inline constexpr std::string_view kPartVersion = "Invalid Part Version";
+inline constexpr std::string_view kVertexCount = "Invalid Vertex Count";
+inline constexpr std::string_view kFrameCount = "Invalid Frame Count";
+inline constexpr std::string_view kFaceCount = "Invalid Face Count";
+inline constexpr std::string_view kDummy = "Invalid Dummy Value";
+inline constexpr std::string_view kMaterialFactor = "Weird String Error";
+inline constexpr std::string_view kSpecularComponent = "Specular Light Component";
+inline constexpr std::string_view kSpecularPower = "Specular Light Power";
+inline constexpr std::string_view kTransparency = "Use Transparency";
+inline constexpr std::string_view kEnvMapping = "Use Environment Mapping";
+inline constexpr std::string_view kBump = "Bump";
+} // namespace fault
+
+// The three counts of a part, in the order in which the file states them.
+enum class CountField { Vertex, Frame, Face };
+
+// Variations of the batch reader on the single-file rules.
+struct ReadRules {
+    // The fault text for a first item that is not "C3DMODEL".
+    std::string_view notSmfText = fault::kNotSmf;
+    // Called right after each count of a part has been read (part index from 0); a text
+    // it returns ends the read with that fault.
+    std::function<std::optional<std::string>(std::size_t part, CountField field, std::int16_t value)> checkCount;
+};
+
+struct ReadResult {
+    bool ok() const noexcept { return fault.empty(); }
+
+    SmfModel model;        // complete on success; as far as it was read after a fault
+    std::string fault;     // empty on success, else the fault's text
+    std::size_t line = 0;  // the line of the faulty item, when it has one
+};
+
+// Reads a model from bytes held in memory.
+ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules = {});
+
+// Reads the whole file at path, then the model from its bytes.
+ReadResult ReadModelFile(const std::string& path, const ReadRules& rules = {});
+
+// Reads a whole file into bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+} // namespace quorvel

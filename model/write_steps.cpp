@@ -1,0 +1,168 @@
+#include "model/write_steps.h"
+
+#include <string_view>
+
+#include "model/number_text.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void MakeUpper(std::string& text) {
+    for (char& c : text)
+        c = ToUpper(c);
+}
+
+bool EndsWithUpper(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (ToUpper(tail[i]) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+void Line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append(kLineEnd);
+}
+
+void IntegerLine(std::string& out, std::int16_t value) {
+    AppendInteger(out, value);
+    out.append(kLineEnd);
+}
+
+} // namespace
+
+void WriteHeaderBlock(std::string& out, SmfModel& model, const WriteOptions& options,
+                      std::int16_t partCountWritten) {
+    Line(out, model.header);
+    IntegerLine(out, options.gVersion == kVersionV4a ? std::int16_t{4} : options.gVersion);
+    IntegerLine(out, partCountWritten);
+    if (options.gVersion > 3) {
+        if (model.autoDetail == 1)
+            model.autoDetail = 0;
+        if (model.pixelHeight == 1.0F)
+            model.pixelHeight = 50.0F;
+        AppendInteger(out, model.autoDetail);
+        out.push_back(',');
+        AppendPixelHeight(out, model.pixelHeight);
+        out.append(kLineEnd);
+    }
+}
+
+const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options) {
+    std::string& name = part.textureName;
+    if (options.gVersion != kVersionV4a) {
+        if (EndsWithUpper(name, ".TIF")) {
+            name.replace(name.size() - 4, 4, ".raw");
+            MakeUpper(name);
+        }
+    } else if (!name.empty() && !EndsWithUpper(name, ".TIF")) {
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos)
+            name.erase(dot);
+        name.append(".tif");
+        MakeUpper(name);
+    }
+    return name;
+}
+
+void WritePartBlock(std::string& out, SmfPart& part, const WriteOptions& options,
+                    std::int16_t frameCountWritten, const std::string* textureWritten) {
+    const bool v4a = options.gVersion == kVersionV4a;
+    Line(out, part.name);
+    IntegerLine(out, part.status);
+    IntegerLine(out, part.partVersion);
+    AppendInteger(out, part.vertexCount);
+    out.push_back(',');
+    AppendInteger(out, frameCountWritten);
+    out.push_back(',');
+    AppendInteger(out, part.faceCount);
+    out.push_back(',');
+    AppendInteger(out, part.dummy);
+    out.append(kLineEnd);
+
+    if (v4a) {
+        part.marker = "v1";
+        Line(out, part.marker);
+    }
+
+    if (options.gFaceType == 0) {
+        part.materialFactor = 1.0F;
+        part.specularComponent = 0.0F;
+        part.specularPower = 0.0F;
+        part.useTransparency = 0;
+        part.useEnvMapping = 0;
+    }
+    const std::string& texture = textureWritten ? *textureWritten : ApplyTextureRule(part, options);
+
+    AppendSingle(out, part.materialFactor);
+    out.push_back(',');
+    AppendSingle(out, part.specularComponent);
+    out.push_back(',');
+    AppendSingle(out, part.specularPower);
+    out.push_back(',');
+    AppendInteger(out, part.useTransparency);
+    out.push_back(',');
+    AppendInteger(out, part.useEnvMapping);
+    out.push_back(',');
+    Line(out, texture);
+
+    if (v4a) {
+        out.push_back('"');
+        if (options.gBump == 0 && texture.size() >= 4) {
+            std::string bump = texture.substr(0, texture.size() - 4);
+            MakeUpper(bump);
+            out.append(bump);
+            out.append("_bump.TIF");
+        }
+        out.push_back('"');
+        out.append(kLineEnd);
+    }
+}
+
+void WriteVertexLines(std::string& out, const SmfFrame& frame) {
+    for (const SmfVertex& v : frame.vertices) {
+        for (const float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u}) {
+            AppendSingle(out, value);
+            out.push_back(',');
+        }
+        AppendSingle(out, v.v);
+        out.append(kLineEnd);
+    }
+}
+
+void WriteFaceLines(std::string& out, const SmfPart& part) {
+    for (const SmfFace& f : part.faces) {
+        AppendInteger(out, f.v1);
+        out.push_back(',');
+        AppendInteger(out, f.v2);
+        out.push_back(',');
+        AppendInteger(out, f.v3);
+        out.append(kLineEnd);
+    }
+}
+
+void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options, const std::string* textureWritten) {
+    WritePartBlock(out, part, options, part.frameCount, textureWritten);
+    for (const SmfFrame& frame : part.frames)
+        WriteVertexLines(out, frame);
+    WriteFaceLines(out, part);
+}
+
+std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
+    std::string out;
+    WriteHeaderBlock(out, model, options, model.partCount);
+    for (SmfPart& part : model.parts)
+        WriteWholePart(out, part, options);
+    return out;
+}
+
+} // namespace quorvel

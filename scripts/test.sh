@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test, then builds and runs the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+build() { # folder, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON "$@" >/dev/null
+    if ! cmake --build "$dir" --parallel "$jobs" >"$dir/build.log" 2>&1; then
+        cat "$dir/build.log"
+        return 1
+    fi
+}
+
+echo "== build"
+build build
+echo "== tests"
+ctest --test-dir build --parallel "$jobs" --timeout 300
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE screenshots

@@ -1,0 +1,61 @@
+// Helpers shared by the tests: temporary folders, files, and test doubles of the seams.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/message.h"
+#include "platform/prompter.h"
+#include "platform/settings_store.h"
+
+namespace quorvel::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> Files() const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+
+// Joins lines with CR LF after each, as the writers end them.
+std::string CrLf(std::initializer_list<std::string> lines);
+
+// The path of a fixture under tests/data.
+std::string DataPath(const std::string& name);
+
+// A settings store held in memory.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    std::string Get(const std::string& section, const std::string& key,
+                    const std::string& defaultText) const override;
+    void Set(const std::string& section, const std::string& key, const std::string& text) override;
+
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    std::vector<std::string> writes; // "section/key=text", in order
+};
+
+// A prompter that records what it was asked to show.
+class RecordingPrompter final : public Prompter {
+public:
+    void Show(const Message& message) override { shown.push_back(message); }
+    std::vector<Message> shown;
+};
+
+} // namespace quorvel::test
