@@ -72,3 +72,25 @@ void MemorySettingsStore::Set(const std::string& section, const std::string& key
 }
 
 } // namespace quorvel::test
+
+namespace quorvel::test {
+
+std::vector<std::string> ScriptedFileChooser::OpenMany(const FileFilter& filter) {
+    asked.push_back(filter);
+    if (answers.empty())
+        return {};
+    std::vector<std::string> answer = answers.front();
+    answers.erase(answers.begin());
+    if (!answer.empty())
+        std::filesystem::current_path(std::filesystem::path(answer.front()).parent_path());
+    return answer;
+}
+
+std::optional<std::string> ScriptedFileChooser::OpenOne(const FileFilter& filter) {
+    std::vector<std::string> answer = OpenMany(filter);
+    if (answer.empty())
+        return std::nullopt;
+    return answer.front();
+}
+
+} // namespace quorvel::test

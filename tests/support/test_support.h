@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_chooser.h"
 #include "platform/message.h"
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
@@ -56,6 +57,21 @@ class RecordingPrompter final : public Prompter {
 public:
     void Show(const Message& message) override { shown.push_back(message); }
     std::vector<Message> shown;
+};
+
+} // namespace quorvel::test
+
+namespace quorvel::test {
+
+// An open-file dialog that answers from a script: each call takes the next answer (an empty
+// list is a cancel) and, like the real one, moves the current folder to the chosen file's.
+class ScriptedFileChooser final : public FileChooser {
+public:
+    std::optional<std::string> OpenOne(const FileFilter& filter) override;
+    std::vector<std::string> OpenMany(const FileFilter& filter) override;
+
+    std::vector<std::vector<std::string>> answers; // taken from the front
+    std::vector<FileFilter> asked;                 // the filters of the calls made
 };
 
 } // namespace quorvel::test

@@ -1,0 +1,26 @@
+// The five user settings: their keys, defaults and ranges in the settings store.
+#pragma once
+
+#include <cstdint>
+
+#include "model/write_steps.h"
+#include "platform/settings_store.h"
+
+namespace quorvel {
+
+struct DisplayOptions {
+    std::int16_t toolbarStyle = 2; // 0 Icons, 1 Text, 2 Icons & Text, 3 No Toolbar
+    std::int16_t mode = 0;         // 0 Format, 1 Ani-rip, 2 Ani-mate, 3 Part-strip, 4 Part-mate
+};
+
+// "FaceType", "Version", "Bump" from "SaveOptions", in that order. A stored text that is not
+// an integer in its option range reads as the default.
+WriteOptions ReadSaveOptions(const SettingsStore& store);
+// Writes all three keys, "FaceType", "Version", "Bump" in that order.
+void WriteSaveOptions(SettingsStore& store, const WriteOptions& options);
+
+// "Toolbar", "Mode" from "DisplayOptions", with the same fallback.
+DisplayOptions ReadDisplayOptions(const SettingsStore& store);
+void WriteDisplayOptions(SettingsStore& store, const DisplayOptions& options);
+
+} // namespace quorvel

@@ -1,0 +1,37 @@
+// The output-name rules of the operations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+inline constexpr std::string_view kNoFileName = "*.SMF"; // what a panel shows with no file
+
+// The text without its space characters.
+std::string RemoveSpaces(std::string_view text);
+
+// True when the last four characters, in capitals, are ".SMF".
+bool EndsWithSmf(std::string_view name);
+
+// Format: "New" + the title without spaces, ".smf" added unless it ends in ".SMF" in any
+// case; nothing for "*.SMF" or an empty title.
+std::optional<std::string> FormatOutputName(std::string_view title);
+
+// Ani-rip and Part-strip: the base name without spaces and without one ".SMF" ending; nothing
+// for "*.SMF" or an empty text (compared as typed, before spaces are removed).
+std::optional<std::string> SplitBaseName(std::string_view typed);
+
+// Ani-mate and Part-mate: the name without spaces, ".SMF" appended unless it ends in ".SMF"
+// in any case; nothing for "*.SMF" or an empty text.
+std::optional<std::string> JoinedOutputName(std::string_view typed);
+
+// A file number with at least two digits: 01 … 99, 100 …
+std::string FileNumber(int number);
+
+// A part name made safe as a file name: \ / : * ? " < > | and control characters become "_",
+// so that a name inside a model can never steer where a file is written.
+std::string SafeFileName(std::string_view name);
+
+} // namespace quorvel

@@ -1,0 +1,33 @@
+// The batch reader: every file of an Ani-mate or Part-mate list, one model per file.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/message.h"
+
+namespace quorvel {
+
+enum class ListSelector { Ani = 0, Merge = 1 };
+
+struct BatchResult {
+    bool ok() const { return !fault.has_value(); }
+
+    std::vector<SmfModel> models;  // in list order; after a fault, those read so far
+    std::optional<Message> fault;  // "Source read error": the text, CR LF and the file's path
+    bool agreementFault = false;   // a count of a later Ani-mate file differs from the first's
+};
+
+// Called after each file with the number read so far and the number listed.
+using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Reads the files in order and stops at the first fault. The Ani-mate list also checks every
+// later file's vertex, frame and face counts against the first file's, part by part.
+BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
+                      const BatchProgress& progress = {});
+
+} // namespace quorvel

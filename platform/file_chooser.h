@@ -1,0 +1,25 @@
+// The open-file dialog seam. A choice moves the process's current folder to the chosen
+// file's folder, where the outputs then land; a cancel changes nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct FileFilter {
+    std::string title = "Open SMF File";
+    std::string filter = "SMF Files (*.smf)"; // as a Qt name filter
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // One file's full path, or nothing when the user cancelled.
+    virtual std::optional<std::string> OpenOne(const FileFilter& filter) = 0;
+    // Full paths of the chosen files in the dialog's order; empty when the user cancelled.
+    virtual std::vector<std::string> OpenMany(const FileFilter& filter) = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,41 @@
+#include "platform/qt_file_chooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace quorvel {
+
+namespace {
+
+QString FilterText(const FileFilter& filter) {
+    return QString::fromStdString(filter.filter) + QStringLiteral(";;") + QFileDialog::tr("All Files (*)");
+}
+
+std::string LocalPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+} // namespace
+
+void MoveCurrentFolderTo(const QString& path) { QDir::setCurrent(QFileInfo(path).absolutePath()); }
+
+std::optional<std::string> QtFileChooser::OpenOne(const FileFilter& filter) {
+    const QString path = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(filter.title),
+                                                      QDir::currentPath(), FilterText(filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    MoveCurrentFolderTo(path);
+    return LocalPath(path);
+}
+
+std::vector<std::string> QtFileChooser::OpenMany(const FileFilter& filter) {
+    const QStringList paths = QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(filter.title),
+                                                            QDir::currentPath(), FilterText(filter));
+    std::vector<std::string> chosen;
+    for (const QString& path : paths)
+        chosen.push_back(LocalPath(path));
+    if (!paths.isEmpty())
+        MoveCurrentFolderTo(paths.front());
+    return chosen;
+}
+
+} // namespace quorvel

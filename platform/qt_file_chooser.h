@@ -1,0 +1,24 @@
+// The open-file dialog seam on QFileDialog.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/file_chooser.h"
+
+namespace quorvel {
+
+class QtFileChooser final : public FileChooser {
+public:
+    explicit QtFileChooser(QWidget* parent) : m_parent(parent) {}
+    std::optional<std::string> OpenOne(const FileFilter& filter) override;
+    std::vector<std::string> OpenMany(const FileFilter& filter) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+// Makes the folder of path the process's current folder, as every open-file dialog does.
+void MoveCurrentFolderTo(const QString& path);
+
+} // namespace quorvel
