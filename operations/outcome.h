@@ -20,4 +20,20 @@ inline Outcome Refusal(std::string text, const char* title = kTitleNotSaved,
     return Outcome{Message{std::move(text), title, icon}, {}};
 }
 
+// A file that could not be created or written; the files written before it stay.
+inline Outcome CannotWrite(const std::string& name, std::vector<std::string> writtenBefore = {}) {
+    Outcome outcome = Refusal("Cannot write file\r\n" + name);
+    outcome.written = std::move(writtenBefore);
+    return outcome;
+}
+
+// The end of a save of one or several files: "File Saved as : NAME !" for one file,
+// "Last File Saved : NAME !" for several.
+inline Outcome SavedFiles(std::vector<std::string> written, bool several) {
+    const std::string& last = written.back();
+    Message message{(several ? "Last File Saved : " : "File Saved as : ") + last + " !", kTitleDone,
+                    MessageIcon::Information};
+    return Outcome{std::move(message), std::move(written)};
+}
+
 } // namespace quorvel

@@ -1,0 +1,102 @@
+#ifndef _WIN32
+
+#include "decimal/regional_settings_posix.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include "decimal/user_regional_settings.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kSeparatorFileName = "decimal-separator";
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A final line end belongs to the file, not to the separator.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::filesystem::path UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute())
+        return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return std::filesystem::path(home) / ".config";
+    return {};
+}
+
+std::string EnvironmentNumericDecimal() {
+    // A locale object of its own leaves the process's locale as it is.
+    const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", locale_t{});
+    if (numeric == locale_t{})
+        return ".";
+    const char* point = nl_langinfo_l(RADIXCHAR, numeric);
+    std::string decimal = point != nullptr ? point : "";
+    freelocale(numeric);
+    return decimal;
+}
+
+PosixRegionalSettings::PosixRegionalSettings(std::filesystem::path configFolder) {
+    if (!configFolder.empty())
+        m_file = std::move(configFolder) / "Quorvel" / kSeparatorFileName;
+}
+
+LocaleId PosixRegionalSettings::UserLocaleId() const { return 0; }
+
+std::string PosixRegionalSettings::ReadDecimal(LocaleId /*locale*/) const {
+    if (!m_file.empty()) {
+        std::string own = FileText(m_file);
+        if (!own.empty())
+            return own;
+    }
+    return EnvironmentNumericDecimal();
+}
+
+void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string& text) {
+    if (m_file.empty() || text.empty() || text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(m_file.parent_path(), error);
+    if (error)
+        return;
+    // Written beside the file and renamed over it, so a failed write leaves the old separator.
+    std::filesystem::path temporary = m_file;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text << '\n';
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, m_file, error);
+    if (error)
+        std::filesystem::remove(temporary, error);
+}
+
+std::unique_ptr<RegionalSettings> UserRegionalSettings() {
+    return std::make_unique<PosixRegionalSettings>(UserConfigFolder());
+}
+
+} // namespace quorvel
+
+#endif

@@ -1,0 +1,19 @@
+// The user's regional settings through kernel32, in the system code page.
+#pragma once
+
+#ifdef _WIN32
+
+#include "decimal/regional_settings.h"
+
+namespace quorvel {
+
+class WindowsRegionalSettings final : public RegionalSettings {
+public:
+    LocaleId UserLocaleId() const override;
+    std::string ReadDecimal(LocaleId locale) const override;
+    void WriteDecimal(LocaleId locale, const std::string& text) override;
+};
+
+} // namespace quorvel
+
+#endif

@@ -1,0 +1,159 @@
+#include "fixer/form_fix.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <climits>
+
+#include "fixer/line_endings.h"
+#include "platform/file_chooser.h"
+#include "platform/prompter.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Places a control by the window's design, given in twips.
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+                        height / kTwipsPerPixel);
+}
+
+void CenterOnScreen(QWidget* window) {
+    QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+// Long enough to keep the bar moving, short enough that converting stays quick.
+constexpr qint64 kRepaintMilliseconds = 40;
+
+} // namespace
+
+FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_chooser(chooser), m_prompter(prompter) {
+    setObjectName(QStringLiteral("formFix"));
+    setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A closed window is gone; the next opening starts from the design again.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(4335 / kTwipsPerPixel, 1605 / kTwipsPerPixel);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1->setLineWidth(1);
+    Label1->setIndent(3);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont labelFont = Label1->font();
+    labelFont.setPointSize(18);
+    Label1->setFont(labelFont);
+    Place(Label1, 120, 120, 2780, 495);
+
+    Command1 = new QPushButton(QStringLiteral("Open"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Place(Command1, 3000, 120, 1215, 495);
+
+    Command2 = new QPushButton(QStringLiteral("Save"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Place(Command2, 1680, 720, 1215, 495);
+
+    Command3 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Place(Command3, 3000, 720, 1215, 495);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    Place(ProgressBar1, 120, 1320, 4095, 195);
+
+    connect(Command1, &QPushButton::clicked, this, &FormFix::Open);
+    connect(Command2, &QPushButton::clicked, this, &FormFix::Save);
+    connect(Command3, &QPushButton::clicked, this, &FormFix::close);
+
+    CenterOnScreen(this);
+}
+
+void FormFix::closeEvent(QCloseEvent* event) {
+    // The conversion repaints the window as it goes; the window must outlive it.
+    if (m_converting) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FormFix::Open() {
+    const std::optional<std::string> chosen = m_chooser.OpenOne(FileFilter{"Open", "SMF Files (*.smf)"});
+    // A cancelled dialog still reports the file chosen before it, so label and path stay.
+    if (!chosen)
+        return;
+    mFixPath = *chosen;
+    const QString path = QString::fromStdString(mFixPath);
+    Label1->setToolTip(path);
+    ShowTitle(QFileInfo(path).fileName());
+}
+
+void FormFix::ShowTitle(const QString& title) {
+    m_title = title;
+    const int room = Label1->contentsRect().width() - 2 * Label1->indent();
+    Label1->setText(Label1->fontMetrics().elidedText(title, Qt::ElideMiddle, room));
+}
+
+void FormFix::Save() {
+    if (mFixPath.empty()) {
+        m_prompter.Show(Message{"No file selected", kTitleNotSaved, MessageIcon::Exclamation});
+        return;
+    }
+
+    m_converting = true;
+    for (QPushButton* button : {Command1, Command2, Command3})
+        button->setEnabled(false);
+    ProgressBar1->setValue(0);
+    m_sinceRepaint.invalidate();
+
+    const Outcome outcome =
+        FixFile(mFixPath, [this](std::size_t done, std::size_t total) { ShowProgress(done, total); });
+
+    m_converting = false;
+    for (QPushButton* button : {Command1, Command2, Command3})
+        button->setEnabled(true);
+    // A file without line feeds reports no steps; a saved file is complete all the same.
+    ProgressBar1->setValue(outcome.saved() ? ProgressBar1->maximum() : 0);
+
+    const QPointer<FormFix> self(this);
+    m_prompter.Show(outcome.message);
+    if (self && outcome.saved())
+        close();
+}
+
+void FormFix::ShowProgress(std::size_t done, std::size_t total) {
+    if (done < total && m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintMilliseconds)
+        return;
+    // The bar counts in int; a file with more line feeds than that moves it in larger steps.
+    const std::size_t step = total / static_cast<std::size_t>(INT_MAX) + 1;
+    const int maximum = std::max(static_cast<int>(total / step), 1);
+    if (ProgressBar1->maximum() != maximum)
+        ProgressBar1->setRange(0, maximum);
+    ProgressBar1->setValue(done >= total ? maximum : static_cast<int>(done / step));
+    // Repaint, but take no clicks or keys: the file is half converted in memory.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceRepaint.start();
+}
+
+} // namespace quorvel

@@ -1,0 +1,47 @@
+// The "SMF Funky File Fixer" window: choose a file, convert its line ends in place.
+#pragma once
+
+#include <QDialog>
+
+#include <cstddef>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace quorvel {
+
+class FileChooser;
+class Prompter;
+
+// A modeless tool window that deletes itself when closed, so each opening starts from an
+// empty label, an empty progress bar and no chosen file.
+class FormFix : public QDialog {
+    Q_OBJECT
+public:
+    FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Open();
+    void Save();
+    void ShowProgress(std::size_t done, std::size_t total);
+    void ShowTitle(const QString& title);
+
+    FileChooser& m_chooser;
+    Prompter& m_prompter;
+    std::string mFixPath; // full path of the file chosen with Open; empty until then
+    QString m_title;      // that file's name, as Label1 shows it
+    bool m_converting = false;
+
+    QLabel* Label1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QProgressBar* ProgressBar1;
+};
+
+} // namespace quorvel

@@ -1,0 +1,55 @@
+#include "fixer/line_endings.h"
+
+#include <algorithm>
+
+#include "model/read_file.h"
+#include "operations/atomic_file.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string Convert(std::string_view bytes, const FixProgress& progress, std::size_t total) {
+    constexpr std::size_t kReportEvery = 1 << 16; // line feeds between two progress reports
+    std::string out;
+    out.reserve(bytes.size() + total + 2);
+    std::size_t done = 0;
+    char previous = '\0';
+    for (const char c : bytes) {
+        if (c == '\n') {
+            if (previous != '\r')
+                out.push_back('\r');
+            if (progress && ++done % kReportEvery == 0)
+                progress(done, total);
+        }
+        out.push_back(c);
+        previous = c;
+    }
+    if (!bytes.empty() && previous != '\n' && previous != '\r')
+        out.append("\r\n");
+    if (progress)
+        progress(total, total);
+    return out;
+}
+
+} // namespace
+
+std::string FixLineEndings(std::string_view bytes) { return Convert(bytes, {}, CountLineFeeds(bytes)); }
+
+std::size_t CountLineFeeds(std::string_view bytes) {
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+Outcome FixFile(const std::string& path, const FixProgress& progress) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return Refusal("File cannot be opened\r\n" + path);
+    const std::size_t total = CountLineFeeds(bytes);
+    if (progress)
+        progress(0, total);
+    if (!WriteFileAtomically(path, Convert(bytes, progress, total)))
+        return CannotWrite(path);
+    return Outcome{Message{"File Saved", kTitleDone, MessageIcon::Information}, {path}};
+}
+
+} // namespace quorvel

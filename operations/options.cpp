@@ -1,0 +1,76 @@
+#include "operations/options.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kSaveOptions = "SaveOptions";
+constexpr const char* kDisplayOptions = "DisplayOptions";
+
+struct Setting {
+    const char* section;
+    const char* key;
+    std::int16_t defaultValue;
+    std::int16_t lowest;
+    std::int16_t highest;
+};
+
+constexpr Setting kFaceType{kSaveOptions, "FaceType", 1, 0, 1};
+constexpr Setting kVersion{kSaveOptions, "Version", 4, 1, 5}; // 1 is "Bin", shown but never offered
+constexpr Setting kBump{kSaveOptions, "Bump", 1, 0, 1};
+constexpr Setting kToolbar{kDisplayOptions, "Toolbar", 2, 0, 3};
+constexpr Setting kMode{kDisplayOptions, "Mode", 0, 0, 4};
+
+// Text that is not a whole number in range would leave a window with no option selected or
+// a mode with no panel; the default is the sound reading.
+std::int16_t Read(const SettingsStore& store, const Setting& setting) {
+    const std::string text = store.Get(setting.section, setting.key, std::to_string(setting.defaultValue));
+    std::string_view digits(text);
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ')
+        digits.remove_suffix(1);
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value < setting.lowest ||
+        value > setting.highest)
+        return setting.defaultValue;
+    return static_cast<std::int16_t>(value);
+}
+
+void Write(SettingsStore& store, const Setting& setting, std::int16_t value) {
+    store.Set(setting.section, setting.key, std::to_string(value));
+}
+
+} // namespace
+
+WriteOptions ReadSaveOptions(const SettingsStore& store) {
+    WriteOptions options;
+    options.gFaceType = Read(store, kFaceType);
+    options.gVersion = Read(store, kVersion);
+    options.gBump = Read(store, kBump);
+    return options;
+}
+
+void WriteSaveOptions(SettingsStore& store, const WriteOptions& options) {
+    Write(store, kFaceType, options.gFaceType);
+    Write(store, kVersion, options.gVersion);
+    Write(store, kBump, options.gBump);
+}
+
+DisplayOptions ReadDisplayOptions(const SettingsStore& store) {
+    return DisplayOptions{Read(store, kToolbar), Read(store, kMode)};
+}
+
+void WriteDisplayOptions(SettingsStore& store, const DisplayOptions& options) {
+    Write(store, kToolbar, options.toolbarStyle);
+    Write(store, kMode, options.mode);
+}
+
+} // namespace quorvel

@@ -1,0 +1,75 @@
+#include "operations/output_names.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view kSmfEnding = ".SMF";
+
+bool Refused(std::string_view typed) { return typed.empty() || typed == kNoFileName; }
+
+} // namespace
+
+std::string RemoveSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result), [](char c) { return c != ' '; });
+    return result;
+}
+
+bool EndsWithSmf(std::string_view name) {
+    if (name.size() < kSmfEnding.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - kSmfEnding.size());
+    return std::equal(tail.begin(), tail.end(), kSmfEnding.begin(), [](char a, char b) {
+        return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+    });
+}
+
+std::optional<std::string> FormatOutputName(std::string_view title) {
+    if (Refused(title))
+        return std::nullopt;
+    std::string name = "New" + RemoveSpaces(title);
+    if (!EndsWithSmf(name))
+        name += ".smf";
+    return name;
+}
+
+std::optional<std::string> SplitBaseName(std::string_view typed) {
+    if (Refused(typed))
+        return std::nullopt;
+    std::string base = RemoveSpaces(typed);
+    if (EndsWithSmf(base))
+        base.erase(base.size() - kSmfEnding.size());
+    return base;
+}
+
+std::optional<std::string> JoinedOutputName(std::string_view typed) {
+    if (Refused(typed))
+        return std::nullopt;
+    std::string name = RemoveSpaces(typed);
+    if (!EndsWithSmf(name))
+        name += kSmfEnding;
+    return name;
+}
+
+std::string FileNumber(int number) {
+    std::string text = std::to_string(number);
+    if (text.size() < 2)
+        text.insert(0, 1, '0');
+    return text;
+}
+
+std::string SafeFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return safe;
+}
+
+} // namespace quorvel

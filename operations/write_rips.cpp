@@ -1,0 +1,73 @@
+#include "operations/write_rips.h"
+
+#include "operations/atomic_file.h"
+#include "operations/output_names.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kNoBaseName = "No Base Name";
+constexpr const char* kNothingToExtract = "Nothing to Extract";
+
+// One single-frame model: every part with the given frame (from 0) and a frame count of 1.
+std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& options) {
+    std::string out;
+    WriteHeaderBlock(out, model, options, model.partCount);
+    for (SmfPart& part : model.parts) {
+        WritePartBlock(out, part, options, 1);
+        WriteVertexLines(out, part.frames[frame]);
+        WriteFaceLines(out, part);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FrameSummary(std::size_t entryCount) { return "Total Frames : " + std::to_string(entryCount); }
+
+std::string ProposedRipName(const std::string& entryText) { return "Frame" + entryText + ".smf"; }
+
+FrameList FillFrameList(const SmfModel& model) {
+    FrameList list;
+    const int frames = model.parts.empty() ? 0 : model.parts.front().frameCount;
+    list.animated = frames > 1;
+    if (list.animated) {
+        for (int i = 1; i <= frames; ++i)
+            list.entries.push_back(std::to_string(i));
+    }
+    list.summary = FrameSummary(list.entries.size());
+    return list;
+}
+
+Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
+                  const std::string& outDir) {
+    const auto base = SplitBaseName(request.baseName);
+    if (!base)
+        return Refusal(kNoBaseName);
+    const bool selected = request.choice == ExtractChoice::Selected;
+    if (request.choice == ExtractChoice::None || (selected && request.selectedEntry < 0) ||
+        (!selected && request.entryCount < 1))
+        return Refusal(kNothingToExtract);
+
+    const int fileCount = selected ? 1 : request.entryCount;
+    const int lastFrame = selected ? request.selectedEntry + 1 : request.entryCount;
+    // Every part must have every frame asked for before the first file is written.
+    for (const SmfPart& part : model.parts) {
+        if (part.frames.size() < static_cast<std::size_t>(lastFrame))
+            return Refusal("Frame Count Mismatch in\r\n" + part.name);
+    }
+
+    std::vector<std::string> written;
+    for (int i = 1; i <= fileCount; ++i) {
+        const std::string name = fileCount == 1 ? *base + ".smf" : *base + FileNumber(i) + ".smf";
+        const int frame = selected ? request.selectedEntry + 1 : i;
+        const std::string text = RipText(model, static_cast<std::size_t>(frame - 1), options);
+        if (!WriteFileAtomically(PathInFolder(outDir, name), text))
+            return CannotWrite(name, std::move(written));
+        written.push_back(name);
+    }
+    return SavedFiles(std::move(written), fileCount > 1);
+}
+
+} // namespace quorvel

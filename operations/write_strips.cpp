@@ -1,0 +1,58 @@
+#include "operations/write_strips.h"
+
+#include "operations/atomic_file.h"
+#include "operations/output_names.h"
+
+namespace quorvel {
+
+std::string PartSummary(std::size_t entryCount) { return "Total Parts : " + std::to_string(entryCount); }
+
+std::string ProposedStripName(const std::string& entryText) { return entryText + ".smf"; }
+
+PartList FillPartList(const SmfModel& model) {
+    PartList list;
+    list.multiPart = model.partCount > 1;
+    if (list.multiPart) {
+        for (const SmfPart& part : model.parts)
+            list.entries.push_back(part.name);
+    }
+    list.summary = PartSummary(list.entries.size());
+    return list;
+}
+
+Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
+                    const std::string& outDir) {
+    const auto base = SplitBaseName(request.baseName);
+    if (!base)
+        return Refusal("No Base Name");
+    const bool selected = request.choice == ExtractChoice::Selected;
+    const int partCount = static_cast<int>(model.parts.size());
+    if (request.choice == ExtractChoice::None ||
+        (selected && (request.selectedEntry < 0 || request.selectedEntry >= partCount)) ||
+        (!selected && (request.entryCount < 1 || request.entryCount > partCount)))
+        return Refusal("Nothing to Extract");
+
+    const int fileCount = selected ? 1 : request.entryCount;
+    std::vector<std::string> written;
+    for (int i = 1; i <= fileCount; ++i) {
+        const int partNumber = selected ? request.selectedEntry + 1 : i;
+        SmfPart& part = model.parts[static_cast<std::size_t>(partNumber - 1)];
+        std::string name;
+        if (fileCount == 1)
+            name = *base + ".smf";
+        else if (request.naming == NameChoice::PartName)
+            name = FileNumber(i) + SafeFileName(part.name) + ".smf";
+        else
+            name = *base + FileNumber(i) + ".smf";
+
+        std::string text;
+        WriteHeaderBlock(text, model, options, 1);
+        WriteWholePart(text, part, options);
+        if (!WriteFileAtomically(PathInFolder(outDir, name), text))
+            return CannotWrite(name, std::move(written));
+        written.push_back(name);
+    }
+    return SavedFiles(std::move(written), fileCount > 1);
+}
+
+} // namespace quorvel
