@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
 
 #include "fixer/line_endings.h"
@@ -110,7 +111,6 @@ void FormFix::Open() {
 }
 
 void FormFix::ShowTitle(const QString& title) {
-    m_title = title;
     const int room = Label1->contentsRect().width() - 2 * Label1->indent();
     Label1->setText(Label1->fontMetrics().elidedText(title, Qt::ElideMiddle, room));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstddef>
 #include <string>
@@ -34,8 +35,8 @@ private:
     FileChooser& m_chooser;
     Prompter& m_prompter;
     std::string mFixPath; // full path of the file chosen with Open; empty until then
-    QString m_title;      // that file's name, as Label1 shows it
     bool m_converting = false;
+    QElapsedTimer m_sinceRepaint;
 
     QLabel* Label1;
     QPushButton* Command1;

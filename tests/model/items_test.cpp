@@ -1,1 +1,128 @@
+#include "model/items.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+struct Lexed {
+    std::string text;
+    bool quoted;
+    bool operator==(const Lexed&) const = default;
+};
+
+std::vector<Lexed> Lex(std::string_view bytes) {
+    ItemStream stream(bytes);
+    std::vector<Lexed> items;
+    Item item;
+    while (stream.Next(item))
+        items.push_back({std::string(item.text), item.quoted});
+    return items;
+}
+
+TEST(ItemStream, CommasAndEveryKindOfLineEndSeparateItems) {
+    const std::vector<Lexed> expected = {{"4", false}, {"2", false}, {"a", false}, {"b", false}, {"c", false}};
+    EXPECT_EQ(Lex("4,2\r\na\rb\nc"), expected);
+    EXPECT_EQ(Lex("4,2\r\na\rb\nc\r\n"), expected);
+}
+
+TEST(ItemStream, EmptyItemsBetweenCommasAndOnBlankLines) {
+    EXPECT_EQ(Lex("1,,2\r\n\r\n3"),
+              (std::vector<Lexed>{{"1", false}, {"", false}, {"2", false}, {"", false}, {"3", false}}));
+    // A final separator ends the data: no empty item follows it.
+    EXPECT_EQ(Lex("1,"), (std::vector<Lexed>{{"1", false}}));
+    EXPECT_TRUE(Lex("").empty());
+}
+
+TEST(ItemStream, QuotedItemsKeepCommasAndLeadingSpacesAreSkipped) {
+    EXPECT_EQ(Lex("  \"a, b\" ,  x y  ,\"\"\r\n"),
+              (std::vector<Lexed>{{"a, b", true}, {"x y", false}, {"", true}}));
+    // An unclosed quote ends at the line end rather than swallowing the file.
+    EXPECT_EQ(Lex("\"open\r\nnext"), (std::vector<Lexed>{{"open", true}, {"next", false}}));
+}
+
+TEST(ItemStream, CountsLinesOfTheItemTaken) {
+    ItemStream stream("a\r\nb\nc\rd,e");
+    Item item;
+    std::vector<std::size_t> lines;
+    while (stream.Next(item))
+        lines.push_back(stream.Line());
+    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 3, 4, 4}));
+}
+
+struct IntegerCase {
+    const char* text;
+    bool quoted;
+    bool ok;
+    std::int16_t value;
+};
+
+TEST(ItemKinds, IntegerItems) {
+    const IntegerCase cases[] = {
+        {"0", false, true, 0},          {"-32768", false, true, -32768}, {"32767", false, true, 32767},
+        {"+5", false, true, 5},         {"32768", false, false, 0},      {"40000", false, false, 0},
+        {"-32769", false, false, 0},    {"1.0", false, false, 0},        {"1E2", false, false, 0},
+        {"", false, false, 0},          {"12", true, false, 0},          {"-", false, false, 0},
+        {"00012", false, true, 12},     {"99999999999999", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::int16_t value = 0;
+        EXPECT_EQ(ParseIntegerItem(Item{c.text, c.quoted}, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+struct NumberCase {
+    const char* text;
+    bool quoted;
+    NumberParse result;
+    float value;
+};
+
+TEST(ItemKinds, NumberItems) {
+    const NumberCase cases[] = {
+        {"1.5", false, NumberParse::Ok, 1.5F},
+        {"-0.25", false, NumberParse::Ok, -0.25F},
+        {"40000", false, NumberParse::Ok, 40000.0F},
+        {"1.234568E+07", false, NumberParse::Ok, 1.234568E+07F},
+        {"1e-05", false, NumberParse::Ok, 1e-05F},
+        {".5", false, NumberParse::Ok, 0.5F},
+        {"+2", false, NumberParse::Ok, 2.0F},
+        {"", false, NumberParse::Ok, 0.0F},       // an empty item reads as 0
+        {"2.5", true, NumberParse::Ok, 2.5F},     // quoted text that reads as a number
+        {"", true, NumberParse::NotNumber, 0.0F}, // but quoted empty text does not
+        {"abc", false, NumberParse::NotNumber, 0.0F},
+        {"1,5", false, NumberParse::NotNumber, 0.0F},
+        {"inf", false, NumberParse::NotNumber, 0.0F},
+        {"nan", false, NumberParse::NotNumber, 0.0F},
+        {"1e", false, NumberParse::NotNumber, 0.0F},
+        {"3.4028235E+38", false, NumberParse::Ok, 3.4028235E+38F},
+        {"3.5E+38", false, NumberParse::TooLarge, 0.0F},
+        {"-1e400", false, NumberParse::TooLarge, 0.0F},
+        {"1e-50", false, NumberParse::Ok, 0.0F},  // too small for a single is zero
+    };
+    for (const auto& c : cases) {
+        float value = -99.0F;
+        EXPECT_EQ(ParseNumberItem(Item{c.text, c.quoted}, value), c.result) << c.text;
+        if (c.result == NumberParse::Ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(ItemKinds, TextItems) {
+    EXPECT_TRUE(IsTextItem(Item{"BODY", false}));
+    EXPECT_TRUE(IsTextItem(Item{"12", true}));
+    EXPECT_TRUE(IsTextItem(Item{"", true}));
+    EXPECT_FALSE(IsTextItem(Item{"12", false}));
+    EXPECT_FALSE(IsTextItem(Item{"1e400", false})); // a number, even if too large
+    EXPECT_FALSE(IsTextItem(Item{"", false}));
+}
+
+} // namespace
+} // namespace quorvel

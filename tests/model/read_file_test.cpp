@@ -1,1 +1,255 @@
+#include "model/read_file.h"
+
 #include <gtest/gtest.h>
+
+#include "model/write_steps.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::CrLf;
+
+// A one-part version 4 model, one line per entry, each to be spoiled by one case.
+std::vector<std::string> BaseLines() {
+    return {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "1,0,0,0,0,body.bmp",
+            "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"};
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+TEST(ReadModel, ReadsAVersion4Model) {
+    const ReadResult read = ReadModelText(Join(BaseLines()));
+    ASSERT_TRUE(read.ok()) << read.fault;
+    const SmfModel& m = read.model;
+    EXPECT_EQ(m.header, "C3DMODEL");
+    EXPECT_EQ(m.version, 4);
+    EXPECT_EQ(m.partCount, 1);
+    EXPECT_EQ(m.autoDetail, 0);
+    EXPECT_EQ(m.pixelHeight, 50.0F);
+    ASSERT_EQ(m.parts.size(), 1U);
+    const SmfPart& p = m.parts[0];
+    EXPECT_EQ(p.name, "BODY");
+    EXPECT_EQ(p.vertexCount, 3);
+    EXPECT_EQ(p.frameCount, 1);
+    EXPECT_EQ(p.faceCount, 1);
+    EXPECT_EQ(p.materialFactor, 1.0F);
+    EXPECT_EQ(p.textureName, "body.bmp");
+    EXPECT_TRUE(p.marker.empty());
+    ASSERT_EQ(p.frames.size(), 1U);
+    ASSERT_EQ(p.frames[0].vertices.size(), 3U);
+    EXPECT_EQ(p.frames[0].vertices[1].x, 1.0F);
+    EXPECT_EQ(p.frames[0].vertices[2].v, 1.0F);
+    ASSERT_EQ(p.faces.size(), 1U);
+    EXPECT_EQ(p.faces[0].v3, 2);
+}
+
+struct FaultCase {
+    std::size_t line;     // from 0; the line replaced
+    const char* text;     // its new content
+    const char* fault;
+};
+
+TEST(ReadModel, EveryFaultHasItsText) {
+    const FaultCase cases[] = {
+        {0, "MODEL", "Not SMF"},
+        {0, "", "Not SMF"},
+        {1, "5", "Invalid version"},
+        {1, "1", "Invalid version"},
+        {1, "four", "Invalid version"},
+        {2, "x", "No part count"},
+        {2, "0", "No part count"},
+        {3, "x,50", "Invalid Auto Detail Flag "},
+        {3, "0,tall", "Invalid Pixel Height Value"},
+        {3, "0,1e39", "Invalid Pixel Height Value"},
+        {4, "12", "Invalid Part Name"},
+        {4, "", "Invalid Part Name"},
+        {5, "x", "Invalid Part Status"},
+        {6, "x", "Invalid Part Version"},
+        {7, "x,1,1,0", "Invalid Vertex Count"},
+        {7, "40000,1,1,0", "Invalid Vertex Count"},
+        {7, "0,1,1,0", "Invalid Vertex Count"},
+        {7, "3,x,1,0", "Invalid Frame Count"},
+        {7, "3,0,1,0", "Invalid Frame Count"},
+        {7, "3,1,x,0", "Invalid Face Count"},
+        {7, "3,1,0,0", "Invalid Face Count"},
+        {7, "3,1,1,x", "Invalid Dummy Value"},
+        {8, "v1\r\nx,0,0,0,0,t", "Weird String Error"},
+        {8, "1e39,0,0,0,0,t", "Weird String Error"},
+        {8, "1,x,0,0,0,t", "Specular Light Component"},
+        {8, "1,0,x,0,0,t", "Specular Light Power"},
+        {8, "1,0,0,x,0,t", "Use Transparency"},
+        {8, "1,0,0,0,x,t", "Use Environment Mapping"},
+        {8, "v1\r\n1,0,0,0,0,t\r\n12", "Bump"},
+        {8, "v1\r\n1,0,0,0,0,t\r\n", "Bump"},
+        {9, "x,0,0,0,0,1,0,0", "Vert X"},
+        {9, "0,x,0,0,0,1,0,0", "Vert Y"},
+        {9, "0,0,x,0,0,1,0,0", "Vert Z"},
+        {9, "0,0,0,x,0,1,0,0", "Normal X"},
+        {9, "0,0,0,0,x,1,0,0", "Normal Y"},
+        {9, "0,0,0,0,0,x,0,0", "Normal Z"},
+        {9, "0,0,0,0,0,1,x,0", "U"},
+        {9, "0,0,0,0,0,1,0,x", "V"},
+        {9, "0,0,0,0,0,1,0,1e39", "V"},
+        {12, "x,1,2", "Face v1"},
+        {12, "0,x,2", "Face v2"},
+        {12, "0,1,x", "Face v3"},
+        {12, "0,1,40000", "Face v3"},
+        {12, "0,1", "Unexpected end of file"},
+    };
+    for (const auto& c : cases) {
+        auto lines = BaseLines();
+        lines[c.line] = c.text;
+        const ReadResult read = ReadModelText(Join(lines));
+        EXPECT_EQ(read.fault, c.fault) << "line " << c.line << ": " << c.text;
+    }
+}
+
+TEST(ReadModel, FaultsTellTheirLine) {
+    auto lines = BaseLines();
+    lines[10] = "1,0,zz,0,0,1,1,0";
+    const ReadResult read = ReadModelText(Join(lines));
+    EXPECT_EQ(read.fault, "Vert Z");
+    EXPECT_EQ(read.line, 11U);
+}
+
+TEST(ReadModel, TheModelHoldsWhatWasReadBeforeAFault) {
+    // Stops at the part name of the second part.
+    const std::string text = "C3DMODEL\r\n3\r\n2\r\nBODY\r\n0\r\n0\r\n3,1,1,0\r\n1,0,0,0,0,t\r\n"
+                             "0,0,0,0,0,1,0,0\r\n1,0,0,0,0,1,1,0\r\n0,1,0,0,0,1,0,1\r\n0,1,2\r\n42\r\n";
+    const ReadResult read = ReadModelText(text);
+    EXPECT_EQ(read.fault, "Invalid Part Name");
+    EXPECT_EQ(read.model.partCount, 2);
+    ASSERT_EQ(read.model.parts.size(), 2U);
+    EXPECT_EQ(read.model.parts[0].faces.size(), 1U);
+    EXPECT_EQ(read.model.parts[0].frames[0].vertices.size(), 3U);
+    EXPECT_TRUE(read.model.parts[1].name.empty());
+    EXPECT_TRUE(read.model.parts[1].frames.empty());
+
+    // One face short: everything up to the missing face is there.
+    auto lines = BaseLines();
+    lines[7] = "3,1,2,0";
+    const ReadResult shortRead = ReadModelText(Join(lines));
+    EXPECT_EQ(shortRead.fault, "Unexpected end of file");
+    EXPECT_EQ(shortRead.model.parts[0].faces.size(), 1U);
+
+    // A part count of 0 leaves the parts unsized.
+    const ReadResult noParts = ReadModelText("C3DMODEL\r\n3\r\n0\r\n");
+    EXPECT_EQ(noParts.fault, "No part count");
+    EXPECT_EQ(noParts.model.header, "C3DMODEL");
+    EXPECT_EQ(noParts.model.version, 3);
+    EXPECT_TRUE(noParts.model.parts.empty());
+}
+
+TEST(ReadModel, HugeCountsInASmallFileEndEarlyWithoutReservingForThem) {
+    const std::string text = "C3DMODEL\r\n3\r\n1\r\nBODY\r\n0\r\n0\r\n32767,32767,32767,0\r\n1,0,0,0,0,t\r\n"
+                             "0,0,0,0,0,1,0,0\r\n";
+    const ReadResult read = ReadModelText(text);
+    EXPECT_EQ(read.fault, "Unexpected end of file");
+    EXPECT_LE(read.model.parts[0].frames[0].vertices.capacity(), 8U);
+}
+
+TEST(ReadModel, FileThatCannotBeOpened) {
+    test::TempDir dir;
+    EXPECT_EQ(ReadModelFile(dir / "missing.smf").fault, "File cannot be opened");
+    EXPECT_EQ(ReadModelFile(dir.path().string()).fault, "File cannot be opened");
+    EXPECT_EQ(ReadModelFile("").fault, "File cannot be opened");
+}
+
+TEST(ReadModel, MarkerAndMaterialFactorRules) {
+    // The marker in the first part makes the model v4a: every part from there on has a bump item.
+    const std::string v4a = CrLf({"C3DMODEL", "4", "2", "0,50.000000", "A", "0", "0", "3,1,1,0", "v1",
+                                  "2.5,0,0,0,0,A.TIF", "\"A_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0",
+                                  "0,1,0,0,0,1,0,1", "0,1,2", "B", "0", "0", "3,1,1,0", "1,0,0,0,0,B.TIF",
+                                  "\"B_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1",
+                                  "0,1,2"});
+    const ReadResult read = ReadModelText(v4a);
+    ASSERT_TRUE(read.ok()) << read.fault;
+    EXPECT_EQ(read.model.version, 5);
+    EXPECT_EQ(read.model.parts[0].marker, "v1");
+    EXPECT_EQ(read.model.parts[0].materialFactor, 2.5F);
+    EXPECT_EQ(read.model.parts[0].bumpName, "A_bump.TIF");
+    EXPECT_TRUE(read.model.parts[1].marker.empty());
+    EXPECT_EQ(read.model.parts[1].bumpName, "B_bump.TIF");
+
+    // "V1" in capitals, or any word, in the factor's place: dropped, the factor is 1.
+    for (const char* word : {"V1", "shiny"}) {
+        auto lines = BaseLines();
+        lines[8] = std::string(word) + ",0.5,0.25,1,1,t";
+        const ReadResult dropped = ReadModelText(Join(lines));
+        ASSERT_TRUE(dropped.ok()) << word << ": " << dropped.fault;
+        EXPECT_EQ(dropped.model.version, 4);
+        EXPECT_EQ(dropped.model.parts[0].materialFactor, 1.0F);
+        EXPECT_EQ(dropped.model.parts[0].specularComponent, 0.5F);
+        EXPECT_EQ(dropped.model.parts[0].specularPower, 0.25F);
+        EXPECT_EQ(dropped.model.parts[0].textureName, "t");
+    }
+
+    // The marker followed by a text item: the version is already 5 when the fault comes.
+    auto lines = BaseLines();
+    lines[8] = "v1\r\nx,0,0,0,0,t";
+    const ReadResult weird = ReadModelText(Join(lines));
+    EXPECT_EQ(weird.fault, "Weird String Error");
+    EXPECT_EQ(weird.model.version, 5);
+}
+
+TEST(ReadModel, Version3HasNoAutoDetailLine) {
+    const ReadResult read = ReadModelText(test::SmfText({{}}, 3));
+    ASSERT_TRUE(read.ok()) << read.fault;
+    EXPECT_EQ(read.model.version, 3);
+    EXPECT_EQ(read.model.autoDetail, 0);
+    EXPECT_EQ(read.model.pixelHeight, 0.0F);
+}
+
+TEST(ReadModel, LayoutDoesNotMatterOnlyTheItems) {
+    WriteOptions options;
+    auto canonical = [&](const std::string& text) {
+        ReadResult read = ReadModelText(text);
+        EXPECT_TRUE(read.ok()) << read.fault;
+        return WriteModelText(read.model, options);
+    };
+    const std::string reference = canonical(Join(BaseLines()));
+    // Counts on four lines, header and version on one, bare LF and lone CR line ends, leading
+    // spaces, and text after the last face.
+    EXPECT_EQ(canonical("C3DMODEL,4\r\n1\r\n0\r\n50\r\nBODY\r\n0\r\n0\r\n3\r\n1\r\n1\r\n0\r\n1,0,0,0,0,body.bmp\r\n"
+                        "0,0,0,0,0,1,0,0,1,0,0,0,0,1,1,0\r\n0,1,0,0,0,1,0,1\r\n0,1,2\r\n"),
+              reference);
+    std::string lf = Join(BaseLines());
+    for (std::size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+        lf.erase(at, 1);
+    EXPECT_EQ(canonical(lf), reference);
+    std::string cr = Join(BaseLines());
+    for (std::size_t at = cr.find("\r\n"); at != std::string::npos; at = cr.find("\r\n", at + 1))
+        cr.erase(at + 1, 1);
+    EXPECT_EQ(canonical(cr), reference);
+    EXPECT_EQ(canonical("  " + Join(BaseLines()) + "junk,after\r\nC3DMODEL\r\n"), reference);
+}
+
+TEST(ReadModel, HeaderKeepsItsLetterCase) {
+    auto lines = BaseLines();
+    lines[0] = "c3dmodel";
+    ReadResult read = ReadModelText(Join(lines));
+    ASSERT_TRUE(read.ok()) << read.fault;
+    EXPECT_EQ(read.model.header, "c3dmodel");
+    EXPECT_EQ(WriteModelText(read.model, WriteOptions{}).substr(0, 10), "c3dmodel\r\n");
+}
+
+TEST(ReadModel, QuotedNamesAndABlankLineAmongVertices) {
+    auto lines = BaseLines();
+    lines[4] = "\"12\"";
+    lines[9] = "\r\n0,0,0,0,0,1,0"; // one empty item, read as 0, shifts the values by one
+    const ReadResult read = ReadModelText(Join(lines));
+    ASSERT_TRUE(read.ok()) << read.fault;
+    EXPECT_EQ(read.model.parts[0].name, "12");
+    EXPECT_EQ(read.model.parts[0].frames[0].vertices[0].x, 0.0F);
+    EXPECT_EQ(read.model.parts[0].frames[0].vertices[0].nz, 0.0F);
+    EXPECT_EQ(read.model.parts[0].frames[0].vertices[0].u, 1.0F);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,1 +1,140 @@
+#include "model/write_steps.h"
+
 #include <gtest/gtest.h>
+
+#include "model/read_file.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::CrLf;
+
+SmfModel Read(const std::string& text) {
+    ReadResult read = ReadModelText(text);
+    EXPECT_TRUE(read.ok()) << read.fault;
+    return std::move(read.model);
+}
+
+// The one-part model of three vertices and one face that the format's example shows.
+SmfModel ExampleModel(const std::string& texture = "body.bmp") {
+    return Read(CrLf({"C3DMODEL", "4", "1", "1,1.0", "BODY", "0", "0", "3,1,1,0", "0.5,0.25,8,1,1," + texture,
+                      "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
+}
+
+WriteOptions Options(std::int16_t version, std::int16_t bump = 1, std::int16_t faceType = 1) {
+    return WriteOptions{version, bump, faceType};
+}
+
+TEST(WriteModel, TheExampleByteForByte) {
+    SmfModel model = ExampleModel();
+    EXPECT_EQ(WriteModelText(model, Options(kVersionV4a, 0, 0)),
+              CrLf({"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1", "1,0,0,0,0,BODY.TIF",
+                    "\"BODY_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
+}
+
+TEST(WriteModel, EachVersionHasItsLayout) {
+    const std::vector<std::string> vertices = {"0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"};
+    auto expect = [&](std::int16_t version, std::vector<std::string> head) {
+        SmfModel model = ExampleModel();
+        head.insert(head.end(), vertices.begin(), vertices.end());
+        std::string text;
+        for (const auto& line : head)
+            text += line + "\r\n";
+        EXPECT_EQ(WriteModelText(model, Options(version)), text) << "version " << version;
+    };
+    const std::string material = "0.5,0.25,8,1,1,body.bmp";
+    expect(2, {"C3DMODEL", "2", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(3, {"C3DMODEL", "3", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(1, {"C3DMODEL", "1", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(4, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", material});
+    expect(kVersionV4a, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1",
+                         "0.5,0.25,8,1,1,BODY.TIF", "\"\""});
+}
+
+TEST(WriteModel, TextureAndBumpNames) {
+    const struct {
+        std::int16_t version;
+        std::int16_t bump;
+        const char* texture;
+        const char* written;
+        const char* bumpLine; // v4a only
+    } cases[] = {
+        {4, 1, "body.tif", "BODY.RAW", nullptr},
+        {2, 1, "Skin.Tif", "SKIN.RAW", nullptr},
+        {3, 1, "body.raw", "body.raw", nullptr},
+        {4, 1, "ab", "ab", nullptr},
+        {kVersionV4a, 0, "wall.bmp", "WALL.TIF", "\"WALL_bump.TIF\""},
+        {kVersionV4a, 0, "body.tif", "body.tif", "\"BODY_bump.TIF\""},
+        {kVersionV4a, 0, "stone", "STONE.TIF", "\"STONE_bump.TIF\""},
+        {kVersionV4a, 0, "a", "A.TIF", "\"A_bump.TIF\""},
+        {kVersionV4a, 0, "tex.v2.png", "TEX.V2.TIF", "\"TEX.V2_bump.TIF\""},
+        {kVersionV4a, 0, "", "", "\"\""},
+        {kVersionV4a, 1, "wall.bmp", "WALL.TIF", "\"\""},
+    };
+    for (const auto& c : cases) {
+        SmfModel model = ExampleModel(c.texture);
+        const std::string text = WriteModelText(model, Options(c.version, c.bump));
+        const std::string material = "0.5,0.25,8,1,1," + std::string(c.written) + "\r\n";
+        EXPECT_NE(text.find(material), std::string::npos) << c.texture << " in version " << c.version;
+        if (c.bumpLine) {
+            EXPECT_NE(text.find(material + c.bumpLine + "\r\n"), std::string::npos) << c.texture;
+        }
+        EXPECT_EQ(model.parts[0].textureName, c.written) << "the model keeps the written name";
+    }
+}
+
+TEST(WriteModel, AutoDetailAndPixelHeight) {
+    SmfModel model = ExampleModel();
+    WriteModelText(model, Options(4));
+    EXPECT_EQ(model.autoDetail, 0);
+    EXPECT_EQ(model.pixelHeight, 50.0F);
+
+    model.pixelHeight = 2.5F;
+    EXPECT_NE(WriteModelText(model, Options(4)).find("\r\n0,2.500000\r\n"), std::string::npos);
+
+    // A model read from version 3 never had the values.
+    SmfModel old = Read(test::SmfText({{}}, 3));
+    EXPECT_NE(WriteModelText(old, Options(4)).find("\r\n0,0.000000\r\n"), std::string::npos);
+}
+
+TEST(WriteModel, FaceTypeDecidesTheMaterialLine) {
+    SmfModel normalized = ExampleModel();
+    EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"), std::string::npos);
+    EXPECT_EQ(normalized.parts[0].specularPower, 0.0F);
+    SmfModel unchanged = ExampleModel();
+    EXPECT_NE(WriteModelText(unchanged, Options(4, 1, 1)).find("\r\n0.5,0.25,8,1,1,body.bmp\r\n"),
+              std::string::npos);
+}
+
+TEST(WriteModel, ChangesInPlaceAndASecondWriteIsTheSame) {
+    SmfModel model = ExampleModel();
+    const std::string first = WriteModelText(model, Options(kVersionV4a, 0, 0));
+    EXPECT_EQ(model.parts[0].marker, "v1");
+    EXPECT_EQ(model.parts[0].textureName, "BODY.TIF");
+    EXPECT_EQ(model.parts[0].materialFactor, 1.0F);
+    EXPECT_EQ(WriteModelText(model, Options(kVersionV4a, 0, 0)), first);
+}
+
+TEST(WriteModel, WhatEachVersionWritesReadsBack) {
+    for (const std::int16_t version : {std::int16_t{2}, std::int16_t{3}, std::int16_t{4}, kVersionV4a}) {
+        SmfModel model = ExampleModel("skin.bmp");
+        model.parts[0].frames[0].vertices[0].x = 1.0F / 3.0F;
+        model.parts[0].frames[0].vertices[1].y = -123456.7F;
+        const std::string text = WriteModelText(model, Options(version, 0));
+        SmfModel back = Read(text);
+        EXPECT_EQ(back.version, version) << version;
+        EXPECT_EQ(WriteModelText(back, Options(version, 0)), text) << version;
+        if (version == kVersionV4a) {
+            EXPECT_EQ(back.parts[0].bumpName, "SKIN_bump.TIF");
+        }
+        EXPECT_FLOAT_EQ(back.parts[0].frames[0].vertices[0].x, 1.0F / 3.0F);
+        EXPECT_FLOAT_EQ(back.parts[0].frames[0].vertices[1].y, -123456.7F);
+    }
+    // Version 1 writes a file the reader refuses.
+    SmfModel model = ExampleModel();
+    EXPECT_EQ(ReadModelText(WriteModelText(model, Options(1))).fault, "Invalid version");
+}
+
+} // namespace
+} // namespace quorvel

@@ -41,6 +41,23 @@ std::string CrLf(std::initializer_list<std::string> lines);
 // The path of a fixture under tests/data.
 std::string DataPath(const std::string& name);
 
+// One part of a fixture model. Its vertex lines tell where they come from: x is the frame
+// number, y the vertex number (both from 1) and z the part's tag.
+struct PartSpec {
+    std::string name = "BODY";
+    int vertices = 3;
+    int frames = 1;
+    int faces = 1;
+    std::string texture = "body.bmp";
+    int tag = 0;
+};
+
+// The vertex line of a fixture part: "frame,vertex,tag,0,0,1,0,0".
+std::string VertexLine(int frame, int vertex, int tag);
+
+// A fixture SMF text with CR LF line ends: version 2, 3 or 4 (with the line 0,50.000000).
+std::string SmfText(const std::vector<PartSpec>& parts, int version = 4, const std::string& header = "C3DMODEL");
+
 // A settings store held in memory.
 class MemorySettingsStore final : public SettingsStore {
 public:

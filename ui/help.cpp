@@ -1,0 +1,161 @@
+#include "ui/help.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace quorvel {
+
+namespace {
+
+// The HTML pages in a window of the program, with the usual way back and forth.
+class HelpWindow final : public QWidget {
+public:
+    explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+        setObjectName(QStringLiteral("helpWindow"));
+        setWindowTitle(QStringLiteral("Quorvel Help"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(720, 560);
+
+        auto* back = new QPushButton(QStringLiteral("Back"), this);
+        back->setObjectName(QStringLiteral("helpBack"));
+        back->setShortcut(QKeySequence::Back);
+        back->setEnabled(false);
+        auto* forward = new QPushButton(QStringLiteral("Forward"), this);
+        forward->setObjectName(QStringLiteral("helpForward"));
+        forward->setShortcut(QKeySequence::Forward);
+        forward->setEnabled(false);
+        auto* home = new QPushButton(QStringLiteral("Home"), this);
+        home->setObjectName(QStringLiteral("helpHome"));
+
+        m_browser = new QTextBrowser(this);
+        m_browser->setObjectName(QStringLiteral("helpBrowser"));
+        m_browser->setOpenExternalLinks(true);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(back);
+        buttons->addWidget(forward);
+        buttons->addWidget(home);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(m_browser);
+
+        connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+        connect(forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+        connect(home, &QPushButton::clicked, this, [this] { ShowTopic(m_home); });
+        connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+        connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+    }
+
+    // Shows the overview page; a different set of pages starts a fresh history.
+    void ShowOverview(const QUrl& overview) {
+        if (overview != m_home) {
+            m_browser->clearHistory();
+            m_home = overview;
+        }
+        ShowTopic(overview);
+    }
+
+private:
+    void ShowTopic(const QUrl& topic) {
+        if (m_browser->source() != topic)
+            m_browser->setSource(topic);
+    }
+
+    QTextBrowser* m_browser;
+    QUrl m_home;
+};
+
+QPointer<HelpWindow>& OpenHelpWindow() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+#ifdef _WIN32
+using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+constexpr UINT kDisplayTopic = 0; // HH_DISPLAY_TOPIC
+
+// The viewer's library is loaded on the first call and kept; null when it or its function is
+// missing.
+HtmlHelpFunction HtmlHelpA() {
+    static const HtmlHelpFunction bound = []() -> HtmlHelpFunction {
+        HMODULE library = LoadLibraryA("hhctrl.ocx");
+        if (!library)
+            return nullptr;
+        FARPROC function = GetProcAddress(library, "HtmlHelpA");
+        return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(function));
+    }();
+    return bound;
+}
+
+// Asks the platform's viewer for the topic of the file; the viewer reports its own faults.
+// False only when there is no viewer to ask.
+bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
+    const HtmlHelpFunction htmlHelp = HtmlHelpA();
+    if (!htmlHelp)
+        return false;
+    const QByteArray fileText = QDir::toNativeSeparators(file).toLocal8Bit();
+    const QByteArray topicText = topic.toLocal8Bit();
+    HWND handle = window ? reinterpret_cast<HWND>(window->window()->winId()) : nullptr;
+    htmlHelp(handle, fileText.constData(), kDisplayTopic, reinterpret_cast<DWORD_PTR>(topicText.constData()));
+    return true;
+}
+#endif
+
+QString OverviewPath(const QString& helpFolder) {
+    return QDir(helpFolder).filePath(QString::fromLatin1(kHelpOverviewTopic));
+}
+
+} // namespace
+
+QString FindHelpFolder(const QString& programFolder) {
+    const QDir program(programFolder);
+    for (const char* candidate : {"../help", "../share/quorvel/help", "help"}) {
+        const QString folder = QDir::cleanPath(program.filePath(QString::fromLatin1(candidate)));
+        if (QFileInfo(OverviewPath(folder)).isFile())
+            return folder;
+    }
+    return {};
+}
+
+bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder) {
+    const QFileInfo overview(OverviewPath(helpFolder));
+    if (helpFolder.isEmpty() || !overview.isFile())
+        return false;
+
+    QPointer<HelpWindow>& window = OpenHelpWindow();
+    if (!window)
+        window = new HelpWindow(mainWindow);
+    window->ShowOverview(QUrl::fromLocalFile(overview.absoluteFilePath()));
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+bool ShowHelpContents(QWidget* mainWindow) {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+#ifdef _WIN32
+    const QString compiledHelp = QDir(programFolder).filePath(QStringLiteral("Quorvel.chm"));
+    if (QFileInfo(compiledHelp).isFile() &&
+        ShowHelp(mainWindow, compiledHelp, QString::fromLatin1(kHelpOverviewTopic)))
+        return true;
+#endif
+    return ShowHelpContents(mainWindow, FindHelpFolder(programFolder));
+}
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+// Help > Contents: the program's help, opened at its overview topic.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvel {
+
+// The topic that Help > Contents opens.
+inline constexpr const char* kHelpOverviewTopic = "00overview.html";
+
+// Opens the help at its overview topic: on Windows the compiled help file "Quorvel.chm" beside
+// the program when it is there, else the HTML pages in the program's help window. False when
+// there is no help to show; nothing is reported then and the program goes on as before.
+bool ShowHelpContents(QWidget* mainWindow);
+
+// Opens the HTML pages of helpFolder at the overview topic in the program's help window, or
+// brings that window to the front there. False, showing nothing, when the folder has no
+// overview topic.
+bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder);
+
+// The folder of HTML help pages for a program in programFolder: the first of "../help" (the
+// build tree), "../share/quorvel/help" (an installed program) and "help" that holds the
+// overview topic; empty when none does.
+QString FindHelpFolder(const QString& programFolder);
+
+} // namespace quorvel

@@ -1,0 +1,13 @@
+// File names shown for full paths: what the panels' labels and the list rows display.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The part of path after its last folder separator ("/"; also "\" on Windows): the whole
+// text when it holds none, empty text when it ends with one.
+std::string FileNameFromPath(std::string_view path);
+
+} // namespace quorvel
