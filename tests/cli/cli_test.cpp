@@ -1,0 +1,152 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::PartSpec;
+
+struct CliRun {
+    int exit;
+    std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    CliRun Cli(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        const int exit = RunCli(args, out, err, settings);
+        return CliRun{exit, out.str(), err.str()};
+    }
+
+    std::string File(const std::string& name, const std::vector<PartSpec>& parts) {
+        const std::string path = dir / name;
+        test::WriteBytes(path, test::SmfText(parts));
+        return path;
+    }
+
+    test::TempDir dir;
+    test::MemorySettingsStore settings;
+};
+
+TEST_F(CliTest, InfoPrintsTheSixStatistics) {
+    const std::string path = File("three.smf", {{"A", 10, 1, 5}, {"B", 20, 1, 6}, {"C", 30, 1, 7}});
+    const CliRun run = Cli({"info", path});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "version: 4\nparts: 3\nvertices: 60\nfaces: 18\nframes: 1\nanimated: no\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, ReadFaultsSayWhere) {
+    const std::string path = dir / "bad.smf";
+    test::WriteBytes(path, "C3DMODEL\r\n4\r\n1\r\nx,50\r\n");
+    const CliRun run = Cli({"info", path});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "Source read error: Invalid Auto Detail Flag \nfile: " + path + ", line 4\n");
+    EXPECT_EQ(Cli({"info", dir / "none.smf"}).err, "Source read error: File cannot be opened\nfile: " +
+                                                        (dir / "none.smf") + "\n");
+}
+
+TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
+    const std::string path = File("my barrel.smf", {{"A", 3, 1, 1, "wall.bmp"}});
+    settings.values[{"SaveOptions", "Version"}] = "5";
+    settings.values[{"SaveOptions", "Bump"}] = "0";
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+
+    CliRun run = Cli({"format", path, "--out-dir", out});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved as : Newmybarrel.smf !\n");
+    EXPECT_NE(test::ReadBytes(out + "/Newmybarrel.smf").find("WALL.TIF\r\n\"WALL_bump.TIF\"\r\n"), std::string::npos);
+
+    run = Cli({"--version", "2", "format", "--out-dir", out, path});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(test::ReadBytes(out + "/Newmybarrel.smf").substr(0, 14), "C3DMODEL\r\n2\r\n1");
+}
+
+TEST_F(CliTest, OperationsAndTheirMessages) {
+    const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}, {"Arm L", 2, 3, 1}});
+    const std::string a = File("a.smf", {{"A", 2, 1, 1}});
+    const std::string b = File("b.smf", {{"B", 2, 1, 1}});
+    const std::string other = File("other.smf", {{"C", 5, 1, 1}});
+    const std::string out = dir.path().string();
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        std::string out, err;
+    } cases[] = {
+        {{"rip", anim, "--frame", "2", "--out-dir", out}, 0, "File Saved as : Frame2.smf !\n", ""},
+        {{"rip", anim, "--all", "--base", "step", "--out-dir", out}, 0, "Last File Saved : step03.smf !\n", ""},
+        {{"strip", anim, "--part", "2", "--out-dir", out}, 0, "File Saved as : ArmL.smf !\n", ""},
+        {{"strip", anim, "--all", "--out-dir", out}, 0, "Last File Saved : 02Arm L.smf !\n", ""},
+        {{"strip", anim, "--all", "--names", "base", "--out-dir", out}, 0, "Last File Saved : NewFile02.smf !\n", ""},
+        {{"animate", a, b, a, "--out-dir", out}, 0, "File Saved as : NewFile.SMF !\n", ""},
+        {{"merge", "--base", "joined", a, b, "--out-dir", out}, 0, "File Saved as : joined.SMF !\n", ""},
+        {{"animate", a, other, "--out-dir", out}, 1, "", "Source read error: Vertex Count Mismatch in\n" + other + "\n"},
+        {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out}, 1, "", "File Not Saved: No Base Name\n"},
+        {{"rip", a, "--all", "--out-dir", out}, 1, "", "File Not Saved: Nothing to Extract\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, c.exit) << c.args[0] << " " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "step01.smf"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "01Body.smf"));
+    // A file listed twice is joined once: two frames, not three.
+    EXPECT_NE(test::ReadBytes(dir / "NewFile.SMF").find("\r\n2,2,1,0\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, FixConvertsInPlace) {
+    const std::string path = dir / "lf.smf";
+    test::WriteBytes(path, "a\nb\n");
+    const CliRun run = Cli({"fix", path});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "File Saved\n");
+    EXPECT_EQ(test::ReadBytes(path), "a\r\nb\r\n");
+}
+
+TEST_F(CliTest, UsageFaultsExitWithTwo) {
+    const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}, {"Arm", 2, 3, 1}});
+    const std::string single = File("single.smf", {{"Body", 2, 1, 1}});
+    const struct {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{}, "quorvel-cli: no command given"},
+        {{"paint", anim}, "quorvel-cli: unknown command paint"},
+        {{"info"}, "quorvel-cli: info takes one FILE"},
+        {{"info", anim, "--wat"}, "quorvel-cli: unknown option --wat"},
+        {{"format", anim, "--version", "5"}, "quorvel-cli: --version must be 2, 3, 4 or 4a"},
+        {{"format", anim, "--face-type", "odd"}, "quorvel-cli: --face-type must be normalized or unchanged"},
+        {{"rip", anim}, "quorvel-cli: rip needs either --frame N or --all"},
+        {{"rip", anim, "--frame", "0"}, "quorvel-cli: --frame must be a number from 1 to 3"},
+        {{"rip", anim, "--frame", "4"}, "quorvel-cli: --frame must be a number from 1 to 3"},
+        {{"rip", single, "--frame", "1"}, "quorvel-cli: --frame: Not an animated model"},
+        {{"strip", anim, "--part", "3"}, "quorvel-cli: --part must be a number from 1 to 2"},
+        {{"strip", single, "--part", "1"}, "quorvel-cli: --part: Model has only one part"},
+        {{"strip", anim, "--all", "--names", "odd"}, "quorvel-cli: --names must be part or base, with --all"},
+        {{"info", anim, "--base", "x"}, "quorvel-cli: --base does not apply to info"},
+        {{"animate"}, "quorvel-cli: animate takes one FILE or more"},
+        {{"format", anim, "--out-dir"}, "quorvel-cli: --out-dir needs a value"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, 2) << c.firstLine;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
+        EXPECT_NE(run.err.find("usage: quorvel-cli"), std::string::npos);
+    }
+    const CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.exit, 0);
+    for (const char* command : {"info", "format", "rip", "strip", "animate", "merge", "fix"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+}
+
+} // namespace
+} // namespace quorvel

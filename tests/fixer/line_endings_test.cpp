@@ -1,0 +1,68 @@
+#include "fixer/line_endings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+TEST(FixLineEndings, BareLineFeedsBecomeCrLfAndNothingElseChanges) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\r\r\nb", "a\r\r\nb\r\n"},
+        {"a\rb\n", "a\rb\r\n"},
+        {"a\rb", "a\rb\r\n"},
+        {"a\r", "a\r"},
+        {"\n\n", "\r\n\r\n"},
+        {"no line end", "no line end\r\n"},
+        {"", ""},
+        {std::string("\0\n\xff", 3), std::string("\0\r\n\xff\r\n", 6)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FixLineEndings(c.in), c.out) << c.in;
+        EXPECT_EQ(FixLineEndings(c.out), c.out) << "a second conversion changes nothing: " << c.in;
+    }
+    EXPECT_EQ(CountLineFeeds("a\nb\r\nc\r"), 2U);
+}
+
+TEST(FixFile, ConvertsInPlaceKeepingPermissionsAndReportsProgress) {
+    test::TempDir dir;
+    const std::string path = dir / "model.smf";
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line\n";
+    test::WriteBytes(path, text);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    std::size_t lastDone = 0, lastTotal = 0;
+    const Outcome outcome = FixFile(path, [&](std::size_t done, std::size_t total) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+    });
+    EXPECT_EQ(outcome.message, (Message{"File Saved", "Done", MessageIcon::Information}));
+    EXPECT_EQ(lastTotal, 40U);
+    EXPECT_EQ(lastDone, 40U);
+    EXPECT_EQ(test::ReadBytes(path), FixLineEndings(text));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
+}
+
+TEST(FixFile, AFileThatCannotBeReadIsReportedAndNothingChanges) {
+    test::TempDir dir;
+    const Outcome outcome = FixFile(dir / "gone.smf");
+    EXPECT_EQ(outcome.message, (Message{"File cannot be opened\r\n" + (dir / "gone.smf"), "File Not Saved",
+                                        MessageIcon::Exclamation}));
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,112 @@
+#include "operations/format.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "model/read_file.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::PartSpec;
+
+SmfModel Model(const std::vector<PartSpec>& parts) {
+    ReadResult read = ReadModelText(test::SmfText(parts));
+    EXPECT_TRUE(read.ok()) << read.fault;
+    return std::move(read.model);
+}
+
+TEST(FormatStats, TotalsOverPartsAndFramesFromPartOne) {
+    const struct {
+        std::vector<PartSpec> parts;
+        std::int64_t vertices, faces;
+        std::int16_t frames;
+        bool animated;
+    } cases[] = {
+        {{{"A", 10, 1, 5}, {"B", 20, 1, 6}, {"C", 30, 1, 7}}, 60, 18, 1, false},
+        {{{"A", 100, 24, 5}, {"B", 20, 1, 6}}, 2420, 11, 24, true},
+        {{{"A", 400, 200, 1}}, 80000, 1, 200, true},
+        {{{"A", 3, 1, 1}, {"B", 3, 10, 1}}, 33, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        const FormatStats stats = FillFormatStats(Model(c.parts));
+        EXPECT_EQ(stats.version, 4);
+        EXPECT_EQ(stats.partCount, static_cast<std::int16_t>(c.parts.size()));
+        EXPECT_EQ(stats.vertices, c.vertices);
+        EXPECT_EQ(stats.faces, c.faces);
+        EXPECT_EQ(stats.frames, c.frames);
+        EXPECT_EQ(stats.animated, c.animated);
+    }
+    // Totals beyond 32-bit counts: the 16-bit counts can describe them.
+    SmfModel huge;
+    huge.parts.resize(3000);
+    for (SmfPart& part : huge.parts) {
+        part.vertexCount = 32767;
+        part.frameCount = 32767;
+    }
+    EXPECT_EQ(FillFormatStats(huge).vertices, 3000LL * 32767 * 32767);
+
+    SmfModel v4a = Model({{}});
+    v4a.version = 5;
+    EXPECT_EQ(FillFormatStats(v4a).version, 5);
+}
+
+TEST(WriteFormat, SavesNewPlusTheTitleBesideTheModel) {
+    test::TempDir dir;
+    SmfModel model = Model({{}});
+    const Outcome outcome = WriteFormat("My Barrel.smf", model, WriteOptions{}, dir.path().string());
+    EXPECT_EQ(outcome.message, (Message{"Saved as : NewMyBarrel.smf !", "Done", MessageIcon::Information}));
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"NewMyBarrel.smf"});
+    EXPECT_EQ(test::ReadBytes(dir / "NewMyBarrel.smf"), test::SmfText({{}}));
+
+    // Saving again replaces the copy without asking.
+    test::WriteBytes(dir / "NewMyBarrel.smf", "older");
+    WriteFormat("My Barrel.smf", model, WriteOptions{}, dir.path().string());
+    EXPECT_EQ(test::ReadBytes(dir / "NewMyBarrel.smf"), test::SmfText({{}}));
+}
+
+TEST(WriteFormat, RefusesWithoutAFile) {
+    test::TempDir dir;
+    SmfModel model = Model({{}});
+    for (const char* title : {"*.SMF", ""}) {
+        const Outcome outcome = WriteFormat(title, model, WriteOptions{}, dir.path().string());
+        EXPECT_EQ(outcome.message, (Message{"No File Selected", "note", MessageIcon::Information}));
+    }
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+TEST(WriteFormat, AFileThatCannotBeWrittenIsReported) {
+    test::TempDir dir;
+    SmfModel model = Model({{}});
+    const Outcome outcome = WriteFormat("x.smf", model, WriteOptions{}, dir / "no such folder");
+    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewx.smf", "File Not Saved", MessageIcon::Exclamation}));
+    EXPECT_TRUE(outcome.written.empty());
+}
+
+TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Newbig.smf", "older copy");
+    SmfModel model = Model({{"BIG", 200, 1, 1}});
+
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome outcome = WriteFormat("big.smf", model, WriteOptions{}, dir.path().string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(outcome.message.text, "Cannot write file\r\nNewbig.smf");
+    EXPECT_EQ(test::ReadBytes(dir / "Newbig.smf"), "older copy");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"Newbig.smf"}); // no partial file left
+}
+
+} // namespace
+} // namespace quorvel

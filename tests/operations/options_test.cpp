@@ -1,0 +1,62 @@
+#include "operations/options.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+TEST(Options, AnEmptyStoreGivesTheDefaults) {
+    const test::MemorySettingsStore store;
+    const WriteOptions save = ReadSaveOptions(store);
+    EXPECT_EQ(save.gVersion, 4);
+    EXPECT_EQ(save.gBump, 1);
+    EXPECT_EQ(save.gFaceType, 1);
+    const DisplayOptions display = ReadDisplayOptions(store);
+    EXPECT_EQ(display.toolbarStyle, 2);
+    EXPECT_EQ(display.mode, 0);
+}
+
+TEST(Options, UnusableTextFallsBackToTheDefault) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* text;
+        int read;
+    } cases[] = {
+        {"SaveOptions", "Version", "1", 1}, {"SaveOptions", "Version", "5", 5},  {"SaveOptions", "Version", "6", 4},
+        {"SaveOptions", "Version", "x", 4}, {"SaveOptions", "Version", "", 4},   {"SaveOptions", "Version", "3.5", 4},
+        {"SaveOptions", "Bump", "0", 0},    {"SaveOptions", "Bump", "-1", 1},    {"SaveOptions", "FaceType", "2", 1},
+        {"DisplayOptions", "Toolbar", "3", 3}, {"DisplayOptions", "Toolbar", "4", 2},
+        {"DisplayOptions", "Mode", "4", 4},    {"DisplayOptions", "Mode", "99999", 0},
+        {"DisplayOptions", "Mode", " 3 ", 3},
+    };
+    for (const auto& c : cases) {
+        test::MemorySettingsStore store;
+        store.values[{c.section, c.key}] = c.text;
+        const WriteOptions save = ReadSaveOptions(store);
+        const DisplayOptions display = ReadDisplayOptions(store);
+        const std::string key = c.key;
+        const int read = key == "Version"  ? save.gVersion
+                         : key == "Bump"   ? save.gBump
+                         : key == "FaceType" ? save.gFaceType
+                         : key == "Toolbar" ? display.toolbarStyle
+                                            : display.mode;
+        EXPECT_EQ(read, c.read) << c.key << "=" << c.text;
+    }
+}
+
+TEST(Options, WritesEveryKeyInOrder) {
+    test::MemorySettingsStore store;
+    WriteSaveOptions(store, WriteOptions{5, 0, 0});
+    WriteDisplayOptions(store, DisplayOptions{3, 4});
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"SaveOptions/FaceType=0", "SaveOptions/Version=5",
+                                                      "SaveOptions/Bump=0", "DisplayOptions/Toolbar=3",
+                                                      "DisplayOptions/Mode=4"}));
+    EXPECT_EQ(ReadSaveOptions(store).gVersion, 5);
+    EXPECT_EQ(ReadDisplayOptions(store).mode, 4);
+}
+
+} // namespace
+} // namespace quorvel

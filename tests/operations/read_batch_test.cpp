@@ -1,0 +1,104 @@
+#include "operations/read_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::PartSpec;
+
+class ReadBatchTest : public ::testing::Test {
+protected:
+    std::string File(const std::string& name, const std::vector<PartSpec>& parts) {
+        const std::string path = dir / name;
+        test::WriteBytes(path, test::SmfText(parts));
+        return path;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ReadBatchTest, ReadsEveryFileInOrder) {
+    const std::string a = File("a.smf", {{"A"}});
+    const std::string b = File("b.smf", {{"B"}});
+    std::vector<std::size_t> progress;
+    const BatchResult batch =
+        ReadBatch({a, b}, ListSelector::Ani, [&](std::size_t done, std::size_t) { progress.push_back(done); });
+    ASSERT_TRUE(batch.ok()) << batch.fault->text;
+    ASSERT_EQ(batch.models.size(), 2U);
+    EXPECT_EQ(batch.models[0].parts[0].name, "A");
+    EXPECT_EQ(batch.models[1].parts[0].name, "B");
+    EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
+}
+
+TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
+    const std::string first = File("first.smf", {{"A", 3, 1, 1}, {"B", 4, 1, 2}});
+    const struct {
+        std::vector<PartSpec> second;
+        const char* fault; // nullptr: the list agrees
+    } cases[] = {
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 3}}, "Face Count Mismatch in"},
+        {{{"A", 5, 1, 1}, {"B", 4, 1, 3}}, "Vertex Count Mismatch in"},
+        {{{"A", 3, 2, 1}, {"B", 4, 1, 2}}, "Frame Count Mismatch in"},
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 2}, {"C"}}, "Part Count Mismatch in"},
+        {{{"X", 3, 1, 1}}, nullptr}, // fewer parts, the shared ones agreeing
+    };
+    for (const auto& c : cases) {
+        const std::string second = File("second.smf", c.second);
+        const BatchResult batch = ReadBatch({first, second}, ListSelector::Ani);
+        if (!c.fault) {
+            EXPECT_TRUE(batch.ok());
+            continue;
+        }
+        ASSERT_FALSE(batch.ok()) << c.fault;
+        EXPECT_EQ(*batch.fault, (Message{std::string(c.fault) + "\r\n" + second, "Source read error",
+                                         MessageIcon::Information}));
+        EXPECT_TRUE(batch.agreementFault);
+    }
+}
+
+TEST_F(ReadBatchTest, TheFirstFaultyFileEndsTheRead) {
+    const std::string a = File("a.smf", {{"A", 3, 1, 1}});
+    const std::string b = File("b.smf", {{"B", 4, 1, 1}});
+    const std::string missing = dir / "gone.smf"; // never opened: the read stops at b
+    const BatchResult batch = ReadBatch({a, b, missing}, ListSelector::Ani);
+    EXPECT_EQ(batch.fault->text, "Vertex Count Mismatch in\r\n" + b);
+    EXPECT_EQ(batch.models.size(), 2U);
+}
+
+TEST_F(ReadBatchTest, PartMateNeedsNoAgreement) {
+    const std::string a = File("a.smf", {{"A", 3, 1, 1}});
+    const std::string b = File("b.smf", {{"B", 5, 4, 2}, {"C"}});
+    EXPECT_TRUE(ReadBatch({a, b}, ListSelector::Merge).ok());
+}
+
+TEST_F(ReadBatchTest, OtherFaultsNameTheFileToo) {
+    const std::string a = File("a.smf", {{"A"}});
+    const std::string foreign = dir / "foreign.smf";
+    test::WriteBytes(foreign, "hello\r\n");
+    const std::string broken = dir / "broken.smf";
+    test::WriteBytes(broken, "C3DMODEL\r\n9\r\n");
+    const std::string gone = dir / "gone.smf";
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {foreign, "Corrupted File or Not SMF"},
+        {broken, "Invalid version"},
+        {gone, "File cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        for (const ListSelector list : {ListSelector::Ani, ListSelector::Merge}) {
+            const BatchResult batch = ReadBatch({a, c.path}, list);
+            ASSERT_FALSE(batch.ok());
+            EXPECT_EQ(batch.fault->text, c.text + "\r\n" + c.path);
+            EXPECT_EQ(batch.fault->title, "Source read error");
+            EXPECT_FALSE(batch.agreementFault);
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel

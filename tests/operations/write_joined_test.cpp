@@ -1,0 +1,81 @@
+#include "operations/write_joined.h"
+
+#include <gtest/gtest.h>
+
+#include "model/read_file.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::CrLf;
+using test::PartSpec;
+using test::VertexLine;
+
+std::vector<SmfModel> Models(const std::vector<std::vector<PartSpec>>& files) {
+    std::vector<SmfModel> models;
+    for (const auto& parts : files) {
+        ReadResult read = ReadModelText(test::SmfText(parts));
+        EXPECT_TRUE(read.ok()) << read.fault;
+        models.push_back(std::move(read.model));
+    }
+    return models;
+}
+
+TEST(WriteAni, FirstFramesOfTheFilesBecomeTheFrames) {
+    test::TempDir dir;
+    // Two parts and two frames each: only part 1 and its frame 1 of every file are used.
+    auto models = Models({{{"a", 2, 2, 1, "a.bmp", 1}, {"a2"}},
+                          {{"b", 2, 2, 1, "b.bmp", 2}, {"b2"}},
+                          {{"c", 2, 2, 1, "c.bmp", 3}}});
+    const Outcome outcome = WriteAni("walk", models, WriteOptions{}, dir.path().string());
+    EXPECT_EQ(outcome.message, (Message{"File Saved as : walk.SMF !", "Done", MessageIcon::Information}));
+    EXPECT_EQ(test::ReadBytes(dir / "walk.SMF"),
+              CrLf({"C3DMODEL", "4", "1", "0,50.000000", "a", "0", "0", "2,3,1,0", "1,0,0,0,0,a.bmp",
+                    VertexLine(1, 1, 1), VertexLine(1, 2, 1), VertexLine(1, 1, 2), VertexLine(1, 2, 2),
+                    VertexLine(1, 1, 3), VertexLine(1, 2, 3), "0,1,2"}));
+}
+
+TEST(WriteAni, V4aWritesTheMarker) {
+    test::TempDir dir;
+    auto models = Models({{{"a"}}});
+    WriteAni("one", models, WriteOptions{5, 1, 1}, dir.path().string());
+    EXPECT_EQ(test::ReadBytes(dir / "one.SMF").substr(0, 50),
+              CrLf({"C3DMODEL", "4", "1", "0,50.000000", "a", "0", "0", "3,1,1,0", "v1"}).substr(0, 50));
+}
+
+TEST(WriteMerge, FirstPartsOfTheFilesWithTheFirstTexture) {
+    test::TempDir dir;
+    auto models = Models({{{"body", 1, 1, 1, "body.bmp", 1}, {"extra"}}, {{"wheel", 2, 2, 2, "wheel.bmp", 2}}});
+    models[1].header = "c3dmodel";
+    models[1].pixelHeight = 7.0F;
+    const Outcome outcome = WriteMerge("my part", models, WriteOptions{5, 0, 1}, dir.path().string());
+    EXPECT_EQ(outcome.message.text, "File Saved as : mypart.SMF !");
+    EXPECT_EQ(test::ReadBytes(dir / "mypart.SMF"),
+              CrLf({"C3DMODEL", "4", "2", "0,50.000000",                                                   //
+                    "body", "0", "0", "1,1,1,0", "v1", "1,0,0,0,0,BODY.TIF", "\"BODY_bump.TIF\"",            //
+                    VertexLine(1, 1, 1), "0,1,2",                                                            //
+                    "wheel", "0", "0", "2,2,2,0", "v1", "1,0,0,0,0,BODY.TIF", "\"BODY_bump.TIF\"",           //
+                    VertexLine(1, 1, 2), VertexLine(1, 2, 2), VertexLine(2, 1, 2), VertexLine(2, 2, 2), "0,1,2",
+                    "0,1,2"}));
+}
+
+TEST(WriteJoined, RefusalsAndNames) {
+    for (const char* base : {"", "*.SMF"}) {
+        test::TempDir dir;
+        auto models = Models({{{"a"}}});
+        EXPECT_EQ(WriteAni(base, models, WriteOptions{}, dir.path().string()).message,
+                  (Message{"No Base Name", "File Not Saved", MessageIcon::Exclamation}));
+        EXPECT_EQ(WriteMerge(base, models, WriteOptions{}, dir.path().string()).message.text, "No Base Name");
+        EXPECT_TRUE(dir.Files().empty());
+    }
+    test::TempDir dir;
+    auto models = Models({{{"a"}}});
+    EXPECT_EQ(WriteMerge("walk.smf", models, WriteOptions{}, dir.path().string()).written,
+              std::vector<std::string>{"walk.smf"});
+    EXPECT_EQ(WriteAni("   ", models, WriteOptions{}, dir.path().string()).written,
+              std::vector<std::string>{".SMF"});
+}
+
+} // namespace
+} // namespace quorvel
