@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +40,9 @@ void CenterOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+constexpr int kTitlePoints = 18;
+constexpr int kSmallestTitlePoints = 12;
+
 // Long enough to keep the bar moving, short enough that converting stays quick.
 constexpr qint64 kRepaintMilliseconds = 40;
 
@@ -60,7 +64,7 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     Label1->setIndent(3);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont labelFont = Label1->font();
-    labelFont.setPointSize(18);
+    labelFont.setPointSize(kTitlePoints);
     Label1->setFont(labelFont);
     Place(Label1, 120, 120, 2780, 495);
 
@@ -111,8 +115,17 @@ void FormFix::Open() {
 }
 
 void FormFix::ShowTitle(const QString& title) {
+    // The label is narrow for its large type: a longer title is set smaller, down to a size
+    // that still reads well, and only then shortened in the middle, keeping its extension.
     const int room = Label1->contentsRect().width() - 2 * Label1->indent();
-    Label1->setText(Label1->fontMetrics().elidedText(title, Qt::ElideMiddle, room));
+    QFont font = Label1->font();
+    for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(title) <= room)
+            break;
+    }
+    Label1->setFont(font);
+    Label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
 }
 
 void FormFix::Save() {

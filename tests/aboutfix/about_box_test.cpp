@@ -1,0 +1,103 @@
+// The About box: its texts, its picture, and the keys that close it.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/aboutfix/widget_lookup.h"
+#include "ui/about_box.h"
+
+namespace quorvel::test {
+namespace {
+
+QPointer<FrmAbout> ShowAbout() {
+    QPointer<FrmAbout> box = new FrmAbout;
+    box->show();
+    return box;
+}
+
+TEST(FrmAbout, ShowsTheProgramsIdentityOnEveryOpening) {
+    const std::pair<const char*, const char*> texts[] = {{"lblTitle", "Quorvel"},
+                                                         {"lblVersion", "Version 1.2.2"},
+                                                         {"lblDescription", "A program for reading SMF files"}};
+    for (int opening = 1; opening <= 2; ++opening) {
+        QPointer<FrmAbout> box = ShowAbout();
+        EXPECT_EQ(box->windowTitle(), "About Quorvel") << "opening " << opening;
+        for (const auto& [name, text] : texts)
+            EXPECT_EQ(Find<QLabel>(box, name)->text(), text) << name << ", opening " << opening;
+        EXPECT_EQ(Find<QPushButton>(box, "cmdOK")->text(), "OK");
+        box->close();
+        DeleteClosedWindows();
+        EXPECT_FALSE(box);
+    }
+}
+
+TEST(FrmAbout, IsASmallToolWindowWithNothingClipped) {
+    QPointer<FrmAbout> box = ShowAbout();
+    EXPECT_EQ(box->size(), QSize(279, 166));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    EXPECT_EQ(box->windowType(), Qt::Tool);
+    EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(box->isModal());
+
+    for (const char* name : {"lblTitle", "lblVersion", "lblDescription"}) {
+        const QLabel* label = Find<QLabel>(box, name);
+        EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+        EXPECT_LE(label->sizeHint().height(), label->height()) << name;
+        EXPECT_TRUE(box->rect().contains(label->geometry())) << name;
+    }
+    EXPECT_EQ(Find<QLabel>(box, "lblTitle")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(Find<QLabel>(box, "lblDescription")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    const QPushButton* ok = Find<QPushButton>(box, "cmdOK");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_GE(ok->width(), ok->sizeHint().width());
+
+    const QLabel* picIcon = Find<QLabel>(box, "picIcon");
+    EXPECT_EQ(picIcon->size(), QSize(36, 36));
+    const QPixmap picture = picIcon->pixmap();
+    ASSERT_FALSE(picture.isNull()) << "the program icon is missing from the resources";
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(36, 36));
+    delete box.data();
+}
+
+struct Key {
+    Qt::Key key;
+    const char* name;
+};
+
+void PrintTo(const Key& key, std::ostream* out) { *out << key.name; }
+
+class FrmAboutKey : public ::testing::TestWithParam<Key> {};
+
+TEST_P(FrmAboutKey, ClosesAndUnloadsTheBox) {
+    QPointer<FrmAbout> box = ShowAbout();
+    QApplication::setActiveWindow(box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+
+    QTest::keyClick(focused, GetParam().key);
+
+    EXPECT_FALSE(box->isVisible());
+    DeleteClosedWindows();
+    EXPECT_FALSE(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FrmAboutKey,
+                         ::testing::Values(Key{Qt::Key_Return, "Return"}, Key{Qt::Key_Enter, "Enter"},
+                                           Key{Qt::Key_Escape, "Escape"}),
+                         [](const ::testing::TestParamInfo<Key>& each) { return each.param.name; });
+
+TEST(FrmAbout, OkClosesAndUnloadsTheBox) {
+    QPointer<FrmAbout> box = ShowAbout();
+    QTest::mouseClick(Find<QPushButton>(box, "cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    DeleteClosedWindows();
+    EXPECT_FALSE(box);
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,190 @@
+// Help > Contents: the help window on a folder of pages, and silence when there are none.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/test_support.h"
+#include "ui/help.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+QUrl PageUrl(const fs::path& folder, const char* page) { return QUrl::fromLocalFile(Q(folder / page)); }
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mainWindow.resize(200, 100);
+        mainWindow.show();
+        WriteBytes(help / "00overview.html",
+                   "<html><head><title>Overview</title></head><body><h1>Overview</h1>"
+                   "<p>See <a href=\"fixer.html\">the fixer</a>.</p></body></html>");
+        WriteBytes(help / "fixer.html", "<html><body><h1>Fixer page</h1></body></html>");
+    }
+
+    void TearDown() override {
+        if (QWidget* window = OpenWindow("helpWindow"))
+            delete window;
+    }
+
+    QTextBrowser* Browser() const { return Find<QTextBrowser>(OpenWindow("helpWindow"), "helpBrowser"); }
+
+    // Clicks the link whose text is given, where it is drawn.
+    void ClickLink(const QString& text) {
+        QTextBrowser* browser = Browser();
+        const QTextCursor found = browser->document()->find(text);
+        ASSERT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor inside(browser->document());
+        inside.setPosition(found.selectionStart() + 1);
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+    }
+
+    void Press(const char* button) {
+        QTest::mouseClick(Find<QPushButton>(OpenWindow("helpWindow"), button), Qt::LeftButton);
+    }
+
+    QWidget mainWindow;
+    TempDir help;
+};
+
+TEST_F(HelpTest, OpensTheOverviewInTheHelpWindow) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+
+    QWidget* window = OpenWindow("helpWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Quorvel Help");
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+    EXPECT_TRUE(Browser()->toPlainText().contains("See the fixer.")) << Browser()->toPlainText().toStdString();
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+TEST_F(HelpTest, LinksLeadToOtherPagesAndBackForwardAndHomeReturn) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    QWidget* window = OpenWindow("helpWindow");
+    EXPECT_FALSE(Find<QPushButton>(window, "helpBack")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(window, "helpForward")->isEnabled());
+
+    ClickLink("the fixer");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "fixer.html"));
+    EXPECT_TRUE(Browser()->toPlainText().contains("Fixer page"));
+    EXPECT_TRUE(Find<QPushButton>(window, "helpBack")->isEnabled());
+
+    Press("helpBack");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+    EXPECT_TRUE(Find<QPushButton>(window, "helpForward")->isEnabled());
+
+    Press("helpForward");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "fixer.html"));
+
+    Press("helpHome");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+}
+
+TEST_F(HelpTest, ContentsAgainRaisesTheSameWindowAtTheOverview) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    const QPointer<QWidget> first = OpenWindow("helpWindow");
+    ClickLink("the fixer");
+
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+
+    EXPECT_EQ(OpenWindow("helpWindow"), first.data());
+    int helpWindows = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        helpWindows += window->objectName() == "helpWindow" ? 1 : 0;
+    EXPECT_EQ(helpWindows, 1);
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+}
+
+TEST_F(HelpTest, AClosedWindowOpensAnewOnContents) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    QPointer<QWidget> first = OpenWindow("helpWindow");
+    first->close();
+    DeleteClosedWindows();
+    EXPECT_FALSE(first);
+
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    EXPECT_NE(OpenWindow("helpWindow"), nullptr);
+}
+
+struct MissingHelp {
+    const char* name;
+    bool writeOtherPage; // a folder of pages that lacks the overview
+    bool folderExists;
+};
+
+void PrintTo(const MissingHelp& missing, std::ostream* out) { *out << missing.name; }
+
+class HelpMissing : public HelpTest, public ::testing::WithParamInterface<MissingHelp> {};
+
+TEST_P(HelpMissing, ShowsNothingAndLeavesTheProgramWorking) {
+    TempDir empty;
+    fs::path folder = empty.path();
+    if (GetParam().writeOtherPage)
+        WriteBytes(empty / "fixer.html", "<html><body>Fixer</body></html>");
+    if (!GetParam().folderExists)
+        folder /= "none";
+
+    EXPECT_FALSE(ShowHelpContents(&mainWindow, Q(folder)));
+
+    EXPECT_EQ(OpenWindow("helpWindow"), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    // Afterwards help that is there still opens.
+    EXPECT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HelpMissing,
+                         ::testing::Values(MissingHelp{"EmptyFolder", false, true},
+                                           MissingHelp{"NoOverview", true, true},
+                                           MissingHelp{"NoFolder", false, false}),
+                         [](const ::testing::TestParamInfo<MissingHelp>& each) { return each.param.name; });
+
+TEST_F(HelpTest, AnEmptyFolderNameShowsNothing) {
+    EXPECT_FALSE(ShowHelpContents(&mainWindow, QString()));
+    EXPECT_EQ(OpenWindow("helpWindow"), nullptr);
+}
+
+// This test program's folder has no help pages near it, so the menu's form finds nothing.
+TEST_F(HelpTest, ContentsWithNoHelpBesideTheProgramShowsNothing) {
+    ASSERT_TRUE(FindHelpFolder(QCoreApplication::applicationDirPath()).isEmpty());
+    EXPECT_FALSE(ShowHelpContents(&mainWindow));
+    EXPECT_EQ(OpenWindow("helpWindow"), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(FindHelpFolder, LooksInTheBuildTreeThenTheInstalledTreeThenBesideTheProgram) {
+    TempDir root;
+    const fs::path program = root.path() / "bin";
+    fs::create_directories(program);
+    const fs::path places[] = {root.path() / "help", root.path() / "share" / "quorvel" / "help",
+                               program / "help"};
+    EXPECT_EQ(FindHelpFolder(Q(program)), QString());
+    // Filled from the last choice to the first, each one found takes over.
+    for (int place = 2; place >= 0; --place) {
+        fs::create_directories(places[place]);
+        WriteBytes((places[place] / "00overview.html").string(), "<html></html>");
+        EXPECT_EQ(QDir(FindHelpFolder(Q(program))), QDir(Q(places[place]))) << places[place];
+    }
+    // A folder without the overview does not count.
+    fs::remove(places[0] / "00overview.html");
+    EXPECT_EQ(QDir(FindHelpFolder(Q(program))), QDir(Q(places[1])));
+}
+
+} // namespace
+} // namespace quorvel::test
