@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -52,6 +53,7 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_chooser(chooser), m_prompter(prompter) {
     setObjectName(QStringLiteral("formFix"));
     setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/fixer.svg")));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A closed window is gone; the next opening starts from the design again.
     setAttribute(Qt::WA_DeleteOnClose);
