@@ -1,1 +1,31 @@
-# main window
+# The main window, its panels and the Preferences dialog.
+
+# What the window keeps without a toolkit: the file lists, path names and the layout table.
+quorvel_core_library(quorvel_ui_lists
+    file_lists.cpp file_lists.h
+    path_names.cpp path_names.h
+    window_layout.h)
+
+add_library(quorvel_ui STATIC
+    app_state.h
+    main_menus.cpp
+    main_toolbar.cpp
+    main_window.cpp main_window.h
+    panel_common.cpp panel_common.h
+    panel_format.cpp panel_format.h
+    panel_host.h
+    panel_lists.cpp panel_lists.h
+    panel_rip.cpp panel_rip.h
+    panel_strip.cpp panel_strip.h
+    prefs_dialog.cpp prefs_dialog.h)
+target_link_libraries(quorvel_ui PUBLIC
+    quorvel_ui_lists quorvel_operations quorvel_qt_prompter quorvel_qt_settings
+    quorvel_about_help quorvel_fixer_window quorvel_resources Qt6::Widgets)
+quorvel_warnings(quorvel_ui)
+
+add_executable(Quorvel main.cpp)
+set_target_properties(Quorvel PROPERTIES OUTPUT_NAME Quorvel WIN32_EXECUTABLE ON)
+target_compile_definitions(Quorvel PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
+target_link_libraries(Quorvel PRIVATE quorvel_ui)
+quorvel_warnings(Quorvel)
+install(TARGETS Quorvel RUNTIME DESTINATION bin)

@@ -1,0 +1,40 @@
+// What the program keeps between events: the settings globals, the two file lists and the
+// model of the Format, Ani-rip and Part-strip panels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/records.h"
+#include "model/write_steps.h"
+#include "operations/options.h"
+#include "ui/file_lists.h"
+
+namespace quorvel {
+
+struct AppState {
+    // Output preferences, changed by the Preferences dialog.
+    std::int16_t gVersion = 4;
+    std::int16_t gBump = 1;
+    std::int16_t gFaceType = 1;
+    // Display options, changed by the View and Mode menus and the toolbar.
+    std::int16_t gToolbarStyle = 2;
+    std::int16_t gMode = 0;
+
+    FileList gAniFiles;
+    FileList gMergeFiles;
+
+    // Replaced only by a read that got the whole file, so a failed read leaves the panels'
+    // model in place. The list panels' models come from the batch reader and are not kept.
+    std::optional<SmfModel> loadedModel;
+
+    WriteOptions SaveOptions() const { return WriteOptions{gVersion, gBump, gFaceType}; }
+    void SetSaveOptions(const WriteOptions& options) {
+        gVersion = options.gVersion;
+        gBump = options.gBump;
+        gFaceType = options.gFaceType;
+    }
+    DisplayOptions Display() const { return DisplayOptions{gToolbarStyle, gMode}; }
+};
+
+} // namespace quorvel

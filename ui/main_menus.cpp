@@ -1,0 +1,104 @@
+// The menus of frmProj and the windows they open.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "fixer/form_fix.h"
+#include "ui/about_box.h"
+#include "ui/help.h"
+#include "ui/main_window.h"
+#include "ui/prefs_dialog.h"
+
+namespace quorvel {
+
+namespace {
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
+    QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Title"));
+    return menu;
+}
+
+QAction* AddItem(QMenu* menu, const QString& name, const char* caption) {
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(name);
+    return item;
+}
+
+} // namespace
+
+void FrmProj::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = AddMenu(bar, "menuFile", "File");
+    connect(AddItem(file, QStringLiteral("menuPrefs"), "Preferences"), &QAction::triggered, this,
+            &FrmProj::ShowPreferences);
+    connect(AddItem(file, QStringLiteral("menuFix"), "Fix"), &QAction::triggered, this, &FrmProj::ShowFixer);
+    connect(AddItem(file, QStringLiteral("menuClose"), "Close"), &QAction::triggered, this,
+            [this] { ResetPanels(0); });
+    connect(AddItem(file, QStringLiteral("menuExit"), "Exit"), &QAction::triggered, this, &FrmProj::Exit);
+
+    // "&&" is one literal ampersand in a menu caption.
+    constexpr std::array<const char*, kToolbarStyles> kStyles{"Icons", "Text", "Icons && Text", "No Toolbar"};
+    QMenu* view = AddMenu(bar, "menuView", "View");
+    for (int s = 0; s < kToolbarStyles; ++s) {
+        QAction* item = AddItem(view, QStringLiteral("menuToolbar_%1").arg(s), kStyles[static_cast<std::size_t>(s)]);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, s] { ApplyToolbarStyle(s); });
+        m_menuToolbar[static_cast<std::size_t>(s)] = item;
+    }
+
+    constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip", "Part-mate"};
+    QMenu* task = AddMenu(bar, "menuTask", "Mode");
+    for (int m = 0; m < kModes; ++m) {
+        QAction* item = AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeNames[static_cast<std::size_t>(m)]);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, m] { ModeSwitch(m); });
+        m_menuMode[static_cast<std::size_t>(m)] = item;
+    }
+
+    QMenu* help = AddMenu(bar, "menuHelp", "Help");
+    connect(AddItem(help, QStringLiteral("menuContents"), "Contents"), &QAction::triggered, this,
+            &FrmProj::ShowHelp);
+    connect(AddItem(help, QStringLiteral("menuAbout"), "About"), &QAction::triggered, this, &FrmProj::ShowAbout);
+}
+
+void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
+    if (window == nullptr) {
+        window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // Parentless, so that the process lives on while it is open after the main window
+        // was closed by its close box.
+        window->setAttribute(Qt::WA_QuitOnClose, true);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void FrmProj::ShowPreferences() {
+    ShowOnce(m_prefs, [this] { return new FormPrefs(m_state, m_store); });
+}
+
+void FrmProj::ShowFixer() {
+    ShowOnce(m_fixer, [this] { return new FormFix(*m_chooser, *m_prompter); });
+}
+
+void FrmProj::ShowAbout() {
+    ShowOnce(m_about, [] { return new FrmAbout(); });
+}
+
+void FrmProj::ShowHelp() { ShowHelpContents(this); }
+
+void FrmProj::Exit() {
+    // The other windows end with the program, without their own handlers running.
+    delete m_prefs.data();
+    delete m_fixer.data();
+    delete m_about.data();
+    close();
+    QCoreApplication::quit();
+}
+
+} // namespace quorvel

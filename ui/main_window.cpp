@@ -1,0 +1,145 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "operations/options.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
+#include "ui/panel_format.h"
+#include "ui/panel_lists.h"
+#include "ui/panel_rip.h"
+#include "ui/panel_strip.h"
+
+namespace quorvel {
+
+FrmProj::FrmProj(SettingsStore& store) : m_store(store) {
+    m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Quorvel"));
+    m_ownChooser = std::make_unique<QtFileChooser>(this);
+    m_prompter = m_ownPrompter.get();
+    m_chooser = m_ownChooser.get();
+    Load();
+}
+
+FrmProj::FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser)
+    : m_store(store), m_prompter(&prompter), m_chooser(&chooser) {
+    Load();
+}
+
+FrmProj::~FrmProj() {
+    // The secondary windows have no parent, so that they may outlive a closed main window;
+    // they use this window's dialogs and go with it.
+    delete m_prefs.data();
+    delete m_fixer.data();
+    delete m_about.data();
+}
+
+void FrmProj::Load() {
+    setObjectName(QStringLiteral("frmProj"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
+    // A fixed single border: minimize and close, no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    BuildPanels();
+    BuildToolbar();
+    BuildMenus();
+
+    // The file lists start empty (AppState); then the settings, the style and the mode.
+    m_state.SetSaveOptions(ReadSaveOptions(m_store));
+    const DisplayOptions display = ReadDisplayOptions(m_store);
+    m_state.gMode = display.mode;
+    ApplyToolbarStyle(display.toolbarStyle);
+    ModeSwitch(m_state.gMode);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void FrmProj::BuildPanels() {
+    m_format = new FormatPanel(*this, m_client);
+    m_rip = new RipPanel(*this, m_client);
+    m_ani = new ListPanel(ListPanel::Kind::Ani, *this, m_client);
+    m_strip = new StripPanel(*this, m_client);
+    m_merge = new ListPanel(ListPanel::Kind::Merge, *this, m_client);
+    m_frames = {m_format, m_rip, m_ani, m_strip, m_merge};
+    LayoutPanels();
+}
+
+void FrmProj::ModeSwitch(int mode) {
+    for (int i = 0; i < kModes; ++i) {
+        m_menuMode[static_cast<std::size_t>(i)]->setChecked(i == mode);
+        m_buttons[static_cast<std::size_t>(i)]->setChecked(i == mode);
+    }
+    LayoutPanels();
+
+    const StyleLayout& layout = kStyleLayouts[static_cast<std::size_t>(m_state.gToolbarStyle)];
+    // Only if the platform's toolbar is taller than the style's panel top does the panel
+    // move down, and the window grows by as much.
+    const int toolbarHeight = m_toolbar->isVisibleTo(this) ? m_toolbar->height() : 0;
+    const int panelTop = std::max(Px(layout.panelTop), toolbarHeight);
+    const int extra = panelTop - Px(layout.panelTop);
+
+    QWidget* frame = m_frames[static_cast<std::size_t>(mode)];
+    frame->move(Px(kPanelLeft), panelTop);
+    frame->show();
+
+    m_outerHeight = layout.windowHeight;
+    const int clientHeight = ClientHeightPx(layout.windowHeight) + extra;
+    m_client->setFixedSize(ClientWidthPx(), clientHeight);
+    int menuHeight = menuBar()->heightForWidth(ClientWidthPx());
+    if (menuHeight < 0)
+        menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(ClientWidthPx(), menuHeight + clientHeight);
+
+    m_state.gMode = static_cast<std::int16_t>(mode);
+}
+
+void FrmProj::LayoutPanels() {
+    for (std::size_t k = 0; k < m_frames.size(); ++k) {
+        m_frames[k]->move(Px(kRestPlaces[k].left), Px(kRestPlaces[k].top));
+        m_frames[k]->hide();
+    }
+}
+
+void FrmProj::ResetPanels(std::int16_t code) {
+    m_format->Reset();
+    m_rip->Reset();
+    m_strip->Reset();
+    if (code == 0 || code == 2)
+        m_ani->Reset();
+    if (code == 0 || code == 1)
+        m_merge->Reset();
+}
+
+void FrmProj::ShowNote(const std::string& text) {
+    m_prompter->Show(Message{text, kTitleNote, MessageIcon::Information});
+}
+
+void FrmProj::Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    WriteDisplayOptions(m_store, m_state.Display());
+    m_state.loadedModel.reset();
+    m_state.gAniFiles.Clear();
+    m_state.gMergeFiles.Clear();
+}
+
+void FrmProj::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+} // namespace quorvel

@@ -1,0 +1,102 @@
+// frmProj, the main window of Quorvel: menus, toolbar, the five mode panels and the shared
+// routines that the panels use.
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QToolBar>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/file_chooser.h"
+#include "platform/prompter.h"
+#include "platform/settings_store.h"
+#include "ui/app_state.h"
+#include "ui/panel_host.h"
+#include "ui/window_layout.h"
+
+class QDialog;
+
+namespace quorvel {
+
+class FormatPanel;
+class RipPanel;
+class StripPanel;
+class ListPanel;
+class FormPrefs;
+
+class FrmProj final : public QMainWindow, public PanelHost {
+    Q_OBJECT
+public:
+    // The program's window, on the platform's message box and open-file dialog.
+    explicit FrmProj(SettingsStore& store);
+    // The window with the given dialogs, as the tests drive it.
+    FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser);
+    ~FrmProj() override;
+
+    // The shared routines of the panels.
+    void ResetPanels(std::int16_t code) override;
+    void LayoutPanels();
+    void ShowNote(const std::string& text) override;
+
+    AppState& State() override { return m_state; }
+    Prompter& Messages() override { return *m_prompter; }
+    FileChooser& Chooser() override { return *m_chooser; }
+
+    // The window's outer height in twips, as the toolbar style sets it.
+    int OuterHeightTwips() const { return m_outerHeight; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Load();
+    void Unload();
+
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildPanels();
+    void FitToolbarButtons();
+
+    void ApplyToolbarStyle(int style);
+    void ModeSwitch(int mode);
+
+    void ShowPreferences();
+    void ShowFixer();
+    void ShowAbout();
+    void ShowHelp();
+    void Exit();
+    // Brings a window up once; later calls only raise it.
+    void ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make);
+
+    SettingsStore& m_store;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    std::unique_ptr<FileChooser> m_ownChooser;
+    Prompter* m_prompter = nullptr;
+    FileChooser* m_chooser = nullptr;
+
+    AppState m_state;
+    bool m_unloaded = false;
+    int m_outerHeight = 0;
+
+    QWidget* m_client = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    std::array<QAction*, kModes> m_buttons{};      // Toolbar buttons 1 to 5
+    std::array<QAction*, kToolbarStyles> m_menuToolbar{};
+    std::array<QAction*, kModes> m_menuMode{};
+    std::array<QWidget*, kModes> m_frames{};
+
+    FormatPanel* m_format = nullptr;
+    RipPanel* m_rip = nullptr;
+    ListPanel* m_ani = nullptr;
+    StripPanel* m_strip = nullptr;
+    ListPanel* m_merge = nullptr;
+
+    QPointer<QDialog> m_prefs;
+    QPointer<QDialog> m_fixer;
+    QPointer<QDialog> m_about;
+};
+
+} // namespace quorvel

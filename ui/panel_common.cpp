@@ -1,0 +1,124 @@
+#include "ui/panel_common.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+
+#include "model/read_file.h"
+#include "platform/message.h"
+#include "ui/window_layout.h"
+
+namespace quorvel {
+
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void PlaceFitted(QWidget* widget, int left, int top, int width, int height) {
+    const QSize hint = widget->sizeHint();
+    const int w = std::max(Px(width), hint.width());
+    const int h = std::max(Px(height), hint.height());
+    const int y = Px(top) - (h - Px(height)) / 2;
+    widget->setGeometry(Px(left), y, w, h);
+}
+
+QFont PanelFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+void MakeValueLabel(QLabel* label) {
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setAlignment(Qt::AlignCenter);
+}
+
+void MakeListCombo(QComboBox* combo) {
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->lineEdit()->setAcceptDrops(false);
+}
+
+void MakeNameBox(QLineEdit* box) { box->setAcceptDrops(false); }
+
+void ClearOptions(QButtonGroup& group) {
+    // An exclusive group refuses to uncheck its checked button.
+    group.setExclusive(false);
+    for (QAbstractButton* button : group.buttons())
+        button->setChecked(false);
+    group.setExclusive(true);
+}
+
+std::string OutputFolder() { return QDir::currentPath().toStdString(); }
+
+std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        if (file.isFile() && file.suffix().compare(QStringLiteral("smf"), Qt::CaseInsensitive) == 0)
+            paths.push_back(QDir::toNativeSeparators(file.absoluteFilePath()).toStdString());
+    }
+    return paths;
+}
+
+DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("Frame_%1").arg(index));
+    setFrameStyle(QFrame::Box | QFrame::Sunken); // the etched line of a captionless frame
+    setAcceptDrops(true);
+    resize(Px(kPanelWidth), Px(kPanelHeight));
+}
+
+void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (TakesDrop(DroppedSmfFiles(event->mimeData())))
+        event->acceptProposedAction();
+}
+
+void DropPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (TakesDrop(DroppedSmfFiles(event->mimeData())))
+        event->acceptProposedAction();
+}
+
+void DropPanel::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedSmfFiles(event->mimeData());
+    if (!TakesDrop(paths))
+        return;
+    event->acceptProposedAction();
+    Dropped(paths);
+}
+
+bool OpenModelFile(PanelHost& host, const std::string& path) {
+    ReadResult read = ReadModelFile(path);
+    if (!read.ok()) {
+        host.Messages().Show(Message{read.fault, kTitleReadError, MessageIcon::Information});
+        return false;
+    }
+    host.State().loadedModel = std::move(read.model);
+    host.ResetPanels(0);
+    return true;
+}
+
+bool ChooseAndOpenModel(PanelHost& host, std::string& path) {
+    const std::optional<std::string> chosen = host.Chooser().OpenOne(FileFilter{});
+    if (!chosen)
+        return false;
+    path = *chosen;
+    return OpenModelFile(host, path);
+}
+
+} // namespace quorvel

@@ -1,0 +1,75 @@
+// Pieces the five panels share: placing controls by twips, the panel font, option pairs that
+// can stand with neither selected, file drops, and the open step of the single-file panels.
+#pragma once
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QFrame>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "ui/panel_host.h"
+
+class QComboBox;
+class QLineEdit;
+class QMimeData;
+class QLabel;
+
+namespace quorvel {
+
+// Places a control at left, top, width × height in twips, relative to its parent.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
+// The same, but a control whose text needs more room at the platform's font than the twips
+// give it grows to its size hint: taller about the same centre line, wider to the right.
+void PlaceFitted(QWidget* widget, int left, int top, int width, int height);
+
+// "MS Sans Serif" at 9.75 points: the platform's sans-serif at that size.
+QFont PanelFont();
+
+// A label with the single sunken border and centred text of the file-name and value labels.
+void MakeValueLabel(QLabel* label);
+
+// A combo box whose text can stand apart from its entries (a summary, a typed name): typing
+// adds no entry and completes nothing.
+void MakeListCombo(QComboBox* combo);
+
+// A text box of a panel; a file dropped on it opens in the panel rather than pasting a path.
+void MakeNameBox(QLineEdit* box);
+
+// An exclusive pair of options that can also be left with none selected.
+void ClearOptions(QButtonGroup& group);
+
+// The folder that outputs go to: the current one, which the open-file dialogs move.
+std::string OutputFolder();
+
+// Local files among dropped data whose names end in ".smf" in any case, in drop order.
+std::vector<std::string> DroppedSmfFiles(const QMimeData* data);
+
+// A panel frame (captionless, etched) that takes SMF files dropped from a file manager.
+class DropPanel : public QFrame {
+    Q_OBJECT
+public:
+    DropPanel(int index, QWidget* parent);
+
+protected:
+    // Whether the panel takes these files, and what it does with them.
+    virtual bool TakesDrop(const std::vector<std::string>& paths) const = 0;
+    virtual void Dropped(const std::vector<std::string>& paths) = 0;
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// The open step of the Format, Ani-rip and Part-strip panels: reads the file and, when the
+// whole model was read, makes it the loaded model and resets every panel (code 0). A fault
+// is shown and leaves model and panels as they were. True when the model was loaded.
+bool OpenModelFile(PanelHost& host, const std::string& path);
+
+// The "..." of those panels: the dialog, then the open step. True when a model was loaded;
+// path is then the chosen file.
+bool ChooseAndOpenModel(PanelHost& host, std::string& path);
+
+} // namespace quorvel

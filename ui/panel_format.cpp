@@ -1,0 +1,102 @@
+#include "ui/panel_format.h"
+
+#include "operations/format.h"
+#include "operations/output_names.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
+#include "ui/path_names.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::array<const char*, 7> kCaptions{"File Name",   "SMF Version", "Part Count", "Verticies",
+                                               "Faces",       "Frame Count", "Animated"};
+constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "0", "- -"};
+
+} // namespace
+
+FormatPanel::FormatPanel(PanelHost& host, QWidget* parent) : DropPanel(0, parent), m_host(host) {
+    for (int k = 0; k < 7; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        auto* caption = new QLabel(QString::fromLatin1(kCaptions[at]), this);
+        caption->setObjectName(QStringLiteral("lblFormat_%1").arg(k));
+        caption->setFont(PanelFont());
+        PlaceFitted(caption, 240, 360 + 360 * k, 1155, 240);
+        m_lblFormat[at] = caption;
+
+        auto* value = new QLabel(QString::fromLatin1(kStartValues[at]), this);
+        value->setObjectName(QStringLiteral("lblStats_%1").arg(k));
+        value->setFont(PanelFont());
+        MakeValueLabel(value);
+        PlaceFitted(value, 1515, 360 + 360 * k, 1995, 240);
+        m_lblStats[at] = value;
+    }
+
+    m_cmdFormat[0] = new QPushButton(QStringLiteral("..."), this);
+    PlaceTwips(m_cmdFormat[0], 3525, 360, 300, 240);
+    m_cmdFormat[1] = new QPushButton(QStringLiteral("Save"), this);
+    PlaceTwips(m_cmdFormat[1], 2280, 3240, 1215, 495);
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* button = m_cmdFormat[static_cast<std::size_t>(i)];
+        button->setObjectName(QStringLiteral("cmdFormat_%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { CmdFormatClick(i); });
+    }
+}
+
+void FormatPanel::CmdFormatClick(int index) {
+    if (index == 0)
+        Open();
+    else if (index == 1)
+        Save();
+}
+
+void FormatPanel::Open() {
+    std::string path;
+    if (ChooseAndOpenModel(m_host, path))
+        Show(path);
+}
+
+void FormatPanel::Dropped(const std::vector<std::string>& paths) {
+    const QString path = QString::fromStdString(paths.front());
+    MoveCurrentFolderTo(path);
+    if (OpenModelFile(m_host, paths.front()))
+        Show(paths.front());
+}
+
+void FormatPanel::Show(const std::string& path) {
+    SetTitle(FileNameFromPath(path));
+    FillFormatStats();
+}
+
+void FormatPanel::SetTitle(const std::string& title) {
+    m_title = title;
+    m_lblStats[0]->setText(DisplayText(title));
+}
+
+void FormatPanel::FillFormatStats() {
+    const FormatStats stats = quorvel::FillFormatStats(*m_host.State().loadedModel);
+    m_lblStats[1]->setText(QString::number(stats.version));
+    m_lblStats[2]->setText(QString::number(stats.partCount));
+    m_lblStats[3]->setText(QString::number(stats.vertices));
+    m_lblStats[4]->setText(QString::number(stats.faces));
+    m_lblStats[5]->setText(QString::number(stats.frames));
+    m_lblStats[6]->setText(stats.animated ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+void FormatPanel::Save() {
+    AppState& state = m_host.State();
+    SmfModel none;
+    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
+    const Outcome outcome =
+        WriteFormat(m_title, model, state.SaveOptions(), OutputFolder());
+    m_host.Messages().Show(outcome.message);
+}
+
+void FormatPanel::Reset() {
+    SetTitle(std::string(kNoFileName));
+    for (std::size_t k = 1; k < m_lblStats.size(); ++k)
+        m_lblStats[k]->clear();
+}
+
+} // namespace quorvel

@@ -1,0 +1,39 @@
+// Frame(0), the Format panel: one model's statistics and its copy in the output version.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+#include "ui/panel_common.h"
+
+namespace quorvel {
+
+class FormatPanel final : public DropPanel {
+    Q_OBJECT
+public:
+    FormatPanel(PanelHost& host, QWidget* parent);
+
+    // The Format part of ResetPanels: no file, blank statistics.
+    void Reset();
+
+protected:
+    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
+    void Dropped(const std::vector<std::string>& paths) override;
+
+private:
+    void CmdFormatClick(int index);
+    void Open();
+    void Show(const std::string& path);
+    void SetTitle(const std::string& title);
+    void FillFormatStats();
+    void Save();
+
+    PanelHost& m_host;
+    std::string m_title{"*.SMF"}; // lblStats(0) as the file's bytes: what Save names the copy after
+    std::array<QLabel*, 7> m_lblFormat{};
+    std::array<QLabel*, 7> m_lblStats{};
+    std::array<QPushButton*, 2> m_cmdFormat{};
+};
+
+} // namespace quorvel

@@ -1,0 +1,27 @@
+// What a panel needs of the main window: the program's state, the dialog seams and the
+// shared routines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_chooser.h"
+#include "platform/prompter.h"
+#include "ui/app_state.h"
+
+namespace quorvel {
+
+class PanelHost {
+public:
+    virtual AppState& State() = 0;
+    virtual Prompter& Messages() = 0;
+    virtual FileChooser& Chooser() = 0;
+
+    virtual void ResetPanels(std::int16_t code) = 0;
+    virtual void ShowNote(const std::string& text) = 0;
+
+protected:
+    ~PanelHost() = default;
+};
+
+} // namespace quorvel

@@ -1,0 +1,204 @@
+#include "ui/panel_lists.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include "operations/output_names.h"
+#include "operations/write_joined.h"
+#include "operations/write_rips.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
+
+namespace quorvel {
+
+namespace {
+
+struct ButtonPlace {
+    const char* caption;
+    int top;
+};
+
+} // namespace
+
+ListPanel::ListPanel(Kind kind, PanelHost& host, QWidget* parent)
+    : DropPanel(kind == Kind::Ani ? 2 : 4, parent), m_kind(kind), m_host(host) {
+    const bool ani = kind == Kind::Ani;
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(ani ? QStringLiteral("ListAni") : QStringLiteral("ListMerge"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Drops go to the panel, which adds files the way Add does.
+    m_list->setAcceptDrops(false);
+    PlaceTwips(m_list, 120, 240, 2000, 2415);
+
+    m_name = new QLineEdit(DisplayText(kDefaultBaseName), this);
+    m_name->setObjectName(ani ? QStringLiteral("txtAni") : QStringLiteral("txtMerge"));
+    MakeNameBox(m_name);
+    PlaceFitted(m_name, 120, 3340, 2000, 285);
+
+    struct Button {
+        ButtonPlace place;
+        Action action;
+    };
+    const std::vector<Button> buttons =
+        ani ? std::vector<Button>{{{"Add", 240}, Action::Add},
+                                  {{"Move up", 720}, Action::MoveUp},
+                                  {{"Move down", 1200}, Action::MoveDown},
+                                  {{"Remove", 1680}, Action::Remove},
+                                  {{"Remove all", 2160}, Action::RemoveAll},
+                                  {{"Save", 3240}, Action::Save}}
+            : std::vector<Button>{{{"Add", 240}, Action::Add},
+                                  {{"Remove", 1680}, Action::Remove},
+                                  {{"Remove all", 2160}, Action::RemoveAll},
+                                  {{"Save", 3240}, Action::Save}};
+    const QString prefix = ani ? QStringLiteral("cmdAni_%1") : QStringLiteral("cmdMerge_%1");
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(buttons[i].place.caption), this);
+        button->setObjectName(prefix.arg(i));
+        PlaceTwips(button, 2280, buttons[i].place.top, 1215, 495);
+        const Action action = buttons[i].action;
+        connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
+        m_buttons.push_back(button);
+    }
+}
+
+FileList& ListPanel::Files() const {
+    AppState& state = m_host.State();
+    return m_kind == Kind::Ani ? state.gAniFiles : state.gMergeFiles;
+}
+
+void ListPanel::ButtonClick(Action action) {
+    switch (action) {
+    case Action::Add:
+        AddFiles();
+        break;
+    case Action::MoveUp:
+        MoveUp();
+        break;
+    case Action::MoveDown:
+        MoveDown();
+        break;
+    case Action::Remove:
+        Remove();
+        break;
+    case Action::RemoveAll:
+        RemoveAll();
+        break;
+    case Action::Save:
+        Save();
+        break;
+    }
+}
+
+void ListPanel::AddFiles() {
+    // The reset comes before the dialog, so a cancel still leaves the other panels cleared.
+    m_host.ResetPanels(m_kind == Kind::Ani ? 1 : 2);
+    const std::vector<std::string> paths = m_host.Chooser().OpenMany(FileFilter{});
+    if (paths.empty())
+        return;
+    AddPaths(paths);
+}
+
+void ListPanel::Dropped(const std::vector<std::string>& paths) {
+    m_host.ResetPanels(m_kind == Kind::Ani ? 1 : 2);
+    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
+    AddPaths(paths);
+}
+
+void ListPanel::AddPaths(const std::vector<std::string>& paths) {
+    FileList& files = Files();
+    files.Add(paths);
+    if (m_kind == Kind::Ani)
+        files.Sort(); // also when nothing new was added: an order made by hand is given up
+    FillList();
+}
+
+void ListPanel::MoveUp() {
+    const int row = Files().MoveUp(SelectedRow());
+    if (row == kNoRow)
+        return;
+    FillList();
+    SelectRow(row);
+}
+
+void ListPanel::MoveDown() {
+    const int row = Files().MoveDown(SelectedRow());
+    if (row == kNoRow)
+        return;
+    FillList();
+    SelectRow(row);
+}
+
+void ListPanel::Remove() {
+    if (Files().Remove(SelectedRow()))
+        FillList();
+}
+
+void ListPanel::RemoveAll() {
+    Files().Clear();
+    FillList();
+}
+
+void ListPanel::Save() {
+    if (m_list->count() == 0) {
+        m_host.Messages().Show(Message{"No files in list box", kTitleNotSaved, MessageIcon::Exclamation});
+        return;
+    }
+    BatchResult batch = ReadWithProgress(Files().Paths());
+    if (!batch.ok()) {
+        m_host.Messages().Show(*batch.fault);
+        // Files that disagree cannot be joined in any order: the user starts both lists afresh.
+        if (batch.agreementFault)
+            m_host.ResetPanels(0);
+        return;
+    }
+    const std::string baseName = m_name->text().toStdString();
+    const WriteOptions options = m_host.State().SaveOptions();
+    const Outcome outcome = m_kind == Kind::Ani ? WriteAni(baseName, batch.models, options, OutputFolder())
+                                                : WriteMerge(baseName, batch.models, options, OutputFolder());
+    m_host.Messages().Show(outcome.message);
+}
+
+BatchResult ListPanel::ReadWithProgress(const std::vector<std::string>& paths) {
+    const ListSelector selector = m_kind == Kind::Ani ? ListSelector::Ani : ListSelector::Merge;
+    if (static_cast<int>(paths.size()) <= kProgressAbove)
+        return ReadBatch(paths, selector);
+
+    QProgressDialog progress(QStringLiteral("Reading the listed files..."), QString(), 0,
+                             static_cast<int>(paths.size()), window());
+    progress.setObjectName(QStringLiteral("progressBatch"));
+    progress.setWindowTitle(QStringLiteral("Quorvel"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    BatchResult batch = ReadBatch(paths, selector, [&progress](std::size_t done, std::size_t) {
+        progress.setValue(static_cast<int>(done));
+        // Repaint, but take no clicks: the read cannot stop half-way through a list.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    progress.close();
+    return batch;
+}
+
+void ListPanel::FillList() {
+    m_list->clear();
+    for (const std::string& row : Files().Rows())
+        m_list->addItem(DisplayText(row));
+    m_list->setCurrentRow(-1);
+}
+
+int ListPanel::SelectedRow() const {
+    const QListWidgetItem* item = m_list->currentItem();
+    return item != nullptr && item->isSelected() ? m_list->currentRow() : kNoRow;
+}
+
+void ListPanel::SelectRow(int row) { m_list->setCurrentRow(row); }
+
+void ListPanel::Reset() {
+    Files().Clear();
+    m_list->clear();
+    m_name->setText(DisplayText(kDefaultBaseName));
+}
+
+} // namespace quorvel

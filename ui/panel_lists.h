@@ -1,0 +1,60 @@
+// Frame(2) and Frame(4), the Ani-mate and Part-mate panels: a list of files joined into one
+// model. The two are twins; the Ani-mate list is kept sorted and has Move buttons.
+#pragma once
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <vector>
+
+#include "operations/read_batch.h"
+#include "ui/panel_common.h"
+
+namespace quorvel {
+
+class ListPanel final : public DropPanel {
+    Q_OBJECT
+public:
+    enum class Kind { Ani, Merge };
+
+    ListPanel(Kind kind, PanelHost& host, QWidget* parent);
+
+    // ClearAniList / ClearMergeList: list box, name box and the file list itself.
+    void Reset();
+
+    // A batch of more files than this reads with a progress dialog.
+    static constexpr int kProgressAbove = 5;
+
+protected:
+    bool TakesDrop(const std::vector<std::string>& paths) const override { return !paths.empty(); }
+    void Dropped(const std::vector<std::string>& paths) override;
+
+private:
+    enum class Action { Add, MoveUp, MoveDown, Remove, RemoveAll, Save };
+
+    void ButtonClick(Action action);
+    // AddAniFiles / AddMergeFiles, with the paths chosen in the dialog or dropped.
+    void AddFiles();
+    void AddPaths(const std::vector<std::string>& paths);
+    void MoveUp();
+    void MoveDown();
+    void Remove();
+    void RemoveAll();
+    void Save();
+    BatchResult ReadWithProgress(const std::vector<std::string>& paths);
+
+    // FillAniList / FillMergeList: the list box rebuilt from the file list, no row selected.
+    void FillList();
+    int SelectedRow() const;
+    void SelectRow(int row);
+
+    FileList& Files() const;
+
+    Kind m_kind;
+    PanelHost& m_host;
+    QListWidget* m_list = nullptr;
+    QLineEdit* m_name = nullptr;
+    std::vector<QPushButton*> m_buttons;
+};
+
+} // namespace quorvel

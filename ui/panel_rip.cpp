@@ -1,0 +1,159 @@
+#include "ui/panel_rip.h"
+
+#include "operations/output_names.h"
+#include "operations/write_rips.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
+#include "ui/path_names.h"
+
+namespace quorvel {
+
+namespace {
+
+QString Text(std::string_view text) { return DisplayText(std::string(text)); }
+
+} // namespace
+
+RipPanel::RipPanel(PanelHost& host, QWidget* parent) : DropPanel(1, parent), m_host(host) {
+    struct Caption {
+        const char* text;
+        int top;
+        int width;
+    };
+    constexpr std::array<Caption, 4> kCaptions{
+        {{"File Name", 360, 1155}, {"Frame Num", 765, 1155}, {"Extract", 1440, 1005}, {"Base Name", 2800, 1155}}};
+    for (int k = 0; k < 4; ++k) {
+        const Caption& caption = kCaptions[static_cast<std::size_t>(k)];
+        auto* label = new QLabel(QString::fromLatin1(caption.text), this);
+        label->setObjectName(QStringLiteral("lblRip_%1").arg(k));
+        label->setFont(PanelFont());
+        PlaceFitted(label, 240, caption.top, caption.width, 240);
+        m_lblRip[static_cast<std::size_t>(k)] = label;
+    }
+    m_lblRip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_lblFilerip = new QLabel(Text(kNoFileName), this);
+    m_lblFilerip->setObjectName(QStringLiteral("lblFilerip"));
+    m_lblFilerip->setFont(PanelFont());
+    MakeValueLabel(m_lblFilerip);
+    PlaceFitted(m_lblFilerip, 1515, 360, 1995, 240);
+
+    m_comboRip = new QComboBox(this);
+    m_comboRip->setObjectName(QStringLiteral("ComboRip"));
+    MakeListCombo(m_comboRip);
+    m_comboRip->setEditText(QStringLiteral("Frame Number"));
+    PlaceFitted(m_comboRip, 1515, 720, 2000, 315);
+    connect(m_comboRip, &QComboBox::activated, this, &RipPanel::ComboRipClick);
+    connect(m_comboRip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
+
+    constexpr std::array<const char*, 2> kOptions{"Selected Frame", "All Frames"};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
+        option->setObjectName(QStringLiteral("optRip_%1").arg(i));
+        option->setFont(PanelFont());
+        option->setEnabled(false);
+        PlaceFitted(option, 1515, 1320 + 360 * i, 1800, 240);
+        m_optRipGroup.addButton(option, i);
+        connect(option, &QRadioButton::clicked, this, [this, i] { OptRipClick(i); });
+        m_optRip[static_cast<std::size_t>(i)] = option;
+    }
+
+    m_txtRip = new QLineEdit(Text(kDefaultBaseName), this);
+    m_txtRip->setObjectName(QStringLiteral("txtRip"));
+    MakeNameBox(m_txtRip);
+    PlaceFitted(m_txtRip, 1515, 2800, 2000, 285);
+
+    m_cmdRip[0] = new QPushButton(QStringLiteral("..."), this);
+    PlaceTwips(m_cmdRip[0], 3525, 360, 300, 240);
+    m_cmdRip[1] = new QPushButton(QStringLiteral("Save"), this);
+    PlaceTwips(m_cmdRip[1], 2280, 3240, 1215, 495);
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* button = m_cmdRip[static_cast<std::size_t>(i)];
+        button->setObjectName(QStringLiteral("cmdRip_%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { CmdRipClick(i); });
+    }
+}
+
+void RipPanel::CmdRipClick(int index) {
+    if (index == 0)
+        Open();
+    else if (index == 1)
+        Save();
+}
+
+void RipPanel::Open() {
+    std::string path;
+    if (ChooseAndOpenModel(m_host, path))
+        Show(path);
+}
+
+void RipPanel::Dropped(const std::vector<std::string>& paths) {
+    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
+    if (OpenModelFile(m_host, paths.front()))
+        Show(paths.front());
+}
+
+void RipPanel::Show(const std::string& path) {
+    m_lblFilerip->setText(DisplayText(FileNameFromPath(path)));
+    FillFrameList();
+    // Also for a model that is not animated: "All Frames" then says there is nothing to rip.
+    m_optRip[1]->setEnabled(true);
+}
+
+void RipPanel::FillFrameList() {
+    m_comboRip->clear();
+    m_picked = -1;
+    const FrameList list = quorvel::FillFrameList(*m_host.State().loadedModel);
+    if (!list.animated) {
+        m_host.ShowNote(kNotAnimated);
+        m_lblFilerip->setText(Text(kNoFileName));
+        return;
+    }
+    for (const std::string& entry : list.entries)
+        m_comboRip->addItem(DisplayText(entry));
+    m_comboRip->setEditText(DisplayText(list.summary));
+}
+
+void RipPanel::ComboRipClick(int index) {
+    m_picked = index;
+    m_optRip[0]->setEnabled(true);
+    m_optRip[0]->setChecked(true);
+    m_txtRip->setText(DisplayText(ProposedRipName(m_comboRip->itemText(index).toStdString())));
+}
+
+void RipPanel::OptRipClick(int index) {
+    if (index != 1)
+        return;
+    m_comboRip->setEditText(DisplayText(FrameSummary(static_cast<std::size_t>(m_comboRip->count()))));
+    m_optRip[0]->setEnabled(false);
+    m_txtRip->setText(Text(kDefaultBaseName));
+}
+
+void RipPanel::Save() {
+    RipRequest request;
+    request.baseName = m_txtRip->text().toStdString();
+    if (m_optRip[0]->isChecked())
+        request.choice = ExtractChoice::Selected;
+    else if (m_optRip[1]->isChecked())
+        request.choice = ExtractChoice::All;
+    request.selectedEntry = m_picked;
+    request.entryCount = m_comboRip->count();
+
+    AppState& state = m_host.State();
+    SmfModel none;
+    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
+    m_host.Messages().Show(WriteRips(request, model, state.SaveOptions(), OutputFolder()).message);
+}
+
+void RipPanel::Reset() {
+    m_lblFilerip->setText(Text(kNoFileName));
+    m_comboRip->clear();
+    m_picked = -1;
+    m_comboRip->setEditText(QStringLiteral("Frame List"));
+    ClearOptions(m_optRipGroup);
+    for (QRadioButton* option : m_optRip)
+        option->setEnabled(false);
+    m_txtRip->setText(Text(kDefaultBaseName));
+}
+
+} // namespace quorvel

@@ -1,0 +1,50 @@
+// Frame(1), the Ani-rip panel: one or all frames of a model saved as single-frame models.
+#pragma once
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+#include "ui/panel_common.h"
+
+namespace quorvel {
+
+class RipPanel final : public DropPanel {
+    Q_OBJECT
+public:
+    RipPanel(PanelHost& host, QWidget* parent);
+
+    // The Ani-rip part of ResetPanels.
+    void Reset();
+
+protected:
+    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
+    void Dropped(const std::vector<std::string>& paths) override;
+
+private:
+    void CmdRipClick(int index);
+    void ComboRipClick(int index);
+    void OptRipClick(int index);
+    void Open();
+    void Show(const std::string& path);
+    void FillFrameList();
+    void Save();
+
+    PanelHost& m_host;
+    std::array<QLabel*, 4> m_lblRip{};
+    QLabel* m_lblFilerip = nullptr;
+    std::array<QPushButton*, 2> m_cmdRip{};
+    QComboBox* m_comboRip = nullptr;
+    std::array<QRadioButton*, 2> m_optRip{};
+    QButtonGroup m_optRipGroup;
+    QLineEdit* m_txtRip = nullptr;
+    // The entry the user picked; typing in the combo's text drops the pick, as the list
+    // then no longer says which frame the text means.
+    int m_picked = -1;
+};
+
+} // namespace quorvel

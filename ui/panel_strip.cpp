@@ -1,0 +1,182 @@
+#include "ui/panel_strip.h"
+
+#include "operations/output_names.h"
+#include "operations/write_strips.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
+#include "ui/path_names.h"
+
+namespace quorvel {
+
+namespace {
+
+QString Text(std::string_view text) { return DisplayText(std::string(text)); }
+
+} // namespace
+
+StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent), m_host(host) {
+    struct Caption {
+        const char* text;
+        int top;
+        int width;
+    };
+    constexpr std::array<Caption, 4> kCaptions{
+        {{"File Name", 360, 1155}, {"Part Name", 765, 1155}, {"Extract", 1440, 1005}, {"Base Name", 2800, 1155}}};
+    for (int k = 0; k < 4; ++k) {
+        const Caption& caption = kCaptions[static_cast<std::size_t>(k)];
+        auto* label = new QLabel(QString::fromLatin1(caption.text), this);
+        label->setObjectName(QStringLiteral("lblStrip_%1").arg(k));
+        label->setFont(PanelFont());
+        PlaceFitted(label, 240, caption.top, caption.width, 240);
+        m_lblStrip[static_cast<std::size_t>(k)] = label;
+    }
+    m_lblStrip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_lblFilestrip = new QLabel(Text(kNoFileName), this);
+    m_lblFilestrip->setObjectName(QStringLiteral("lblFilestrip"));
+    m_lblFilestrip->setFont(PanelFont());
+    MakeValueLabel(m_lblFilestrip);
+    PlaceFitted(m_lblFilestrip, 1515, 360, 1995, 240);
+
+    m_comboStrip = new QComboBox(this);
+    m_comboStrip->setObjectName(QStringLiteral("ComboStrip"));
+    MakeListCombo(m_comboStrip);
+    m_comboStrip->setEditText(QStringLiteral("Part Name"));
+    PlaceFitted(m_comboStrip, 1515, 720, 2000, 315);
+    connect(m_comboStrip, &QComboBox::activated, this, &StripPanel::ComboStripClick);
+    connect(m_comboStrip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
+
+    constexpr std::array<const char*, 2> kOptions{"Selected Part", "All Parts"};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
+        option->setObjectName(QStringLiteral("optStrip_%1").arg(i));
+        option->setFont(PanelFont());
+        option->setEnabled(false);
+        PlaceFitted(option, 1515, 1320 + 360 * i, 1800, 240);
+        m_optStripGroup.addButton(option, i);
+        connect(option, &QRadioButton::clicked, this, [this, i] { OptStripClick(i); });
+        m_optStrip[static_cast<std::size_t>(i)] = option;
+    }
+
+    m_frameStrip = new QFrame(this);
+    m_frameStrip->setObjectName(QStringLiteral("FrameStrip"));
+    m_frameStrip->setFrameStyle(QFrame::NoFrame);
+    PlaceTwips(m_frameStrip, 1920, 1920, 1600, 750);
+    constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);
+        option->setObjectName(QStringLiteral("optPartName_%1").arg(i));
+        PlaceFitted(option, 120, 160 + 300 * i, 1400, 195);
+        m_optPartNameGroup.addButton(option, i);
+        m_optPartName[static_cast<std::size_t>(i)] = option;
+    }
+    m_optPartName[0]->setChecked(true);
+    m_frameStrip->hide();
+
+    m_txtStrip = new QLineEdit(Text(kDefaultBaseName), this);
+    m_txtStrip->setObjectName(QStringLiteral("txtStrip"));
+    MakeNameBox(m_txtStrip);
+    PlaceFitted(m_txtStrip, 1515, 2800, 2000, 285);
+
+    m_cmdStrip[0] = new QPushButton(QStringLiteral("..."), this);
+    PlaceTwips(m_cmdStrip[0], 3525, 360, 300, 240);
+    m_cmdStrip[1] = new QPushButton(QStringLiteral("Save"), this);
+    PlaceTwips(m_cmdStrip[1], 2280, 3240, 1215, 495);
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* button = m_cmdStrip[static_cast<std::size_t>(i)];
+        button->setObjectName(QStringLiteral("cmdStrip_%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { CmdStripClick(i); });
+    }
+}
+
+void StripPanel::CmdStripClick(int index) {
+    if (index == 0)
+        Open();
+    else if (index == 1)
+        Save();
+}
+
+void StripPanel::Open() {
+    std::string path;
+    if (ChooseAndOpenModel(m_host, path))
+        Show(path);
+}
+
+void StripPanel::Dropped(const std::vector<std::string>& paths) {
+    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
+    if (OpenModelFile(m_host, paths.front()))
+        Show(paths.front());
+}
+
+void StripPanel::Show(const std::string& path) {
+    m_lblFilestrip->setText(DisplayText(FileNameFromPath(path)));
+    FillPartList();
+    // Also for a one-part model: "All Parts" then says there is nothing to strip.
+    m_optStrip[1]->setEnabled(true);
+}
+
+void StripPanel::FillPartList() {
+    m_comboStrip->clear();
+    m_picked = -1;
+    PartList list = quorvel::FillPartList(*m_host.State().loadedModel);
+    m_entries = std::move(list.entries);
+    if (!list.multiPart) {
+        m_host.ShowNote(kOnlyOnePart);
+        m_lblFilestrip->setText(Text(kNoFileName));
+        return;
+    }
+    for (const std::string& entry : m_entries)
+        m_comboStrip->addItem(DisplayText(entry));
+    m_comboStrip->setEditText(DisplayText(list.summary));
+}
+
+void StripPanel::ComboStripClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+        return;
+    m_picked = index;
+    m_optStrip[0]->setEnabled(true);
+    m_optStrip[0]->setChecked(true);
+    m_frameStrip->hide();
+    m_txtStrip->setText(DisplayText(ProposedStripName(m_entries[static_cast<std::size_t>(index)])));
+}
+
+void StripPanel::OptStripClick(int index) {
+    if (index != 1)
+        return;
+    m_comboStrip->setEditText(DisplayText(PartSummary(static_cast<std::size_t>(m_comboStrip->count()))));
+    m_optStrip[0]->setEnabled(false);
+    m_frameStrip->show();
+    m_txtStrip->setText(Text(kDefaultBaseName));
+}
+
+void StripPanel::Save() {
+    StripRequest request;
+    request.baseName = m_txtStrip->text().toStdString();
+    if (m_optStrip[0]->isChecked())
+        request.choice = ExtractChoice::Selected;
+    else if (m_optStrip[1]->isChecked())
+        request.choice = ExtractChoice::All;
+    request.selectedEntry = m_picked;
+    request.entryCount = m_comboStrip->count();
+    request.naming = m_optPartName[1]->isChecked() ? NameChoice::BaseName : NameChoice::PartName;
+
+    AppState& state = m_host.State();
+    SmfModel none;
+    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
+    m_host.Messages().Show(WriteStrips(request, model, state.SaveOptions(), OutputFolder()).message);
+}
+
+void StripPanel::Reset() {
+    m_lblFilestrip->setText(Text(kNoFileName));
+    m_comboStrip->clear();
+    m_entries.clear();
+    m_picked = -1;
+    m_comboStrip->setEditText(QStringLiteral("Part List"));
+    ClearOptions(m_optStripGroup);
+    for (QRadioButton* option : m_optStrip)
+        option->setEnabled(false);
+    m_frameStrip->hide();
+    m_txtStrip->setText(Text(kDefaultBaseName));
+}
+
+} // namespace quorvel

@@ -1,0 +1,54 @@
+// Frame(3), the Part-strip panel: one or all parts of a model saved as single-part models.
+#pragma once
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+#include "ui/panel_common.h"
+
+namespace quorvel {
+
+class StripPanel final : public DropPanel {
+    Q_OBJECT
+public:
+    StripPanel(PanelHost& host, QWidget* parent);
+
+    // The Part-strip part of ResetPanels; the naming choice stays as the user left it.
+    void Reset();
+
+protected:
+    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
+    void Dropped(const std::vector<std::string>& paths) override;
+
+private:
+    void CmdStripClick(int index);
+    void ComboStripClick(int index);
+    void OptStripClick(int index);
+    void Open();
+    void Show(const std::string& path);
+    void FillPartList();
+    void Save();
+
+    PanelHost& m_host;
+    std::array<QLabel*, 4> m_lblStrip{};
+    QLabel* m_lblFilestrip = nullptr;
+    std::array<QPushButton*, 2> m_cmdStrip{};
+    QComboBox* m_comboStrip = nullptr;
+    std::array<QRadioButton*, 2> m_optStrip{};
+    QButtonGroup m_optStripGroup;
+    QFrame* m_frameStrip = nullptr;
+    std::array<QRadioButton*, 2> m_optPartName{};
+    QButtonGroup m_optPartNameGroup;
+    QLineEdit* m_txtStrip = nullptr;
+    // The part names as the model holds them: the combo shows them decoded for the screen.
+    std::vector<std::string> m_entries;
+    int m_picked = -1; // see RipPanel
+};
+
+} // namespace quorvel

@@ -1,0 +1,106 @@
+#include "ui/prefs_dialog.h"
+
+#include <QScreen>
+
+#include "operations/options.h"
+#include "ui/panel_common.h"
+#include "ui/window_layout.h"
+
+namespace quorvel {
+
+namespace {
+
+QRadioButton* AddOption(QWidget* container, QButtonGroup& group, int index, const QString& name,
+                        const char* caption, int left, int top, int width) {
+    auto* option = new QRadioButton(QString::fromLatin1(caption), container);
+    option->setObjectName(name);
+    PlaceFitted(option, left, top, width, 255);
+    group.addButton(option, index);
+    return option;
+}
+
+void Select(QButtonGroup& group, int index) {
+    if (QAbstractButton* option = group.button(index))
+        option->setChecked(true);
+}
+
+} // namespace
+
+FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
+    : QDialog(parent), m_state(state), m_store(store) {
+    setObjectName(QStringLiteral("formPrefs"));
+    setWindowTitle(QStringLiteral("Save Preferences"));
+    // A fixed tool window: no minimize or maximize, no task-bar entry.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The measures are the area inside the tool window's border, which the controls fill.
+    setFixedSize(Px(4275), Px(3840));
+
+    m_frame2 = new QGroupBox(QStringLiteral("SMF Version"), this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    PlaceTwips(m_frame2, 120, 120, 2100, 3015);
+    constexpr std::array<const char*, 6> kVersions{"", "Bin", "v2", "v3", "v4", "v4a"};
+    for (int i = 1; i <= 5; ++i) {
+        QRadioButton* option = AddOption(m_frame2, m_versionGroup, i, QStringLiteral("optVersion_%1").arg(i),
+                                         kVersions[static_cast<std::size_t>(i)], 240, 360 * i, 615);
+        connect(option, &QRadioButton::clicked, this, [this, i] { OptVersionClick(i); });
+        m_optVersion[static_cast<std::size_t>(i)] = option;
+    }
+    m_optVersion[1]->setEnabled(false); // the binary format is not written
+
+    m_frame3 = new QFrame(m_frame2);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    m_frame3->setFrameStyle(QFrame::NoFrame);
+    PlaceTwips(m_frame3, 600, 2040, 1335, 800);
+    m_optBump[0] = AddOption(m_frame3, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
+    m_optBump[1] = AddOption(m_frame3, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
+    m_frame3->hide();
+
+    m_frame1 = new QGroupBox(QStringLiteral("Face Type"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    PlaceTwips(m_frame1, 2360, 120, 1740, 3015);
+    m_optFaceType[0] =
+        AddOption(m_frame1, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"), "Normalized", 240, 360, 1200);
+    m_optFaceType[1] =
+        AddOption(m_frame1, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"), "Unchanged", 240, 720, 1200);
+
+    auto* okay = new QPushButton(QStringLiteral("OK"), this);
+    okay->setObjectName(QStringLiteral("cmdOkay"));
+    PlaceTwips(okay, 1560, 3240, 1215, 495);
+    connect(okay, &QPushButton::clicked, this, &FormPrefs::CmdOkayClick);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    PlaceTwips(cancel, 2880, 3240, 1215, 495);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+
+    // Load: the dialog keeps nothing of its own, it shows the globals.
+    Select(m_faceTypeGroup, m_state.gFaceType);
+    Select(m_versionGroup, m_state.gVersion);
+    Select(m_bumpGroup, m_state.gBump);
+    if (m_state.gVersion == 5)
+        OptVersionClick(5);
+
+    if (const QScreen* screen = this->screen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void FormPrefs::OptVersionClick(int index) {
+    // The bump choice keeps its selection while hidden.
+    m_frame3->setVisible(index == 5);
+}
+
+void FormPrefs::CmdOkayClick() {
+    // A group with nothing selected leaves its global as it was.
+    if (const int face = m_faceTypeGroup.checkedId(); face >= 0)
+        m_state.gFaceType = static_cast<std::int16_t>(face);
+    if (const int version = m_versionGroup.checkedId(); version >= 1)
+        m_state.gVersion = static_cast<std::int16_t>(version);
+    if (const int bump = m_bumpGroup.checkedId(); bump >= 0)
+        m_state.gBump = static_cast<std::int16_t>(bump);
+    WriteSaveOptions(m_store, m_state.SaveOptions());
+    close();
+}
+
+} // namespace quorvel

@@ -1,0 +1,40 @@
+// formPrefs, "Save Preferences": the output version, the bump naming of v4a and the face type.
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+#include "platform/settings_store.h"
+#include "ui/app_state.h"
+
+namespace quorvel {
+
+class FormPrefs final : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the state's choices; OK writes them to the state and the store.
+    FormPrefs(AppState& state, SettingsStore& store, QWidget* parent = nullptr);
+
+private:
+    void OptVersionClick(int index);
+    void CmdOkayClick();
+
+    AppState& m_state;
+    SettingsStore& m_store;
+    QGroupBox* m_frame2 = nullptr;
+    QFrame* m_frame3 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    std::array<QRadioButton*, 6> m_optVersion{}; // 1 to 5; the array has no element 0
+    std::array<QRadioButton*, 2> m_optBump{};
+    std::array<QRadioButton*, 2> m_optFaceType{};
+    QButtonGroup m_versionGroup;
+    QButtonGroup m_bumpGroup;
+    QButtonGroup m_faceTypeGroup;
+};
+
+} // namespace quorvel
