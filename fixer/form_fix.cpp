@@ -33,7 +33,8 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 void CenterOnScreen(QWidget* window) {
-    QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame = window->frameGeometry();

@@ -15,8 +15,12 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 // The program's identity, fixed when it is built.
-QString ApplicationTitle() { return QStringLiteral(QUORVEL_APPLICATION_TITLE); }
-QString FileDescription() { return QStringLiteral(QUORVEL_FILE_DESCRIPTION); }
+QString ApplicationTitle() {
+    return QStringLiteral(QUORVEL_APPLICATION_TITLE);
+}
+QString FileDescription() {
+    return QStringLiteral(QUORVEL_FILE_DESCRIPTION);
+}
 
 QString VersionText() {
     return QStringLiteral("Version %1.%2.%3")
@@ -31,7 +35,8 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 void CenterOnScreen(QWidget* window) {
-    QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame = window->frameGeometry();

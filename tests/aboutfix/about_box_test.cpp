@@ -19,9 +19,10 @@ QPointer<FrmAbout> ShowAbout() {
 }
 
 TEST(FrmAbout, ShowsTheProgramsIdentityOnEveryOpening) {
-    const std::pair<const char*, const char*> texts[] = {{"lblTitle", "Quorvel"},
-                                                         {"lblVersion", "Version 1.2.2"},
-                                                         {"lblDescription", "A program for reading SMF files"}};
+    const std::pair<const char*, const char*> texts[] = {
+        {"lblTitle", "Quorvel"},
+        {"lblVersion", "Version 1.2.2"},
+        {"lblDescription", "A program for reading SMF files"}};
     for (int opening = 1; opening <= 2; ++opening) {
         QPointer<FrmAbout> box = ShowAbout();
         EXPECT_EQ(box->windowTitle(), "About Quorvel") << "opening " << opening;
@@ -68,7 +69,9 @@ struct Key {
     const char* name;
 };
 
-void PrintTo(const Key& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const Key& key, std::ostream* out) {
+    *out << key.name;
+}
 
 class FrmAboutKey : public ::testing::TestWithParam<Key> {};
 

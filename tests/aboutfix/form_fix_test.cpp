@@ -153,7 +153,9 @@ struct Conversion {
     int lineFeeds; // the progress bar's full count
 };
 
-void PrintTo(const Conversion& conversion, std::ostream* out) { *out << conversion.name; }
+void PrintTo(const Conversion& conversion, std::ostream* out) {
+    *out << conversion.name;
+}
 
 std::string Lines(int count, const char* end) {
     std::string text;
@@ -182,16 +184,16 @@ TEST_P(FormFixSave, ConvertsTheFileCountsItsLineFeedsAndCloses) {
 }
 
 // A file without line feeds counts none; its bar is shown full once it is saved.
-INSTANTIATE_TEST_SUITE_P(
-    Files, FormFixSave,
-    ::testing::Values(Conversion{"BareLineFeeds", "a\nb\n", "a\r\nb\r\n", 2},
-                      Conversion{"MixedEnds", "a\r\nb\nc", "a\r\nb\r\nc\r\n", 2},
-                      Conversion{"LoneCarriageReturnStays", "a\rb\n", "a\rb\r\n", 1},
-                      Conversion{"AlreadyConverted", "a\r\nb\r\n", "a\r\nb\r\n", 2},
-                      Conversion{"FortyLines", Lines(40, "\n"), Lines(40, "\r\n"), 40},
-                      Conversion{"ManyLines", Lines(200000, "\n"), Lines(200000, "\r\n"), 200000},
-                      Conversion{"NoLineFeed", "abc", "abc\r\n", 1}),
-    [](const ::testing::TestParamInfo<Conversion>& each) { return each.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, FormFixSave,
+                         ::testing::Values(Conversion{"BareLineFeeds", "a\nb\n", "a\r\nb\r\n", 2},
+                                           Conversion{"MixedEnds", "a\r\nb\nc", "a\r\nb\r\nc\r\n", 2},
+                                           Conversion{"LoneCarriageReturnStays", "a\rb\n", "a\rb\r\n", 1},
+                                           Conversion{"AlreadyConverted", "a\r\nb\r\n", "a\r\nb\r\n", 2},
+                                           Conversion{"FortyLines", Lines(40, "\n"), Lines(40, "\r\n"), 40},
+                                           Conversion{"ManyLines", Lines(200000, "\n"), Lines(200000, "\r\n"),
+                                                      200000},
+                                           Conversion{"NoLineFeed", "abc", "abc\r\n", 1}),
+                         [](const ::testing::TestParamInfo<Conversion>& each) { return each.param.name; });
 
 // After "Open" the file is made unreadable or unwritable in some way; "Save" must then refuse,
 // keep the window and lose nothing.

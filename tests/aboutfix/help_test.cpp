@@ -21,9 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
 
-QUrl PageUrl(const fs::path& folder, const char* page) { return QUrl::fromLocalFile(Q(folder / page)); }
+QUrl PageUrl(const fs::path& folder, const char* page) {
+    return QUrl::fromLocalFile(Q(folder / page));
+}
 
 class HelpTest : public ::testing::Test {
 protected:
@@ -69,7 +73,8 @@ TEST_F(HelpTest, OpensTheOverviewInTheHelpWindow) {
     EXPECT_EQ(window->windowTitle(), "Quorvel Help");
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
-    EXPECT_TRUE(Browser()->toPlainText().contains("See the fixer.")) << Browser()->toPlainText().toStdString();
+    EXPECT_TRUE(Browser()->toPlainText().contains("See the fixer."))
+        << Browser()->toPlainText().toStdString();
     EXPECT_TRUE(mainWindow.isEnabled());
 }
 
@@ -127,7 +132,9 @@ struct MissingHelp {
     bool folderExists;
 };
 
-void PrintTo(const MissingHelp& missing, std::ostream* out) { *out << missing.name; }
+void PrintTo(const MissingHelp& missing, std::ostream* out) {
+    *out << missing.name;
+}
 
 class HelpMissing : public HelpTest, public ::testing::WithParamInterface<MissingHelp> {};
 
