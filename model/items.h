@@ -12,9 +12,11 @@
 // after the last byte: nothing, not even an empty item, follows a final separator.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <system_error>
 
 namespace quorvel {
 
@@ -29,8 +31,8 @@ public:
     explicit ItemStream(std::string_view bytes) noexcept
         : m_pos(bytes.data()), m_end(bytes.data() + bytes.size()) {}
 
-    // Takes the next item; false at the end of the data.
-    bool Next(Item& item) noexcept;
+    // Takes the next item; false at the end of the data. Inline: it runs once per item.
+    inline bool Next(Item& item) noexcept;
 
     // The line (from 1) on which the last item taken begins.
     std::size_t Line() const noexcept { return m_itemLine; }
@@ -53,9 +55,94 @@ enum class NumberParse { Ok, NotNumber, TooLarge };
 // Any number: an unquoted or quoted number with an optional point and exponent, read with
 // "." as decimal character, or an empty unquoted item (0). A magnitude beyond the range of a
 // single is TooLarge; one too small for a single reads as 0 or a subnormal.
-NumberParse ParseNumberItem(const Item& item, float& value) noexcept;
+inline NumberParse ParseNumberItem(const Item& item, float& value) noexcept;
 
 // A quoted item, or an unquoted item that is neither empty nor a number.
 bool IsTextItem(const Item& item) noexcept;
+
+namespace detail {
+inline bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+inline bool IsLineEnd(char c) noexcept { return c == '\r' || c == '\n'; }
+inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+NumberParse ParseOutOfRange(std::string_view unsignedText, float& value) noexcept;
+} // namespace detail
+
+inline bool ItemStream::Next(Item& item) noexcept {
+    using detail::IsBlank;
+    using detail::IsLineEnd;
+    const char* p = m_pos;
+    const char* const end = m_end;
+    if (p == end)
+        return false;
+    while (p != end && IsBlank(*p))
+        ++p;
+    m_itemLine = m_line;
+
+    if (p != end && *p == '"') {
+        const char* const begin = ++p;
+        while (p != end && *p != '"' && !IsLineEnd(*p))
+            ++p;
+        item.text = std::string_view(begin, static_cast<std::size_t>(p - begin));
+        item.quoted = true;
+        if (p != end && *p == '"')
+            ++p;
+        // Whatever stands between the closing quote and the separator belongs to no item.
+        while (p != end && *p != ',' && !IsLineEnd(*p))
+            ++p;
+    } else {
+        const char* const begin = p;
+        while (p != end && *p != ',' && !IsLineEnd(*p))
+            ++p;
+        const char* last = p;
+        while (last != begin && IsBlank(last[-1]))
+            --last;
+        item.text = std::string_view(begin, static_cast<std::size_t>(last - begin));
+        item.quoted = false;
+    }
+
+    if (p != end) {
+        if (*p == ',') {
+            ++p;
+        } else {
+            // CR, CR LF, or a bare LF: each ends a line.
+            if (*p == '\r' && p + 1 != end && p[1] == '\n')
+                ++p;
+            ++p;
+            ++m_line;
+        }
+    }
+    m_pos = p;
+    return true;
+}
+
+inline NumberParse ParseNumberItem(const Item& item, float& value) noexcept {
+    std::string_view text = item.text;
+    if (text.empty()) {
+        if (item.quoted)
+            return NumberParse::NotNumber;
+        value = 0.0F;
+        return NumberParse::Ok;
+    }
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars would also take "inf" and "nan"; a number here starts with a digit or point.
+    if (text.empty() || !(detail::IsDigit(text.front()) || text.front() == '.'))
+        return NumberParse::NotNumber;
+    const char* const last = text.data() + text.size();
+    float parsed = 0.0F;
+    const auto [ptr, ec] = std::from_chars(text.data(), last, parsed, std::chars_format::general);
+    if (ptr != last)
+        return NumberParse::NotNumber;
+    if (ec != std::errc()) {
+        const NumberParse result = detail::ParseOutOfRange(text, parsed);
+        if (result != NumberParse::Ok)
+            return result;
+    }
+    value = negative ? -parsed : parsed;
+    return NumberParse::Ok;
+}
 
 } // namespace quorvel

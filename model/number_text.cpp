@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -58,6 +57,47 @@ void AppendDigits(std::string& out, const Decimal& d, int from, int to) {
         out.push_back(i < d.count ? d.digits[static_cast<std::size_t>(i)] : '0');
 }
 
+// The plain shortest text of std::to_chars is already the wanted form when it has at most
+// seven significant digits and chose fixed or exponent form as "%.7G" would; then only the
+// exponent letter needs its capital. False when the text must be built digit by digit.
+bool AppendShortest(std::string& out, float value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t start = text.front() == '-' ? 1 : 0;
+    int digits = 0;   // significant digits
+    int exponent = 0; // decimal exponent of the first of them
+
+    const std::size_t e = text.find('e', start);
+    if (e != std::string_view::npos) { // d[.ddd]e±xx
+        digits = static_cast<int>(e - start) - (e - start > 1 ? 1 : 0);
+        for (std::size_t i = e + 2; i < text.size(); ++i)
+            exponent = exponent * 10 + (text[i] - '0');
+        if (text[e + 1] == '-')
+            exponent = -exponent;
+        if (digits > kMaxDigits || (exponent >= -4 && exponent < kMaxDigits))
+            return false;
+        out.append(text.substr(0, e));
+        out.push_back('E');
+        out.append(text.substr(e + 1));
+        return true;
+    }
+    const std::size_t point = text.find('.', start);
+    if (text[start] == '0') { // 0.000ddd
+        const std::size_t first = text.find_first_not_of('0', point + 1);
+        digits = static_cast<int>(text.size() - first);
+        exponent = -static_cast<int>(first - point);
+    } else { // ddd[.ddd]; zeros that end a whole number count as digits, which is safe
+        const std::size_t whole = (point == std::string_view::npos ? text.size() : point) - start;
+        digits = static_cast<int>(text.size() - start - (point == std::string_view::npos ? 0 : 1));
+        exponent = static_cast<int>(whole) - 1;
+    }
+    if (digits > kMaxDigits || exponent < -4 || exponent >= kMaxDigits)
+        return false;
+    out.append(text);
+    return true;
+}
+
 } // namespace
 
 void AppendInteger(std::string& out, std::int16_t value) {
@@ -72,6 +112,8 @@ void AppendSingle(std::string& out, float value) {
         out.push_back('0');
         return;
     }
+    if (AppendShortest(out, value))
+        return;
     if (std::signbit(value))
         out.push_back('-');
     const Decimal d = ToDecimal(std::fabs(value));

@@ -158,7 +158,14 @@ void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options
 }
 
 std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
+    std::size_t vertexLines = 0, faceLines = 0;
+    for (const SmfPart& part : model.parts) {
+        for (const SmfFrame& frame : part.frames)
+            vertexLines += frame.vertices.size();
+        faceLines += part.faces.size();
+    }
     std::string out;
+    out.reserve(vertexLines * 96 + faceLines * 20 + 512); // room for long values; growth is rare
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts)
         WriteWholePart(out, part, options);

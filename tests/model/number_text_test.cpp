@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 #include "model/items.h"
 
@@ -43,6 +47,31 @@ TEST(NumberText, WrittenSinglesReadBackWithinSevenDigits) {
         float back = 0.0F;
         ASSERT_EQ(ParseNumberItem(Item{text, false}, back), NumberParse::Ok) << text;
         EXPECT_NEAR(back, value, std::abs(value) * 1e-6F) << text;
+    }
+}
+
+TEST(NumberText, AgreesWithSevenDigitPrintfOrIsShorterAndExact) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> mantissa(1, 9999999);
+    std::uniform_int_distribution<int> exponent(-50, 38);
+    for (int i = 0; i < 200000; ++i) {
+        const std::string decimal = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
+        float value = 0;
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+        if (!std::isfinite(value) || value == 0.0F)
+            continue;
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.7G", static_cast<double>(value));
+        const std::string text = SingleText(value);
+        if (text == printed)
+            continue;
+        // Otherwise only a shorter text that reads back as the very same single will do.
+        float back = 0;
+        ASSERT_EQ(ParseNumberItem(Item{text, false}, back), NumberParse::Ok) << text;
+        EXPECT_EQ(back, value) << decimal << ": " << text << " against " << printed;
+        EXPECT_LT(text.size(), std::string(printed).size()) << decimal << ": " << text << " against " << printed;
+        EXPECT_EQ(text.find('E') == std::string::npos, std::string(printed).find('E') == std::string::npos)
+            << decimal << ": " << text << " against " << printed;
     }
 }
 
