@@ -1,0 +1,37 @@
+cmake_policy(VERSION 3.25)
+# Runs quorvel-cli once and checks its exit status, its standard output and error, and
+# optionally an output file against a golden file. Called by the quorvel_cli_test rows.
+#   -DCLI=… -DARGS=a|b -DWORKDIR=… -DEXIT=n [-DSTDOUT=regex] [-DSTDERR=regex]
+#   [-DCOPY=file] (copied into WORKDIR first) [-DOUTPUT=name -DGOLDEN=file]
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+if(COPY)
+    file(COPY "${COPY}" DESTINATION "${WORKDIR}")
+endif()
+string(REPLACE "|" ";" ARGS "${ARGS}")
+string(REPLACE "<WORKDIR>" "${WORKDIR}" ARGS "${ARGS}")
+execute_process(COMMAND "${CLI}" ${ARGS} WORKING_DIRECTORY "${WORKDIR}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL EXIT)
+    message(FATAL_ERROR "exit status ${status}, expected ${EXIT}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED STDOUT AND NOT out MATCHES "${STDOUT}")
+    message(FATAL_ERROR "stdout does not match '${STDOUT}':\n${out}")
+endif()
+if(DEFINED STDERR AND NOT err MATCHES "${STDERR}")
+    message(FATAL_ERROR "stderr does not match '${STDERR}':\n${err}")
+endif()
+if(NOT DEFINED STDOUT AND NOT out STREQUAL "")
+    message(FATAL_ERROR "unexpected stdout:\n${out}")
+endif()
+if(NOT DEFINED STDERR AND NOT err STREQUAL "")
+    message(FATAL_ERROR "unexpected stderr:\n${err}")
+endif()
+if(OUTPUT)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORKDIR}/${OUTPUT}" "${GOLDEN}"
+                    RESULT_VARIABLE different)
+    if(different)
+        file(READ "${WORKDIR}/${OUTPUT}" written)
+        message(FATAL_ERROR "${OUTPUT} differs from ${GOLDEN}:\n${written}")
+    endif()
+endif()
