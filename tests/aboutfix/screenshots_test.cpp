@@ -53,7 +53,7 @@ TEST(Screenshots, AboutBox) {
 TEST(Screenshots, HelpWindow) {
     // The program's own pages when they have been written, else a stand-in page.
     TempDir standIn;
-    QString folder = QStringLiteral(QUORVEL_HELP_SOURCE);
+    QString folder = QStringLiteral(QUORVEL_HELP_BUILT);
     if (!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(kHelpOverviewTopic)))) {
         WriteBytes(standIn / kHelpOverviewTopic,
                    "<html><body><h1>Quorvel</h1><p>Quorvel reads and writes SMF model files.</p>"
