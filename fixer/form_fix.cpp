@@ -149,7 +149,7 @@ void FormFix::Save() {
     m_converting = false;
     for (QPushButton* button : {Command1, Command2, Command3})
         button->setEnabled(true);
-    // A file without line feeds reports no steps; a saved file is complete all the same.
+    // A file without line feeds has nothing to count; a saved file shows a full bar all the same.
     ProgressBar1->setValue(outcome.saved() ? ProgressBar1->maximum() : 0);
 
     const QPointer<FormFix> self(this);
