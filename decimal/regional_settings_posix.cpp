@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -19,13 +18,13 @@ namespace {
 
 constexpr const char* kSeparatorFileName = "decimal-separator";
 
+// The separator is the file's first line; its line end belongs to the file.
 std::string FileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!in || !std::getline(in, text))
         return {};
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    // A final line end belongs to the file, not to the separator.
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    if (!text.empty() && text.back() == '\r')
         text.pop_back();
     return text;
 }
@@ -58,7 +57,9 @@ PosixRegionalSettings::PosixRegionalSettings(std::filesystem::path configFolder)
         m_file = std::move(configFolder) / "Quorvel" / kSeparatorFileName;
 }
 
-LocaleId PosixRegionalSettings::UserLocaleId() const { return 0; }
+LocaleId PosixRegionalSettings::UserLocaleId() const {
+    return 0;
+}
 
 std::string PosixRegionalSettings::ReadDecimal(LocaleId /*locale*/) const {
     if (!m_file.empty()) {
@@ -81,6 +82,8 @@ void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string&
     temporary += ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.is_open())
+            return;
         out << text << '\n';
         out.close();
         if (!out) {

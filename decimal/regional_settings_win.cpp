@@ -45,7 +45,9 @@ std::string FromWide(const std::wstring& wide, UINT codePage) {
 
 } // namespace
 
-LocaleId WindowsRegionalSettings::UserLocaleId() const { return static_cast<LocaleId>(GetUserDefaultLCID()); }
+LocaleId WindowsRegionalSettings::UserLocaleId() const {
+    return static_cast<LocaleId>(GetUserDefaultLCID());
+}
 
 std::string WindowsRegionalSettings::ReadDecimal(LocaleId locale) const {
     const LCID lcid = static_cast<LCID>(locale);
@@ -68,7 +70,9 @@ void WindowsRegionalSettings::WriteDecimal(LocaleId locale, const std::string& t
     SetLocaleInfoA(static_cast<LCID>(locale), LOCALE_SDECIMAL, local.c_str());
 }
 
-std::unique_ptr<RegionalSettings> UserRegionalSettings() { return std::make_unique<WindowsRegionalSettings>(); }
+std::unique_ptr<RegionalSettings> UserRegionalSettings() {
+    return std::make_unique<WindowsRegionalSettings>();
+}
 
 } // namespace quorvel
 

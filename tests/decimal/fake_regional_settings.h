@@ -1,0 +1,35 @@
+// Regional settings held in memory that, like the system, refuse an empty separator.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decimal/regional_settings.h"
+
+namespace quorvel::test {
+
+class FakeRegionalSettings final : public RegionalSettings {
+public:
+    explicit FakeRegionalSettings(std::string separator) : decimal(std::move(separator)) {}
+
+    LocaleId UserLocaleId() const override { return locale; }
+
+    std::string ReadDecimal(LocaleId from) const override {
+        readFrom.push_back(from);
+        return decimal;
+    }
+
+    void WriteDecimal(LocaleId to, const std::string& text) override {
+        writes.emplace_back(to, text);
+        if (!text.empty())
+            decimal = text;
+    }
+
+    LocaleId locale = 0x0407;
+    std::string decimal;
+    mutable std::vector<LocaleId> readFrom;
+    std::vector<std::pair<LocaleId, std::string>> writes; // every write asked for, refused or not
+};
+
+} // namespace quorvel::test

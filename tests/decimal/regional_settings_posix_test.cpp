@@ -1,0 +1,206 @@
+#ifndef _WIN32
+
+#include "decimal/regional_settings_posix.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <locale.h>
+#include <optional>
+#include <string>
+
+#include "decimal/user_regional_settings.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class EnvironmentGuard {
+public:
+    ~EnvironmentGuard() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+    void Set(const std::string& name, const std::optional<std::string>& value) {
+        Remember(name);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    void Remember(const std::string& name) {
+        for (const auto& saved : m_saved) {
+            if (saved.first == name)
+                return;
+        }
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The first installed locale whose decimal separator is a comma, if the machine has one.
+std::optional<std::string> CommaLocale() {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8"}) {
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, name, locale_t{});
+        if (locale != locale_t{}) {
+            freelocale(locale);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+class PosixRegionalSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { NumericLocale("C"); }
+
+    // The numeric locale the environment names, as a login would set it.
+    void NumericLocale(const std::string& name) {
+        environment.Set("LC_ALL", std::nullopt);
+        environment.Set("LC_NUMERIC", name);
+        environment.Set("LANG", std::nullopt);
+    }
+
+    fs::path SeparatorFile() const { return config.path() / "Quorvel" / "decimal-separator"; }
+
+    EnvironmentGuard environment;
+    TempDir config;
+    PosixRegionalSettings regional{config.path()};
+};
+
+TEST_F(PosixRegionalSettingsTest, KeepsItsSeparatorInAFileOfItsOwnUnderTheConfigFolder) {
+    EXPECT_EQ(regional.SeparatorFile(), SeparatorFile());
+    EXPECT_EQ(regional.UserLocaleId(), 0u);
+}
+
+TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIsInForce) {
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "xx_NOWHERE.UTF-8"}) {
+        SCOPED_TRACE(name);
+        NumericLocale(name);
+        EXPECT_EQ(regional.ReadDecimal(0), ".");
+    }
+}
+
+TEST_F(PosixRegionalSettingsTest, TheEnvironmentDecidesWhichLocaleCounts) {
+    const std::optional<std::string> comma = CommaLocale();
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    NumericLocale(*comma);
+    EXPECT_EQ(regional.ReadDecimal(0), ",");
+    environment.Set("LC_ALL", "C"); // LC_ALL outranks LC_NUMERIC
+    EXPECT_EQ(regional.ReadDecimal(0), ".");
+    environment.Set("LC_ALL", std::nullopt);
+    environment.Set("LC_NUMERIC", std::nullopt);
+    environment.Set("LANG", *comma); // and LANG stands in for both
+    EXPECT_EQ(regional.ReadDecimal(0), ",");
+}
+
+TEST_F(PosixRegionalSettingsTest, AWrittenSeparatorReadsBackAndOutranksTheLocale) {
+    for (const std::string separator : {",", "\xD9\xAB", "'", "<>"}) {
+        SCOPED_TRACE(separator);
+        regional.WriteDecimal(0, separator);
+        EXPECT_EQ(regional.ReadDecimal(0), separator);
+        EXPECT_EQ(ReadBytes(SeparatorFile().string()), separator + "\n");
+        EXPECT_EQ(PosixRegionalSettings(config.path()).ReadDecimal(0), separator);
+    }
+    EXPECT_EQ(config.Files(), std::vector<std::string>{"Quorvel"});
+    EXPECT_EQ(fs::directory_iterator(SeparatorFile().parent_path())->path(), SeparatorFile());
+}
+
+TEST_F(PosixRegionalSettingsTest, RefusedWritesLeaveTheSeparatorInForce) {
+    regional.WriteDecimal(0, ",");
+    for (const std::string& refused :
+         {std::string(), std::string("\n"), std::string("a\nb"), std::string("\r"), std::string(1, '\0')}) {
+        SCOPED_TRACE(::testing::PrintToString(refused));
+        regional.WriteDecimal(0, refused);
+        EXPECT_EQ(regional.ReadDecimal(0), ",");
+    }
+}
+
+TEST_F(PosixRegionalSettingsTest, AHandEditedFileIsReadWithoutItsLineEnd) {
+    fs::create_directories(SeparatorFile().parent_path());
+    WriteBytes(SeparatorFile().string(), ";\r\n");
+    EXPECT_EQ(regional.ReadDecimal(0), ";");
+    WriteBytes(SeparatorFile().string(), "");
+    EXPECT_EQ(regional.ReadDecimal(0), ".");
+}
+
+TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesNothing) {
+    // A regular file where the config folder should be: no folder can be made under it,
+    // whoever runs the test.
+    const std::string blocked = config / "blocked";
+    WriteBytes(blocked, "");
+    PosixRegionalSettings unwritable{fs::path(blocked) / "config"};
+    unwritable.WriteDecimal(0, ",");
+    EXPECT_EQ(unwritable.ReadDecimal(0), ".");
+
+    // A folder where the new file would be written: the old separator stays in force.
+    regional.WriteDecimal(0, ",");
+    fs::path inTheWay = SeparatorFile();
+    inTheWay += ".new";
+    fs::create_directory(inTheWay);
+    regional.WriteDecimal(0, ";");
+    EXPECT_EQ(regional.ReadDecimal(0), ",");
+    EXPECT_TRUE(fs::is_directory(inTheWay));
+}
+
+TEST_F(PosixRegionalSettingsTest, WithoutAConfigFolderOnlyTheLocaleCounts) {
+    PosixRegionalSettings nowhere{fs::path()};
+    EXPECT_TRUE(nowhere.SeparatorFile().empty());
+    nowhere.WriteDecimal(0, ",");
+    EXPECT_EQ(nowhere.ReadDecimal(0), ".");
+}
+
+TEST_F(PosixRegionalSettingsTest, TheUsersSettingsLiveUnderTheirConfigFolder) {
+    environment.Set("XDG_CONFIG_HOME", config.path().string());
+    const auto user = UserRegionalSettings();
+    user->WriteDecimal(user->UserLocaleId(), ",");
+    EXPECT_EQ(ReadBytes(SeparatorFile().string()), ",\n");
+    EXPECT_EQ(user->ReadDecimal(user->UserLocaleId()), ",");
+}
+
+TEST(UserConfigFolderTest, FollowsXdgConfigHomeElseHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        fs::path folder;
+    };
+    const Case cases[] = {
+        {"/xdg/config", "/home/u", "/xdg/config"},
+        {std::nullopt, "/home/u", "/home/u/.config"},
+        {"", "/home/u", "/home/u/.config"},
+        {"relative/config", "/home/u", "/home/u/.config"}, // only an absolute path counts
+        {std::nullopt, std::nullopt, fs::path()},
+        {std::nullopt, "", fs::path()},
+    };
+    EnvironmentGuard environment;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        environment.Set("XDG_CONFIG_HOME", c.xdg);
+        environment.Set("HOME", c.home);
+        EXPECT_EQ(UserConfigFolder(), c.folder);
+    }
+}
+
+} // namespace
+} // namespace quorvel
+
+#endif
