@@ -78,11 +78,11 @@ Command Parse(const std::vector<std::string>& args) {
     Command command;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (kValueOptions.count(arg)) {
+        if (kValueOptions.contains(arg)) {
             if (i + 1 >= args.size())
                 throw UsageFault{arg + " needs a value"};
             command.values[arg] = args[++i];
-        } else if (kFlagOptions.count(arg)) {
+        } else if (kFlagOptions.contains(arg)) {
             command.flags.insert(arg);
         } else if (arg.size() > 1 && arg.front() == '-' && arg != "--") {
             throw UsageFault{"unknown option " + arg};
@@ -98,11 +98,11 @@ Command Parse(const std::vector<std::string>& args) {
 void Allow(const Command& command, std::initializer_list<const char*> allowed) {
     const std::set<std::string> ok(allowed.begin(), allowed.end());
     for (const auto& [option, value] : command.values) {
-        if (!ok.count(option))
+        if (!ok.contains(option))
             throw UsageFault{option + " does not apply to " + command.name};
     }
     for (const auto& flag : command.flags) {
-        if (!ok.count(flag))
+        if (!ok.contains(flag))
             throw UsageFault{flag + " does not apply to " + command.name};
     }
 }
@@ -122,11 +122,11 @@ WriteOptions Options(const Command& command, const SettingsStore& settings) {
             throw UsageFault{"--version must be 2, 3, 4 or 4a"};
         options.gVersion = version->second;
     }
-    if (command.flags.count("--bump") && command.flags.count("--no-bump"))
+    if (command.flags.contains("--bump") && command.flags.contains("--no-bump"))
         throw UsageFault{"--bump and --no-bump exclude each other"};
-    if (command.flags.count("--bump"))
+    if (command.flags.contains("--bump"))
         options.gBump = 0;
-    if (command.flags.count("--no-bump"))
+    if (command.flags.contains("--no-bump"))
         options.gBump = 1;
     if (const auto found = command.values.find("--face-type"); found != command.values.end()) {
         if (found->second == "normalized")
@@ -235,7 +235,7 @@ int Rip(const Command& command, std::ostream& out, std::ostream& err, const Sett
     Allow(command, {"--frame", "--all", "--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
     const std::string& path = SingleFile(command);
     const auto frame = Value(command, "--frame");
-    if (frame.has_value() == (command.flags.count("--all") > 0))
+    if (frame.has_value() == command.flags.contains("--all"))
         throw UsageFault{"rip needs either --frame N or --all"};
     const WriteOptions options = Options(command, settings);
     Loaded loaded = Load(path, err);
@@ -263,7 +263,7 @@ int Strip(const Command& command, std::ostream& out, std::ostream& err, const Se
                     "--out-dir"});
     const std::string& path = SingleFile(command);
     const auto part = Value(command, "--part");
-    if (part.has_value() == (command.flags.count("--all") > 0))
+    if (part.has_value() == command.flags.contains("--all"))
         throw UsageFault{"strip needs either --part N or --all"};
     const auto names = Value(command, "--names");
     if (names && (part || (*names != "part" && *names != "base")))

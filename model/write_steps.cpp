@@ -158,7 +158,8 @@ void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options
 }
 
 std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
-    std::size_t vertexLines = 0, faceLines = 0;
+    std::size_t vertexLines = 0;
+    std::size_t faceLines = 0;
     for (const SmfPart& part : model.parts) {
         for (const SmfFrame& frame : part.frames)
             vertexLines += frame.vertices.size();
