@@ -45,7 +45,9 @@ void operator delete(void* p) noexcept {
     std::free(block);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -62,7 +64,8 @@ SmfModel MakeModel() {
     std::uniform_int_distribution<int> sign(0, 1);
     // The single nearest to a decimal of seven digits, as a modelling program would write it.
     auto value = [&] {
-        const std::string text = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
+        const std::string text =
+            std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
         float v = 0;
         std::from_chars(text.data(), text.data() + text.size(), v);
         return sign(random) ? -v : v;
@@ -225,8 +228,9 @@ int main(int argc, char** argv) {
     std::printf("reader:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
                 speed("BM_ReadModelFile"), speed("BM_SplitAndFromCharsBaseline"),
                 speed("BM_ReadModelFile") / speed("BM_SplitAndFromCharsBaseline"));
-    std::printf("writer:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n", speed("BM_WriteModel"),
-                speed("BM_ToCharsBaseline"), speed("BM_WriteModel") / speed("BM_ToCharsBaseline"));
+    std::printf("writer:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
+                speed("BM_WriteModel"), speed("BM_ToCharsBaseline"),
+                speed("BM_WriteModel") / speed("BM_ToCharsBaseline"));
     std::printf("reader peak memory: %.1f MB for %.1f MB of file and model, ratio %.2f (goal <= 1.50)\n",
                 peak / 1e6, needed / 1e6, peak / needed);
     benchmark::Shutdown();

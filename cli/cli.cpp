@@ -70,8 +70,8 @@ struct Command {
     std::set<std::string> flags;               // --option
 };
 
-const std::set<std::string> kValueOptions = {"--base", "--version", "--face-type", "--out-dir", "--frame",
-                                             "--part", "--names"};
+const std::set<std::string> kValueOptions = {"--base",  "--version", "--face-type", "--out-dir",
+                                             "--frame", "--part",    "--names"};
 const std::set<std::string> kFlagOptions = {"--bump", "--no-bump", "--all"};
 
 Command Parse(const std::vector<std::string>& args) {
@@ -155,7 +155,8 @@ std::optional<std::string> Value(const Command& command, const std::string& opti
 int Entry(const std::string& option, const std::string& text, std::size_t count) {
     int number = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size() || number < 1 || static_cast<std::size_t>(number) > count)
+    if (ec != std::errc() || end != text.data() + text.size() || number < 1 ||
+        static_cast<std::size_t>(number) > count)
         throw UsageFault{option + " must be a number from 1 to " + std::to_string(count)};
     return number - 1;
 }
@@ -232,7 +233,8 @@ int Format(const Command& command, std::ostream& out, std::ostream& err, const S
 }
 
 int Rip(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
-    Allow(command, {"--frame", "--all", "--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
+    Allow(command,
+          {"--frame", "--all", "--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
     const std::string& path = SingleFile(command);
     const auto frame = Value(command, "--frame");
     if (frame.has_value() == command.flags.contains("--all"))
@@ -305,8 +307,9 @@ int Join(const Command& command, std::ostream& out, std::ostream& err, const Set
     if (!batch.ok())
         return Report(*batch.fault, out, err);
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
-    const Outcome outcome = list == ListSelector::Ani ? WriteAni(base, batch.models, options, OutDir(command))
-                                                      : WriteMerge(base, batch.models, options, OutDir(command));
+    const Outcome outcome = list == ListSelector::Ani
+                                ? WriteAni(base, batch.models, options, OutDir(command))
+                                : WriteMerge(base, batch.models, options, OutDir(command));
     return Report(outcome.message, out, err);
 }
 
@@ -317,8 +320,10 @@ int Fix(const Command& command, std::ostream& out, std::ostream& err) {
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, SettingsStore& settings) {
-    if (std::find(args.begin(), args.end(), "--help") != args.end() || (!args.empty() && args.front() == "help")) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           SettingsStore& settings) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        (!args.empty() && args.front() == "help")) {
         out << kHelp;
         return kExitDone;
     }

@@ -15,6 +15,7 @@ inline constexpr int kExitUsage = 2;
 
 // Runs one command line (without the program name). Output options that are not given
 // come from the settings that Preferences stores.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, SettingsStore& settings);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           SettingsStore& settings);
 
 } // namespace quorvel

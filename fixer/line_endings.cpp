@@ -34,7 +34,9 @@ std::string Convert(std::string_view bytes, const FixProgress& progress, std::si
 
 } // namespace
 
-std::string FixLineEndings(std::string_view bytes) { return Convert(bytes, {}, CountLineFeeds(bytes)); }
+std::string FixLineEndings(std::string_view bytes) {
+    return Convert(bytes, {}, CountLineFeeds(bytes));
+}
 
 std::size_t CountLineFeeds(std::string_view bytes) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));

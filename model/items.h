@@ -61,9 +61,15 @@ inline NumberParse ParseNumberItem(const Item& item, float& value) noexcept;
 bool IsTextItem(const Item& item) noexcept;
 
 namespace detail {
-inline bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
-inline bool IsLineEnd(char c) noexcept { return c == '\r' || c == '\n'; }
-inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
+inline bool IsLineEnd(char c) noexcept {
+    return c == '\r' || c == '\n';
+}
+inline bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 NumberParse ParseOutOfRange(std::string_view unsignedText, float& value) noexcept;
 } // namespace detail
 

@@ -41,15 +41,17 @@ Decimal FromScientific(std::string_view text) {
 Decimal ToDecimal(float magnitude) {
     std::array<char, 32> buffer{};
     // The shortest text that reads back as the same single...
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific);
-    Decimal d = FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
+    Decimal d =
+        FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
     if (d.count <= kMaxDigits)
         return d;
     // ...or, when that needs more, the value rounded to seven digits.
-    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific,
-                           kMaxDigits - 1);
-    return FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                           std::chars_format::scientific, kMaxDigits - 1);
+    return FromScientific(
+        std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 
 void AppendDigits(std::string& out, const Decimal& d, int from, int to) {
@@ -149,8 +151,8 @@ void AppendPixelHeight(std::string& out, float value) {
     if (value == 0.0F)
         value = 0.0F; // no "-0.000000"
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
-                                      std::chars_format::fixed, 6);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      static_cast<double>(value), std::chars_format::fixed, 6);
     if (result.ec == std::errc())
         out.append(buffer.data(), result.ptr);
     else

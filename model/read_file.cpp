@@ -129,9 +129,10 @@ private:
             frame.vertices.reserve(std::min(vertexCount, m_items.Remaining() / kMinVertexBytes));
             for (std::size_t v = 0; v < vertexCount; ++v) {
                 SmfVertex vertex;
-                if (!Number(vertex.x, "Vert X") || !Number(vertex.y, "Vert Y") || !Number(vertex.z, "Vert Z") ||
-                    !Number(vertex.nx, "Normal X") || !Number(vertex.ny, "Normal Y") ||
-                    !Number(vertex.nz, "Normal Z") || !Number(vertex.u, "U") || !Number(vertex.v, "V"))
+                if (!Number(vertex.x, "Vert X") || !Number(vertex.y, "Vert Y") ||
+                    !Number(vertex.z, "Vert Z") || !Number(vertex.nx, "Normal X") ||
+                    !Number(vertex.ny, "Normal Y") || !Number(vertex.nz, "Normal Z") ||
+                    !Number(vertex.u, "U") || !Number(vertex.v, "V"))
                     return false;
                 frame.vertices.push_back(vertex);
             }

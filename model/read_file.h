@@ -45,15 +45,16 @@ struct ReadRules {
     std::string_view notSmfText = fault::kNotSmf;
     // Called right after each count of a part has been read (part index from 0); a text
     // it returns ends the read with that fault.
-    std::function<std::optional<std::string>(std::size_t part, CountField field, std::int16_t value)> checkCount;
+    std::function<std::optional<std::string>(std::size_t part, CountField field, std::int16_t value)>
+        checkCount;
 };
 
 struct ReadResult {
     bool ok() const noexcept { return fault.empty(); }
 
-    SmfModel model;        // complete on success; as far as it was read after a fault
-    std::string fault;     // empty on success, else the fault's text
-    std::size_t line = 0;  // the line of the faulty item, when it has one
+    SmfModel model;       // complete on success; as far as it was read after a fault
+    std::string fault;    // empty on success, else the fault's text
+    std::size_t line = 0; // the line of the faulty item, when it has one
 };
 
 // Reads a model from bytes held in memory.

@@ -45,8 +45,8 @@ struct SmfPart {
 };
 
 struct SmfModel {
-    std::string header;        // the first item as written ("C3DMODEL" in any case)
-    std::int16_t version = 0;  // 2, 3, 4, or 5 for a v4a model
+    std::string header;       // the first item as written ("C3DMODEL" in any case)
+    std::int16_t version = 0; // 2, 3, 4, or 5 for a v4a model
     std::int16_t partCount = 0;
     std::int16_t autoDetail = 0; // read from version 4 files only
     float pixelHeight = 0;       // read from version 4 files only

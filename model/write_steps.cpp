@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char ToUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void MakeUpper(std::string& text) {
     for (char& c : text)
@@ -150,7 +152,8 @@ void WriteFaceLines(std::string& out, const SmfPart& part) {
     }
 }
 
-void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options, const std::string* textureWritten) {
+void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options,
+                    const std::string* textureWritten) {
     WritePartBlock(out, part, options, part.frameCount, textureWritten);
     for (const SmfFrame& frame : part.frames)
         WriteVertexLines(out, frame);

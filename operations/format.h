@@ -11,12 +11,12 @@
 namespace quorvel {
 
 struct FormatStats {
-    std::int16_t version = 0;   // 5 for a v4a model
+    std::int16_t version = 0; // 5 for a v4a model
     std::int16_t partCount = 0;
-    std::int64_t vertices = 0;  // vertex records over all parts and frames
-    std::int64_t faces = 0;     // over all parts
-    std::int16_t frames = 0;    // of part 1
-    bool animated = false;      // part 1 has more than one frame
+    std::int64_t vertices = 0; // vertex records over all parts and frames
+    std::int64_t faces = 0;    // over all parts
+    std::int16_t frames = 0;   // of part 1
+    bool animated = false;     // part 1 has more than one frame
 };
 
 FormatStats FillFormatStats(const SmfModel& model);

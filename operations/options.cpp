@@ -38,8 +38,8 @@ std::int16_t Read(const SettingsStore& store, const Setting& setting) {
         digits.remove_prefix(1);
     int value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value < setting.lowest ||
-        value > setting.highest)
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        value < setting.lowest || value > setting.highest)
         return setting.defaultValue;
     return static_cast<std::int16_t>(value);
 }

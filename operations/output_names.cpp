@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::string_view kSmfEnding = ".SMF";
 
-bool Refused(std::string_view typed) { return typed.empty() || typed == kNoFileName; }
+bool Refused(std::string_view typed) {
+    return typed.empty() || typed == kNoFileName;
+}
 
 } // namespace
 

@@ -32,7 +32,8 @@ std::optional<std::string> CheckAgreement(const SmfModel& first, std::size_t par
 
 } // namespace
 
-BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, const BatchProgress& progress) {
+BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
+                      const BatchProgress& progress) {
     BatchResult batch;
     batch.models.reserve(paths.size()); // the agreement check holds on to the first model
     for (std::size_t i = 0; i < paths.size(); ++i) {

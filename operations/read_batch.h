@@ -17,9 +17,9 @@ enum class ListSelector { Ani = 0, Merge = 1 };
 struct BatchResult {
     bool ok() const { return !fault.has_value(); }
 
-    std::vector<SmfModel> models;  // in list order; after a fault, those read so far
-    std::optional<Message> fault;  // "Source read error": the text, CR LF and the file's path
-    bool agreementFault = false;   // a count of a later Ani-mate file differs from the first's
+    std::vector<SmfModel> models; // in list order; after a fault, those read so far
+    std::optional<Message> fault; // "Source read error": the text, CR LF and the file's path
+    bool agreementFault = false;  // a count of a later Ani-mate file differs from the first's
 };
 
 // Called after each file with the number read so far and the number listed.

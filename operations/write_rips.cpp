@@ -24,9 +24,13 @@ std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& opti
 
 } // namespace
 
-std::string FrameSummary(std::size_t entryCount) { return "Total Frames : " + std::to_string(entryCount); }
+std::string FrameSummary(std::size_t entryCount) {
+    return "Total Frames : " + std::to_string(entryCount);
+}
 
-std::string ProposedRipName(const std::string& entryText) { return "Frame" + entryText + ".smf"; }
+std::string ProposedRipName(const std::string& entryText) {
+    return "Frame" + entryText + ".smf";
+}
 
 FrameList FillFrameList(const SmfModel& model) {
     FrameList list;

@@ -32,7 +32,7 @@ std::string ProposedRipName(const std::string& entryText);
 inline constexpr const char* kDefaultBaseName = "NewFile";
 
 struct RipRequest {
-    std::string baseName;  // as typed
+    std::string baseName; // as typed
     ExtractChoice choice = ExtractChoice::None;
     int selectedEntry = -1; // position in the frame list, from 0; -1 for none
     int entryCount = 0;     // entries in the frame list

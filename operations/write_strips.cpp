@@ -5,9 +5,13 @@
 
 namespace quorvel {
 
-std::string PartSummary(std::size_t entryCount) { return "Total Parts : " + std::to_string(entryCount); }
+std::string PartSummary(std::size_t entryCount) {
+    return "Total Parts : " + std::to_string(entryCount);
+}
 
-std::string ProposedStripName(const std::string& entryText) { return entryText + ".smf"; }
+std::string ProposedStripName(const std::string& entryText) {
+    return entryText + ".smf";
+}
 
 PartList FillPartList(const SmfModel& model) {
     PartList list;

@@ -12,11 +12,15 @@ QString FilterText(const FileFilter& filter) {
     return QString::fromStdString(filter.filter) + QStringLiteral(";;") + QFileDialog::tr("All Files (*)");
 }
 
-std::string LocalPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+std::string LocalPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
 
 } // namespace
 
-void MoveCurrentFolderTo(const QString& path) { QDir::setCurrent(QFileInfo(path).absolutePath()); }
+void MoveCurrentFolderTo(const QString& path) {
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+}
 
 std::optional<std::string> QtFileChooser::OpenOne(const FileFilter& filter) {
     const QString path = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(filter.title),

@@ -48,8 +48,8 @@ TEST_F(CliTest, ReadFaultsSayWhere) {
     const CliRun run = Cli({"info", path});
     EXPECT_EQ(run.exit, 1);
     EXPECT_EQ(run.err, "Source read error: Invalid Auto Detail Flag \nfile: " + path + ", line 4\n");
-    EXPECT_EQ(Cli({"info", dir / "none.smf"}).err, "Source read error: File cannot be opened\nfile: " +
-                                                        (dir / "none.smf") + "\n");
+    EXPECT_EQ(Cli({"info", dir / "none.smf"}).err,
+              "Source read error: File cannot be opened\nfile: " + (dir / "none.smf") + "\n");
 }
 
 TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
@@ -62,7 +62,8 @@ TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
     CliRun run = Cli({"format", path, "--out-dir", out});
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out, "Saved as : Newmybarrel.smf !\n");
-    EXPECT_NE(test::ReadBytes(out + "/Newmybarrel.smf").find("WALL.TIF\r\n\"WALL_bump.TIF\"\r\n"), std::string::npos);
+    EXPECT_NE(test::ReadBytes(out + "/Newmybarrel.smf").find("WALL.TIF\r\n\"WALL_bump.TIF\"\r\n"),
+              std::string::npos);
 
     run = Cli({"--version", "2", "format", "--out-dir", out, path});
     EXPECT_EQ(run.exit, 0) << run.err;
@@ -81,14 +82,26 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
         std::string out, err;
     } cases[] = {
         {{"rip", anim, "--frame", "2", "--out-dir", out}, 0, "File Saved as : Frame2.smf !\n", ""},
-        {{"rip", anim, "--all", "--base", "step", "--out-dir", out}, 0, "Last File Saved : step03.smf !\n", ""},
+        {{"rip", anim, "--all", "--base", "step", "--out-dir", out},
+         0,
+         "Last File Saved : step03.smf !\n",
+         ""},
         {{"strip", anim, "--part", "2", "--out-dir", out}, 0, "File Saved as : ArmL.smf !\n", ""},
         {{"strip", anim, "--all", "--out-dir", out}, 0, "Last File Saved : 02Arm L.smf !\n", ""},
-        {{"strip", anim, "--all", "--names", "base", "--out-dir", out}, 0, "Last File Saved : NewFile02.smf !\n", ""},
+        {{"strip", anim, "--all", "--names", "base", "--out-dir", out},
+         0,
+         "Last File Saved : NewFile02.smf !\n",
+         ""},
         {{"animate", a, b, a, "--out-dir", out}, 0, "File Saved as : NewFile.SMF !\n", ""},
         {{"merge", "--base", "joined", a, b, "--out-dir", out}, 0, "File Saved as : joined.SMF !\n", ""},
-        {{"animate", a, other, "--out-dir", out}, 1, "", "Source read error: Vertex Count Mismatch in\n" + other + "\n"},
-        {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out}, 1, "", "File Not Saved: No Base Name\n"},
+        {{"animate", a, other, "--out-dir", out},
+         1,
+         "",
+         "Source read error: Vertex Count Mismatch in\n" + other + "\n"},
+        {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out},
+         1,
+         "",
+         "File Not Saved: No Base Name\n"},
         {{"rip", a, "--all", "--out-dir", out}, 1, "", "File Not Saved: Nothing to Extract\n"},
     };
     for (const auto& c : cases) {

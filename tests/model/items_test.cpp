@@ -24,7 +24,8 @@ std::vector<Lexed> Lex(std::string_view bytes) {
 }
 
 TEST(ItemStream, CommasAndEveryKindOfLineEndSeparateItems) {
-    const std::vector<Lexed> expected = {{"4", false}, {"2", false}, {"a", false}, {"b", false}, {"c", false}};
+    const std::vector<Lexed> expected = {
+        {"4", false}, {"2", false}, {"a", false}, {"b", false}, {"c", false}};
     EXPECT_EQ(Lex("4,2\r\na\rb\nc"), expected);
     EXPECT_EQ(Lex("4,2\r\na\rb\nc\r\n"), expected);
 }
@@ -62,11 +63,13 @@ struct IntegerCase {
 
 TEST(ItemKinds, IntegerItems) {
     const IntegerCase cases[] = {
-        {"0", false, true, 0},          {"-32768", false, true, -32768}, {"32767", false, true, 32767},
-        {"+5", false, true, 5},         {"32768", false, false, 0},      {"40000", false, false, 0},
-        {"-32769", false, false, 0},    {"1.0", false, false, 0},        {"1E2", false, false, 0},
-        {"", false, false, 0},          {"12", true, false, 0},          {"-", false, false, 0},
-        {"00012", false, true, 12},     {"99999999999999", false, false, 0},
+        {"0", false, true, 0},         {"-32768", false, true, -32768},
+        {"32767", false, true, 32767}, {"+5", false, true, 5},
+        {"32768", false, false, 0},    {"40000", false, false, 0},
+        {"-32769", false, false, 0},   {"1.0", false, false, 0},
+        {"1E2", false, false, 0},      {"", false, false, 0},
+        {"12", true, false, 0},        {"-", false, false, 0},
+        {"00012", false, true, 12},    {"99999999999999", false, false, 0},
     };
     for (const auto& c : cases) {
         std::int16_t value = 0;
@@ -104,7 +107,7 @@ TEST(ItemKinds, NumberItems) {
         {"3.4028235E+38", false, NumberParse::Ok, 3.4028235E+38F},
         {"3.5E+38", false, NumberParse::TooLarge, 0.0F},
         {"-1e400", false, NumberParse::TooLarge, 0.0F},
-        {"1e-50", false, NumberParse::Ok, 0.0F},  // too small for a single is zero
+        {"1e-50", false, NumberParse::Ok, 0.0F}, // too small for a single is zero
     };
     for (const auto& c : cases) {
         float value = -99.0F;

@@ -55,7 +55,8 @@ TEST(NumberText, AgreesWithSevenDigitPrintfOrIsShorterAndExact) {
     std::uniform_int_distribution<int> mantissa(1, 9999999);
     std::uniform_int_distribution<int> exponent(-50, 38);
     for (int i = 0; i < 200000; ++i) {
-        const std::string decimal = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
+        const std::string decimal =
+            std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
         float value = 0;
         std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
         if (!std::isfinite(value) || value == 0.0F)
@@ -69,7 +70,8 @@ TEST(NumberText, AgreesWithSevenDigitPrintfOrIsShorterAndExact) {
         float back = 0;
         ASSERT_EQ(ParseNumberItem(Item{text, false}, back), NumberParse::Ok) << text;
         EXPECT_EQ(back, value) << decimal << ": " << text << " against " << printed;
-        EXPECT_LT(text.size(), std::string(printed).size()) << decimal << ": " << text << " against " << printed;
+        EXPECT_LT(text.size(), std::string(printed).size())
+            << decimal << ": " << text << " against " << printed;
         EXPECT_EQ(text.find('E') == std::string::npos, std::string(printed).find('E') == std::string::npos)
             << decimal << ": " << text << " against " << printed;
     }

@@ -12,8 +12,19 @@ using test::CrLf;
 
 // A one-part version 4 model, one line per entry, each to be spoiled by one case.
 std::vector<std::string> BaseLines() {
-    return {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "1,0,0,0,0,body.bmp",
-            "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"};
+    return {"C3DMODEL",
+            "4",
+            "1",
+            "0,50.000000",
+            "BODY",
+            "0",
+            "0",
+            "3,1,1,0",
+            "1,0,0,0,0,body.bmp",
+            "0,0,0,0,0,1,0,0",
+            "1,0,0,0,0,1,1,0",
+            "0,1,0,0,0,1,0,1",
+            "0,1,2"};
 }
 
 std::string Join(const std::vector<std::string>& lines) {
@@ -50,8 +61,8 @@ TEST(ReadModel, ReadsAVersion4Model) {
 }
 
 struct FaultCase {
-    std::size_t line;     // from 0; the line replaced
-    const char* text;     // its new content
+    std::size_t line; // from 0; the line replaced
+    const char* text; // its new content
     const char* fault;
 };
 
@@ -163,10 +174,30 @@ TEST(ReadModel, FileThatCannotBeOpened) {
 
 TEST(ReadModel, MarkerAndMaterialFactorRules) {
     // The marker in the first part makes the model v4a: every part from there on has a bump item.
-    const std::string v4a = CrLf({"C3DMODEL", "4", "2", "0,50.000000", "A", "0", "0", "3,1,1,0", "v1",
-                                  "2.5,0,0,0,0,A.TIF", "\"A_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0",
-                                  "0,1,0,0,0,1,0,1", "0,1,2", "B", "0", "0", "3,1,1,0", "1,0,0,0,0,B.TIF",
-                                  "\"B_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1",
+    const std::string v4a = CrLf({"C3DMODEL",
+                                  "4",
+                                  "2",
+                                  "0,50.000000",
+                                  "A",
+                                  "0",
+                                  "0",
+                                  "3,1,1,0",
+                                  "v1",
+                                  "2.5,0,0,0,0,A.TIF",
+                                  "\"A_bump.TIF\"",
+                                  "0,0,0,0,0,1,0,0",
+                                  "1,0,0,0,0,1,1,0",
+                                  "0,1,0,0,0,1,0,1",
+                                  "0,1,2",
+                                  "B",
+                                  "0",
+                                  "0",
+                                  "3,1,1,0",
+                                  "1,0,0,0,0,B.TIF",
+                                  "\"B_bump.TIF\"",
+                                  "0,0,0,0,0,1,0,0",
+                                  "1,0,0,0,0,1,1,0",
+                                  "0,1,0,0,0,1,0,1",
                                   "0,1,2"});
     const ReadResult read = ReadModelText(v4a);
     ASSERT_TRUE(read.ok()) << read.fault;
@@ -216,9 +247,10 @@ TEST(ReadModel, LayoutDoesNotMatterOnlyTheItems) {
     const std::string reference = canonical(Join(BaseLines()));
     // Counts on four lines, header and version on one, bare LF and lone CR line ends, leading
     // spaces, and text after the last face.
-    EXPECT_EQ(canonical("C3DMODEL,4\r\n1\r\n0\r\n50\r\nBODY\r\n0\r\n0\r\n3\r\n1\r\n1\r\n0\r\n1,0,0,0,0,body.bmp\r\n"
-                        "0,0,0,0,0,1,0,0,1,0,0,0,0,1,1,0\r\n0,1,0,0,0,1,0,1\r\n0,1,2\r\n"),
-              reference);
+    EXPECT_EQ(
+        canonical("C3DMODEL,4\r\n1\r\n0\r\n50\r\nBODY\r\n0\r\n0\r\n3\r\n1\r\n1\r\n0\r\n1,0,0,0,0,body.bmp\r\n"
+                  "0,0,0,0,0,1,0,0,1,0,0,0,0,1,1,0\r\n0,1,0,0,0,1,0,1\r\n0,1,2\r\n"),
+        reference);
     std::string lf = Join(BaseLines());
     for (std::size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
         lf.erase(at, 1);

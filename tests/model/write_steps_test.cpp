@@ -28,13 +28,15 @@ WriteOptions Options(std::int16_t version, std::int16_t bump = 1, std::int16_t f
 
 TEST(WriteModel, TheExampleByteForByte) {
     SmfModel model = ExampleModel();
-    EXPECT_EQ(WriteModelText(model, Options(kVersionV4a, 0, 0)),
-              CrLf({"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1", "1,0,0,0,0,BODY.TIF",
-                    "\"BODY_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
+    EXPECT_EQ(
+        WriteModelText(model, Options(kVersionV4a, 0, 0)),
+        CrLf({"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1", "1,0,0,0,0,BODY.TIF",
+              "\"BODY_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
 }
 
 TEST(WriteModel, EachVersionHasItsLayout) {
-    const std::vector<std::string> vertices = {"0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"};
+    const std::vector<std::string> vertices = {"0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1",
+                                               "0,1,2"};
     auto expect = [&](std::int16_t version, std::vector<std::string> head) {
         SmfModel model = ExampleModel();
         head.insert(head.end(), vertices.begin(), vertices.end());
@@ -100,7 +102,8 @@ TEST(WriteModel, AutoDetailAndPixelHeight) {
 
 TEST(WriteModel, FaceTypeDecidesTheMaterialLine) {
     SmfModel normalized = ExampleModel();
-    EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"), std::string::npos);
+    EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"),
+              std::string::npos);
     EXPECT_EQ(normalized.parts[0].specularPower, 0.0F);
     SmfModel unchanged = ExampleModel();
     EXPECT_NE(WriteModelText(unchanged, Options(4, 1, 1)).find("\r\n0.5,0.25,8,1,1,body.bmp\r\n"),

@@ -83,7 +83,8 @@ TEST(WriteFormat, AFileThatCannotBeWrittenIsReported) {
     test::TempDir dir;
     SmfModel model = Model({{}});
     const Outcome outcome = WriteFormat("x.smf", model, WriteOptions{}, dir / "no such folder");
-    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewx.smf", "File Not Saved", MessageIcon::Exclamation}));
+    EXPECT_EQ(outcome.message,
+              (Message{"Cannot write file\r\nNewx.smf", "File Not Saved", MessageIcon::Exclamation}));
     EXPECT_TRUE(outcome.written.empty());
 }
 

@@ -25,12 +25,13 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         const char* text;
         int read;
     } cases[] = {
-        {"SaveOptions", "Version", "1", 1}, {"SaveOptions", "Version", "5", 5},  {"SaveOptions", "Version", "6", 4},
-        {"SaveOptions", "Version", "x", 4}, {"SaveOptions", "Version", "", 4},   {"SaveOptions", "Version", "3.5", 4},
-        {"SaveOptions", "Bump", "0", 0},    {"SaveOptions", "Bump", "-1", 1},    {"SaveOptions", "FaceType", "2", 1},
-        {"DisplayOptions", "Toolbar", "3", 3}, {"DisplayOptions", "Toolbar", "4", 2},
-        {"DisplayOptions", "Mode", "4", 4},    {"DisplayOptions", "Mode", "99999", 0},
-        {"DisplayOptions", "Mode", " 3 ", 3},
+        {"SaveOptions", "Version", "1", 1},     {"SaveOptions", "Version", "5", 5},
+        {"SaveOptions", "Version", "6", 4},     {"SaveOptions", "Version", "x", 4},
+        {"SaveOptions", "Version", "", 4},      {"SaveOptions", "Version", "3.5", 4},
+        {"SaveOptions", "Bump", "0", 0},        {"SaveOptions", "Bump", "-1", 1},
+        {"SaveOptions", "FaceType", "2", 1},    {"DisplayOptions", "Toolbar", "3", 3},
+        {"DisplayOptions", "Toolbar", "4", 2},  {"DisplayOptions", "Mode", "4", 4},
+        {"DisplayOptions", "Mode", "99999", 0}, {"DisplayOptions", "Mode", " 3 ", 3},
     };
     for (const auto& c : cases) {
         test::MemorySettingsStore store;
@@ -38,11 +39,11 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         const WriteOptions save = ReadSaveOptions(store);
         const DisplayOptions display = ReadDisplayOptions(store);
         const std::string key = c.key;
-        const int read = key == "Version"  ? save.gVersion
-                         : key == "Bump"   ? save.gBump
+        const int read = key == "Version"    ? save.gVersion
+                         : key == "Bump"     ? save.gBump
                          : key == "FaceType" ? save.gFaceType
-                         : key == "Toolbar" ? display.toolbarStyle
-                                            : display.mode;
+                         : key == "Toolbar"  ? display.toolbarStyle
+                                             : display.mode;
         EXPECT_EQ(read, c.read) << c.key << "=" << c.text;
     }
 }

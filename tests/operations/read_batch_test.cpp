@@ -24,8 +24,8 @@ TEST_F(ReadBatchTest, ReadsEveryFileInOrder) {
     const std::string a = File("a.smf", {{"A"}});
     const std::string b = File("b.smf", {{"B"}});
     std::vector<std::size_t> progress;
-    const BatchResult batch =
-        ReadBatch({a, b}, ListSelector::Ani, [&](std::size_t done, std::size_t) { progress.push_back(done); });
+    const BatchResult batch = ReadBatch({a, b}, ListSelector::Ani,
+                                        [&](std::size_t done, std::size_t) { progress.push_back(done); });
     ASSERT_TRUE(batch.ok()) << batch.fault->text;
     ASSERT_EQ(batch.models.size(), 2U);
     EXPECT_EQ(batch.models[0].parts[0].name, "A");

@@ -46,18 +46,38 @@ TEST(WriteAni, V4aWritesTheMarker) {
 
 TEST(WriteMerge, FirstPartsOfTheFilesWithTheFirstTexture) {
     test::TempDir dir;
-    auto models = Models({{{"body", 1, 1, 1, "body.bmp", 1}, {"extra"}}, {{"wheel", 2, 2, 2, "wheel.bmp", 2}}});
+    auto models =
+        Models({{{"body", 1, 1, 1, "body.bmp", 1}, {"extra"}}, {{"wheel", 2, 2, 2, "wheel.bmp", 2}}});
     models[1].header = "c3dmodel";
     models[1].pixelHeight = 7.0F;
     const Outcome outcome = WriteMerge("my part", models, WriteOptions{5, 0, 1}, dir.path().string());
     EXPECT_EQ(outcome.message.text, "File Saved as : mypart.SMF !");
-    EXPECT_EQ(test::ReadBytes(dir / "mypart.SMF"),
-              CrLf({"C3DMODEL", "4", "2", "0,50.000000",                                                   //
-                    "body", "0", "0", "1,1,1,0", "v1", "1,0,0,0,0,BODY.TIF", "\"BODY_bump.TIF\"",            //
-                    VertexLine(1, 1, 1), "0,1,2",                                                            //
-                    "wheel", "0", "0", "2,2,2,0", "v1", "1,0,0,0,0,BODY.TIF", "\"BODY_bump.TIF\"",           //
-                    VertexLine(1, 1, 2), VertexLine(1, 2, 2), VertexLine(2, 1, 2), VertexLine(2, 2, 2), "0,1,2",
-                    "0,1,2"}));
+    EXPECT_EQ(test::ReadBytes(dir / "mypart.SMF"), CrLf({"C3DMODEL",
+                                                         "4",
+                                                         "2",
+                                                         "0,50.000000", //
+                                                         "body",
+                                                         "0",
+                                                         "0",
+                                                         "1,1,1,0",
+                                                         "v1",
+                                                         "1,0,0,0,0,BODY.TIF",
+                                                         "\"BODY_bump.TIF\"", //
+                                                         VertexLine(1, 1, 1),
+                                                         "0,1,2", //
+                                                         "wheel",
+                                                         "0",
+                                                         "0",
+                                                         "2,2,2,0",
+                                                         "v1",
+                                                         "1,0,0,0,0,BODY.TIF",
+                                                         "\"BODY_bump.TIF\"", //
+                                                         VertexLine(1, 1, 2),
+                                                         VertexLine(1, 2, 2),
+                                                         VertexLine(2, 1, 2),
+                                                         VertexLine(2, 2, 2),
+                                                         "0,1,2",
+                                                         "0,1,2"}));
 }
 
 TEST(WriteJoined, RefusalsAndNames) {

@@ -22,7 +22,9 @@ RipRequest Selected(const std::string& base, int entry, int entries) {
     return RipRequest{base, ExtractChoice::Selected, entry, entries};
 }
 
-RipRequest All(const std::string& base, int entries) { return RipRequest{base, ExtractChoice::All, -1, entries}; }
+RipRequest All(const std::string& base, int entries) {
+    return RipRequest{base, ExtractChoice::All, -1, entries};
+}
 
 TEST(FrameList, EntriesFromPartOne) {
     const FrameList list = FillFrameList(Model({{"A", 3, 24, 1}, {"B", 3, 2, 1}}));
@@ -42,14 +44,31 @@ TEST(FrameList, EntriesFromPartOne) {
 TEST(WriteRips, OneFrameOfEveryPart) {
     test::TempDir dir;
     SmfModel model = Model({{"A", 2, 3, 1, "a.bmp", 1}, {"B", 2, 3, 2, "b.bmp", 2}});
-    const Outcome outcome = WriteRips(Selected("Frame2.smf", 1, 3), model, WriteOptions{}, dir.path().string());
+    const Outcome outcome =
+        WriteRips(Selected("Frame2.smf", 1, 3), model, WriteOptions{}, dir.path().string());
     EXPECT_EQ(outcome.message, (Message{"File Saved as : Frame2.smf !", "Done", MessageIcon::Information}));
     EXPECT_EQ(outcome.written, std::vector<std::string>{"Frame2.smf"});
-    EXPECT_EQ(test::ReadBytes(dir / "Frame2.smf"),
-              CrLf({"C3DMODEL", "4", "2", "0,50.000000",                                         //
-                    "A", "0", "0", "2,1,1,0", "1,0,0,0,0,a.bmp", VertexLine(2, 1, 1), VertexLine(2, 2, 1), "0,1,2",
-                    "B", "0", "0", "2,1,2,0", "1,0,0,0,0,b.bmp", VertexLine(2, 1, 2), VertexLine(2, 2, 2), "0,1,2",
-                    "0,1,2"}));
+    EXPECT_EQ(test::ReadBytes(dir / "Frame2.smf"), CrLf({"C3DMODEL",
+                                                         "4",
+                                                         "2",
+                                                         "0,50.000000", //
+                                                         "A",
+                                                         "0",
+                                                         "0",
+                                                         "2,1,1,0",
+                                                         "1,0,0,0,0,a.bmp",
+                                                         VertexLine(2, 1, 1),
+                                                         VertexLine(2, 2, 1),
+                                                         "0,1,2",
+                                                         "B",
+                                                         "0",
+                                                         "0",
+                                                         "2,1,2,0",
+                                                         "1,0,0,0,0,b.bmp",
+                                                         VertexLine(2, 1, 2),
+                                                         VertexLine(2, 2, 2),
+                                                         "0,1,2",
+                                                         "0,1,2"}));
 }
 
 TEST(WriteRips, Naming) {
@@ -61,7 +80,9 @@ TEST(WriteRips, Naming) {
         {Selected("My Frame.SMF", 0, 12), {"MyFrame.smf"}, "File Saved as : MyFrame.smf !"},
         {Selected("a.smf.smf", 0, 12), {"a.smf.smf"}, "File Saved as : a.smf.smf !"},
         {Selected("x", 11, 12), {"x.smf"}, "File Saved as : x.smf !"},
-        {All("NewFile", 3), {"NewFile01.smf", "NewFile02.smf", "NewFile03.smf"}, "Last File Saved : NewFile03.smf !"},
+        {All("NewFile", 3),
+         {"NewFile01.smf", "NewFile02.smf", "NewFile03.smf"},
+         "Last File Saved : NewFile03.smf !"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -109,8 +130,8 @@ TEST(WriteRips, AFaultPartWayKeepsTheFilesBeforeAndLeavesNoPartialFile) {
     std::filesystem::create_directory(dir / "NewFile02.smf"); // a name that cannot become a file
     SmfModel model = Model({{"A", 1, 3, 1}});
     const Outcome outcome = WriteRips(All("NewFile", 3), model, WriteOptions{}, dir.path().string());
-    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewFile02.smf", "File Not Saved",
-                                        MessageIcon::Exclamation}));
+    EXPECT_EQ(outcome.message,
+              (Message{"Cannot write file\r\nNewFile02.smf", "File Not Saved", MessageIcon::Exclamation}));
     EXPECT_EQ(outcome.written, std::vector<std::string>{"NewFile01.smf"});
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"NewFile01.smf", "NewFile02.smf"}));
 }

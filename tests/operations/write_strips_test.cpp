@@ -42,11 +42,13 @@ TEST(PartList, PartNamesInOrder) {
 TEST(WriteStrips, OneWholePart) {
     test::TempDir dir;
     SmfModel model = Model({{"A", 1, 1, 1, "a.bmp", 1}, {"Arm L", 2, 2, 1, "b.bmp", 2}});
-    const Outcome outcome = WriteStrips(Selected("Arm L.smf", 1, 2), model, WriteOptions{}, dir.path().string());
+    const Outcome outcome =
+        WriteStrips(Selected("Arm L.smf", 1, 2), model, WriteOptions{}, dir.path().string());
     EXPECT_EQ(outcome.message, (Message{"File Saved as : ArmL.smf !", "Done", MessageIcon::Information}));
-    EXPECT_EQ(test::ReadBytes(dir / "ArmL.smf"),
-              CrLf({"C3DMODEL", "4", "1", "0,50.000000", "Arm L", "0", "0", "2,2,1,0", "1,0,0,0,0,b.bmp",
-                    VertexLine(1, 1, 2), VertexLine(1, 2, 2), VertexLine(2, 1, 2), VertexLine(2, 2, 2), "0,1,2"}));
+    EXPECT_EQ(
+        test::ReadBytes(dir / "ArmL.smf"),
+        CrLf({"C3DMODEL", "4", "1", "0,50.000000", "Arm L", "0", "0", "2,2,1,0", "1,0,0,0,0,b.bmp",
+              VertexLine(1, 1, 2), VertexLine(1, 2, 2), VertexLine(2, 1, 2), VertexLine(2, 2, 2), "0,1,2"}));
 }
 
 TEST(WriteStrips, Naming) {
@@ -55,8 +57,12 @@ TEST(WriteStrips, Naming) {
         std::vector<std::string> files;
         const char* message;
     } cases[] = {
-        {All("NewFile", 2, NameChoice::PartName), {"01Body.smf", "02Arm L.smf"}, "Last File Saved : 02Arm L.smf !"},
-        {All("Crate", 2, NameChoice::BaseName), {"Crate01.smf", "Crate02.smf"}, "Last File Saved : Crate02.smf !"},
+        {All("NewFile", 2, NameChoice::PartName),
+         {"01Body.smf", "02Arm L.smf"},
+         "Last File Saved : 02Arm L.smf !"},
+        {All("Crate", 2, NameChoice::BaseName),
+         {"Crate01.smf", "Crate02.smf"},
+         "Last File Saved : Crate02.smf !"},
         {Selected("Body.smf", 0, 2), {"Body.smf"}, "File Saved as : Body.smf !"},
     };
     for (const auto& c : cases) {

@@ -63,13 +63,14 @@ std::string VertexLine(int frame, int vertex, int tag) {
 }
 
 std::string SmfText(const std::vector<PartSpec>& parts, int version, const std::string& header) {
-    std::string text = header + "\r\n" + std::to_string(version) + "\r\n" + std::to_string(parts.size()) + "\r\n";
+    std::string text =
+        header + "\r\n" + std::to_string(version) + "\r\n" + std::to_string(parts.size()) + "\r\n";
     if (version > 3)
         text += "0,50.000000\r\n";
     for (const PartSpec& part : parts) {
         text += part.name + "\r\n0\r\n0\r\n";
-        text += std::to_string(part.vertices) + "," + std::to_string(part.frames) + "," + std::to_string(part.faces) +
-                ",0\r\n";
+        text += std::to_string(part.vertices) + "," + std::to_string(part.frames) + "," +
+                std::to_string(part.faces) + ",0\r\n";
         text += "1,0,0,0,0," + part.texture + "\r\n";
         for (int f = 1; f <= part.frames; ++f) {
             for (int v = 1; v <= part.vertices; ++v)
@@ -81,7 +82,9 @@ std::string SmfText(const std::vector<PartSpec>& parts, int version, const std::
     return text;
 }
 
-std::string DataPath(const std::string& name) { return std::string(QUORVEL_TEST_DATA) + "/" + name; }
+std::string DataPath(const std::string& name) {
+    return std::string(QUORVEL_TEST_DATA) + "/" + name;
+}
 
 std::string MemorySettingsStore::Get(const std::string& section, const std::string& key,
                                      const std::string& defaultText) const {

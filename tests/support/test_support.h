@@ -56,7 +56,8 @@ struct PartSpec {
 std::string VertexLine(int frame, int vertex, int tag);
 
 // A fixture SMF text with CR LF line ends: version 2, 3 or 4 (with the line 0,50.000000).
-std::string SmfText(const std::vector<PartSpec>& parts, int version = 4, const std::string& header = "C3DMODEL");
+std::string SmfText(const std::vector<PartSpec>& parts, int version = 4,
+                    const std::string& header = "C3DMODEL");
 
 // A settings store held in memory.
 class MemorySettingsStore final : public SettingsStore {
