@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/qt_prompter.h"
 
@@ -21,7 +23,9 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 
-int Pixels(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Pixels(int twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 QRect Twips(int left, int top, int width, int height) {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
@@ -79,6 +83,55 @@ QSize OneCharacterBox(const QLineEdit* box) {
     return {std::max(chrome, 0) + metrics.horizontalAdvance(QLatin1Char('W')), minimum.height()};
 }
 
+// A frame's options on the left and its column of value boxes on the right.
+struct FrameRows {
+    const QWidget* frame;
+    std::vector<QWidget*> options;
+    std::vector<QWidget*> column;
+};
+
+// Keeps each column of value boxes clear of the option texts beside it: a column moves right as
+// far as its frame allows, then the options of both frames move left alike, so the two frames
+// still look the same.
+void KeepColumnsClear(const std::vector<FrameRows>& frames) {
+    constexpr int kGap = 2;
+    constexpr int kEdge = 3;     // between the column and the frame's right line
+    constexpr int kLeftEdge = 4; // between the frame's left line and the options
+    struct Need {
+        int overlap; // how far the column must move away from the options
+        int room;    // how far the column may move right
+        int slack;   // how far the options may move left
+    };
+    std::vector<Need> needs;
+    int optionShift = 0;
+    for (const FrameRows& rows : frames) {
+        int optionsLeft = rows.frame->width();
+        int optionsRight = 0;
+        for (const QWidget* option : rows.options) {
+            optionsLeft = std::min(optionsLeft, option->x());
+            optionsRight = std::max(optionsRight, option->geometry().right() + 1);
+        }
+        int columnLeft = rows.frame->width();
+        int columnRight = 0;
+        for (const QWidget* box : rows.column) {
+            columnLeft = std::min(columnLeft, box->x());
+            columnRight = std::max(columnRight, box->geometry().right() + 1);
+        }
+        const Need need{optionsRight + kGap - columnLeft,
+                        std::max(rows.frame->width() - kEdge - columnRight, 0),
+                        std::max(optionsLeft - kLeftEdge, 0)};
+        optionShift = std::max(optionShift, std::min(need.overlap - need.room, need.slack));
+        needs.push_back(need);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int columnShift = std::clamp(needs[i].overlap - optionShift, 0, needs[i].room);
+        for (QWidget* box : frames[i].column)
+            box->move(box->x() + columnShift, box->y());
+        for (QWidget* option : frames[i].options)
+            option->move(option->x() - optionShift, option->y());
+    }
+}
+
 QRadioButton* NewOption(QWidget* container, const QString& name, const QString& text) {
     auto* option = new QRadioButton(text, container);
     option->setObjectName(name);
@@ -111,13 +164,15 @@ QPushButton* NewCommand(QWidget* container, const QString& name, const QString& 
 
 } // namespace
 
-FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter& prompter, QWidget* parent)
+FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter& prompter,
+                         QWidget* parent)
     : FormDecimal(store, regional, &prompter, parent) {}
 
 FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, QWidget* parent)
     : FormDecimal(store, regional, nullptr, parent) {}
 
-FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter* prompter, QWidget* parent)
+FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter* prompter,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window), m_logic(store, regional), m_prompter(prompter) {
     if (m_prompter == nullptr) {
         m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Dottrin"));
@@ -175,7 +230,7 @@ void FormDecimal::BuildControls() {
     for (int i = 0; i < static_cast<int>(m_option2.size()); ++i)
         m_group2->addButton(m_option2[static_cast<std::size_t>(i)], i);
 
-    QWidget* order[] = {m_option1[0], m_option1[1], m_customSave, m_command1, m_option2[0],
+    QWidget* order[] = {m_option1[0], m_option1[1], m_customSave, m_command1,  m_option2[0],
                         m_option2[1], m_option2[2], m_option2[3], m_customSet, m_command2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -198,16 +253,24 @@ void FormDecimal::PlaceControls() {
     // The window's client area is 4200 x 2760 twips: the frames end 40 and 25 twips short of
     // its right and bottom edges.
     setFixedSize(Twips(0, 0, 4200, 2760).size());
-
     FitText(m_lblHeading, Twips(180, 60, 3255, 195), m_lblHeading->sizeHint());
     m_frame1->setGeometry(Twips(40, 320, 2040, 2415));
+    m_frame2->setGeometry(Twips(2120, 320, 2040, 2415));
+    PlaceFrameContents();
+
+    // Centred on the screen it opens on.
+    if (const QScreen* screen = this->screen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+void FormDecimal::PlaceFrameContents() {
     FitText(m_option1[0], Twips(120, 360, 1455, 195), m_option1[0]->sizeHint());
     FitBox(m_lblCurrent, Twips(1620, 330, 225, 255), OneCharacterLabel(m_lblCurrent));
     FitText(m_option1[1], Twips(120, 720, 975, 195), m_option1[1]->sizeHint());
     FitBox(m_customSave, Twips(1620, 660, 225, 285), OneCharacterBox(m_customSave));
     FitText(m_command1, Twips(415, 1800, 1215, 495), m_command1->sizeHint());
 
-    m_frame2->setGeometry(Twips(2120, 320, 2040, 2415));
     FitText(m_option2[0], Twips(120, 360, 1215, 195), m_option2[0]->sizeHint());
     FitText(m_option2[1], Twips(120, 720, 1215, 195), m_option2[1]->sizeHint());
     FitText(m_option2[2], Twips(120, 1080, 1395, 195), m_option2[2]->sizeHint());
@@ -216,9 +279,21 @@ void FormDecimal::PlaceControls() {
     FitBox(m_customSet, Twips(1640, 1380, 225, 285), OneCharacterBox(m_customSet));
     FitText(m_command2, Twips(415, 1800, 1215, 495), m_command2->sizeHint());
 
-    // Centred on the screen it opens on.
-    if (const QScreen* screen = this->screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    KeepColumnsClear(
+        {{m_frame1, {m_option1[0], m_option1[1]}, {m_lblCurrent, m_customSave}},
+         {m_frame2, {m_option2[0], m_option2[1], m_option2[2], m_option2[3]}, {m_lblSaved, m_customSet}}});
+
+    // A separator of several characters widens its label about its middle, inside the frame;
+    // the rest of the layout stays as it is for one character.
+    for (QLabel* label : {m_lblCurrent, m_lblSaved}) {
+        const int grow = label->sizeHint().width() - label->width();
+        if (grow <= 0)
+            continue;
+        const int limit = label->parentWidget()->width() - 3;
+        QRect wide = label->geometry().adjusted(-grow / 2, 0, grow - grow / 2, 0);
+        wide.moveRight(std::min(wide.right(), limit - 1));
+        label->setGeometry(wide);
+    }
 }
 
 bool FormDecimal::eventFilter(QObject* watched, QEvent* event) {
@@ -262,6 +337,7 @@ void FormDecimal::Show(const HandlerOutcome& outcome) {
 void FormDecimal::ShowReset(const WindowReset& reset) {
     m_lblCurrent->setText(DisplayText(reset.current));
     m_lblSaved->setText(DisplayText(reset.saved));
+    PlaceFrameContents();
     m_customSave->clear();
     m_customSet->clear();
     m_option1[static_cast<std::size_t>(SaveOption::CurrentSetting)]->setChecked(true);

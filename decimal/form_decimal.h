@@ -38,6 +38,7 @@ private:
 
     void BuildControls();
     void PlaceControls();
+    void PlaceFrameContents();
     void OnSaveClicked();
     void OnSetClicked();
     void Show(const HandlerOutcome& outcome);
