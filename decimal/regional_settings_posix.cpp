@@ -2,13 +2,13 @@
 
 #include "decimal/regional_settings_posix.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <system_error>
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include "decimal/user_regional_settings.h"
 

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale.h>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "decimal/user_regional_settings.h"
 #include "tests/support/test_support.h"
