@@ -66,7 +66,8 @@ void FrmProj::BuildMenus() {
 }
 
 void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
-    if (window == nullptr) {
+    // A closed window is on its way out (it deletes itself); the next one is a new load.
+    if (window == nullptr || !window->isVisible()) {
         window = make();
         window->setAttribute(Qt::WA_DeleteOnClose);
         // Parentless, so that the process lives on while it is open after the main window

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 
 #include "operations/options.h"
 #include "platform/qt_file_chooser.h"
@@ -31,6 +32,7 @@ FrmProj::FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser)
 }
 
 FrmProj::~FrmProj() {
+    m_toolbar->setStyle(nullptr); // its style goes before the toolbar does
     // The secondary windows have no parent, so that they may outlive a closed main window;
     // they use this window's dialogs and go with it.
     delete m_prefs.data();

@@ -18,6 +18,7 @@
 #include "ui/window_layout.h"
 
 class QDialog;
+class QStyle;
 
 namespace quorvel {
 
@@ -83,6 +84,7 @@ private:
 
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;
+    std::unique_ptr<QStyle> m_toolbarStyle;
     std::array<QAction*, kModes> m_buttons{};      // Toolbar buttons 1 to 5
     std::array<QAction*, kToolbarStyles> m_menuToolbar{};
     std::array<QAction*, kModes> m_menuMode{};

@@ -31,6 +31,27 @@ void PlaceFitted(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Px(left), y, w, h);
 }
 
+void KeepInside(QWidget* frame) {
+    std::vector<QWidget*> controls;
+    int overflow = 0;
+    int left = frame->width();
+    for (QObject* child : frame->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow())
+            continue;
+        controls.push_back(widget);
+        overflow = std::max(overflow, widget->geometry().right() + 1 - frame->width());
+        left = std::min(left, widget->x());
+    }
+    if (overflow <= 0)
+        return;
+    // The controls move together, so that they stay aligned with each other.
+    const int shift = std::min(overflow, left);
+    for (QWidget* widget : controls)
+        widget->move(widget->x() - shift, widget->y());
+    frame->resize(frame->width() + overflow - shift, frame->height());
+}
+
 QFont PanelFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setStyleHint(QFont::SansSerif);

@@ -25,6 +25,11 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 // give it grows to its size hint: taller about the same centre line, wider to the right.
 void PlaceFitted(QWidget* widget, int left, int top, int width, int height);
 
+// A borderless frame holds its controls at their twips places where the platform's font lets
+// them; when one has grown past the frame's right edge they all move left, into the frame's
+// margin, and the frame grows only by what is still missing.
+void KeepInside(QWidget* frame);
+
 // "MS Sans Serif" at 9.75 points: the platform's sans-serif at that size.
 QFont PanelFont();
 

@@ -55,7 +55,9 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, QWidget* parent)
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(buttons[i].place.caption), this);
         button->setObjectName(prefix.arg(i));
-        PlaceTwips(button, 2280, buttons[i].place.top, 1215, 495);
+        // 495 twips high at 480 apart would overlap by a pixel: the stacked buttons touch instead.
+        const bool stacked = buttons[i].action != Action::Save;
+        PlaceTwips(button, 2280, buttons[i].place.top, 1215, stacked ? 480 : 495);
         const Action action = buttons[i].action;
         connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
         m_buttons.push_back(button);
@@ -171,6 +173,7 @@ BatchResult ListPanel::ReadWithProgress(const std::vector<std::string>& paths) {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
+    progress.setAutoReset(false);
     progress.setValue(0);
     BatchResult batch = ReadBatch(paths, selector, [&progress](std::size_t done, std::size_t) {
         progress.setValue(static_cast<int>(done));

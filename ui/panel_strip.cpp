@@ -70,6 +70,7 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent),
         m_optPartNameGroup.addButton(option, i);
         m_optPartName[static_cast<std::size_t>(i)] = option;
     }
+    KeepInside(m_frameStrip);
     m_optPartName[0]->setChecked(true);
     m_frameStrip->hide();
 

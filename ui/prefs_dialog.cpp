@@ -53,6 +53,7 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     PlaceTwips(m_frame3, 600, 2040, 1335, 800);
     m_optBump[0] = AddOption(m_frame3, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
     m_optBump[1] = AddOption(m_frame3, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
+    KeepInside(m_frame3);
     m_frame3->hide();
 
     m_frame1 = new QGroupBox(QStringLiteral("Face Type"), this);

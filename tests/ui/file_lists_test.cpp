@@ -1,0 +1,100 @@
+// The file lists of the Ani-mate and Part-mate panels, and the names their rows show.
+#include <gtest/gtest.h>
+
+#include "ui/file_lists.h"
+#include "ui/path_names.h"
+
+namespace quorvel {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+TEST(FileNameFromPath, KeepsWhatFollowsTheLastSeparator) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/models/walk/frame01.smf", "frame01.smf"},
+        {"frame01.smf", "frame01.smf"},
+        {"/models/walk/", ""},
+        {"", ""},
+        {"/a.smf", "a.smf"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(FileNameFromPath(path), name) << path;
+}
+
+#ifdef _WIN32
+TEST(FileNameFromPath, TakesBothSeparatorsOnWindows) {
+    EXPECT_EQ(FileNameFromPath("C:\\models\\walk\\frame01.smf"), "frame01.smf");
+    EXPECT_EQ(FileNameFromPath("C:\\models/walk\\"), "");
+}
+#endif
+
+TEST(FileList, AddSkipsPathsAlreadyListedAndKeepsTheOrderGiven) {
+    FileList list;
+    EXPECT_EQ(list.Add({"/m/c.smf", "/m/a.smf"}), 2);
+    EXPECT_EQ(list.Add({"/m/a.smf", "/m/b.smf", "/m/b.smf"}), 1);
+    EXPECT_EQ(list.Paths(), (Paths{"/m/c.smf", "/m/a.smf", "/m/b.smf"}));
+    // The comparison is exact: another letter case is another file.
+    EXPECT_EQ(list.Add({"/m/A.smf"}), 1);
+    EXPECT_EQ(list.size(), 4);
+}
+
+TEST(FileList, SameNameInTwoFoldersGivesTwoRowsOfTheSameText) {
+    FileList list;
+    list.Add({"/walk/body.smf", "/run/body.smf"});
+    EXPECT_EQ(list.Rows(), (Paths{"body.smf", "body.smf"}));
+}
+
+TEST(FileList, SortOrdersByByteValueCapitalsFirst) {
+    FileList list;
+    list.Add({"/m/a.smf", "/m/B.smf", "/m/b.smf", "/m/A.smf", "/l/z.smf", "/m/\xc3\xa9.smf"});
+    list.Sort();
+    EXPECT_EQ(list.Paths(), (Paths{"/l/z.smf", "/m/A.smf", "/m/B.smf", "/m/a.smf", "/m/b.smf", "/m/\xc3\xa9.smf"}));
+}
+
+struct MoveCase {
+    const char* what;
+    int row;
+    bool up;
+    int selected; // the row selected afterwards, kNoRow when nothing moved
+    Paths after;
+};
+
+TEST(FileList, MovesKeepTheMovedEntrySelected) {
+    const Paths start{"/a", "/b", "/c"};
+    const std::vector<MoveCase> cases{
+        {"up from the middle", 1, true, 0, {"/b", "/a", "/c"}},
+        {"up from the last", 2, true, 1, {"/a", "/c", "/b"}},
+        {"up from the first", 0, true, kNoRow, start},
+        {"up without a row", kNoRow, true, kNoRow, start},
+        {"down from the first", 0, false, 1, {"/b", "/a", "/c"}},
+        {"down from the middle", 1, false, 2, {"/a", "/c", "/b"}},
+        {"down from the last", 2, false, kNoRow, start},
+        {"down without a row", kNoRow, false, kNoRow, start},
+        {"down past the end", 3, false, kNoRow, start},
+    };
+    for (const MoveCase& c : cases) {
+        FileList list;
+        list.Add(start);
+        EXPECT_EQ(c.up ? list.MoveUp(c.row) : list.MoveDown(c.row), c.selected) << c.what;
+        EXPECT_EQ(list.Paths(), c.after) << c.what;
+    }
+}
+
+TEST(FileList, RemoveTakesOutOneRowAndClearTakesAll) {
+    FileList list;
+    list.Add({"/a", "/b", "/c"});
+    EXPECT_FALSE(list.Remove(kNoRow));
+    EXPECT_FALSE(list.Remove(3));
+    EXPECT_TRUE(list.Remove(1));
+    EXPECT_EQ(list.Paths(), (Paths{"/a", "/c"}));
+    EXPECT_TRUE(list.Remove(1));
+    EXPECT_TRUE(list.Remove(0));
+    EXPECT_FALSE(list.Remove(0));
+    list.Add({"/a", "/b"});
+    list.Clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.Rows().empty());
+}
+
+} // namespace
+} // namespace quorvel

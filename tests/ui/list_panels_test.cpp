@@ -1,0 +1,266 @@
+// The Ani-mate and Part-mate lists: Add, Move, Remove, the resets, Save, drops and progress.
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "model/read_file.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+using Rows_ = std::vector<std::string>;
+
+class ListPanelsTest : public WindowTest {
+protected:
+    // A model of one part and one frame; tag marks its vertices.
+    std::string Frame(const std::string& name, int vertices = 3, int tag = 0) {
+        return Model(name, {{"Body", vertices, 1, 1, "body.bmp", tag}});
+    }
+    void Select(const QString& list, int row) const {
+        QListWidget* box = List(list);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->visualItemRect(box->item(row)).center());
+    }
+    int SelectedRow(const QString& list) const {
+        const QListWidget* box = List(list);
+        const QList<QListWidgetItem*> selected = box->selectedItems();
+        return selected.isEmpty() ? -1 : box->row(selected.front());
+    }
+    Message Refused(const std::string& text) const { return Message{text, "File Not Saved", MessageIcon::Exclamation}; }
+};
+
+TEST_F(ListPanelsTest, AniMateAddSkipsListedFilesAndSortsByByteOrder) {
+    Trigger(QStringLiteral("menuMode_2"));
+    const std::string a = Frame("walk/a.smf");
+    const std::string big = Frame("walk/B.smf");
+    const std::string other = Frame("run/a.smf");
+    AddTo(QStringLiteral("cmdAni_0"), {a});
+    AddTo(QStringLiteral("cmdAni_0"), {a, big});
+    AddTo(QStringLiteral("cmdAni_0"), {other, a});
+    // run/ comes before walk/, and B.smf before a.smf.
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "B.smf", "a.smf"}));
+    EXPECT_EQ(window->State().gAniFiles.Paths(), (Rows_{other, big, a}));
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), -1);
+    EXPECT_EQ(std::filesystem::current_path(), dir.path() / "run") << "the dialog moves the current folder";
+}
+
+TEST_F(ListPanelsTest, PartMateKeepsTheOrderOfAdding) {
+    Trigger(QStringLiteral("menuMode_4"));
+    const std::string c = Frame("c.smf");
+    const std::string a = Frame("a.smf");
+    const std::string b = Frame("b.smf");
+    AddTo(QStringLiteral("cmdMerge_0"), {c, a});
+    AddTo(QStringLiteral("cmdMerge_0"), {a, b});
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"c.smf", "a.smf", "b.smf"}));
+}
+
+TEST_F(ListPanelsTest, MovesKeepTheMovedFileSelectedAndAddSortsAgain) {
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf"), Frame("b.smf"), Frame("c.smf")});
+
+    Click(QStringLiteral("cmdAni_1")); // no row selected: nothing moves
+    Click(QStringLiteral("cmdAni_2"));
+    Click(QStringLiteral("cmdAni_3"));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "c.smf"}));
+
+    Select(QStringLiteral("ListAni"), 2);
+    Click(QStringLiteral("cmdAni_1"));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "c.smf", "b.smf"}));
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 1);
+    Click(QStringLiteral("cmdAni_1"));
+    Click(QStringLiteral("cmdAni_1")); // the first row goes no higher
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"c.smf", "a.smf", "b.smf"}));
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 0);
+
+    Select(QStringLiteral("ListAni"), 1);
+    Click(QStringLiteral("cmdAni_2"));
+    Click(QStringLiteral("cmdAni_2")); // the last row goes no lower
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"c.smf", "b.smf", "a.smf"}));
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 2);
+
+    // The next Add gives up the order made by hand, also when it adds nothing.
+    AddTo(QStringLiteral("cmdAni_0"), {dir / "b.smf"});
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "c.smf"}));
+}
+
+TEST_F(ListPanelsTest, RemoveTakesTheSelectedRowAndRemoveAllTheRest) {
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf"), Frame("b.smf"), Frame("c.smf")});
+    Click(QStringLiteral("cmdMerge_1"));
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")).size(), 3U) << "no row selected";
+    Select(QStringLiteral("ListMerge"), 1);
+    Click(QStringLiteral("cmdMerge_1"));
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"a.smf", "c.smf"}));
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListMerge")), -1);
+    Click(QStringLiteral("cmdMerge_2"));
+    EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty());
+    EXPECT_TRUE(window->State().gMergeFiles.empty());
+    Click(QStringLiteral("cmdMerge_1")); // on an empty list: nothing
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(ListPanelsTest, AddToOneListEmptiesTheOtherAndTheSingleFilePanels) {
+    const std::string a = Frame("a.smf");
+    const std::string b = Frame("b.smf");
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Body"}, {"Lid"}}));
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {a});
+    Type(QStringLiteral("txtMerge"), QStringLiteral("Joined"));
+    EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text(), QStringLiteral("*.SMF"));
+
+    Trigger(QStringLiteral("menuMode_2"));
+    Type(QStringLiteral("txtAni"), QStringLiteral("Walk"));
+    AddTo(QStringLiteral("cmdAni_0"), {b});
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), Rows_{"b.smf"});
+    EXPECT_EQ(Text(QStringLiteral("txtAni"))->text(), QStringLiteral("Walk"));
+    EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty());
+    EXPECT_EQ(Text(QStringLiteral("txtMerge"))->text(), QStringLiteral("NewFile"));
+
+    // The emptied list starts afresh: its earlier files do not come back.
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {b});
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), Rows_{"b.smf"});
+    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
+}
+
+TEST_F(ListPanelsTest, ACancelledAddStillResets) {
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf")});
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {});
+    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
+    EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty());
+}
+
+TEST_F(ListPanelsTest, SaveWithAnEmptyListRefuses) {
+    Trigger(QStringLiteral("menuMode_2"));
+    Click(QStringLiteral("cmdAni_5"));
+    Trigger(QStringLiteral("menuMode_4"));
+    Click(QStringLiteral("cmdMerge_3"));
+    EXPECT_EQ(TakeMessages(), (Messages({Refused("No files in list box"), Refused("No files in list box")})));
+}
+
+TEST_F(ListPanelsTest, AniMateSaveJoinsTheFramesInListOrder) {
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {Frame("f1.smf", 3, 1), Frame("f2.smf", 3, 2), Frame("f3.smf", 3, 3)});
+    Select(QStringLiteral("ListAni"), 0);
+    Click(QStringLiteral("cmdAni_2")); // f2, f1, f3
+    Type(QStringLiteral("txtAni"), QStringLiteral("Walk Cycle"));
+    Click(QStringLiteral("cmdAni_5"));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved as : WalkCycle.SMF !", "Done", MessageIcon::Information}}));
+    const ReadResult joined = ReadModelFile(dir / "WalkCycle.SMF");
+    ASSERT_TRUE(joined.ok()) << joined.fault;
+    ASSERT_EQ(joined.model.parts.size(), 1U);
+    const SmfPart& part = joined.model.parts[0];
+    EXPECT_EQ(part.frameCount, 3);
+    std::vector<float> tags;
+    for (const SmfFrame& frame : part.frames)
+        tags.push_back(frame.vertices.at(0).z);
+    EXPECT_EQ(tags, (std::vector<float>{2, 1, 3}));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"f2.smf", "f1.smf", "f3.smf"})) << "Save keeps the list";
+}
+
+TEST_F(ListPanelsTest, PartMateSaveJoinsTheFirstParts) {
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Model("lid.smf", {{"Lid", 4, 1, 2}}), Model("box.smf", {{"Box", 8, 1, 12}})});
+    Click(QStringLiteral("cmdMerge_3"));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved as : NewFile.SMF !", "Done", MessageIcon::Information}}));
+    const ReadResult joined = ReadModelFile(dir / "NewFile.SMF");
+    ASSERT_TRUE(joined.ok()) << joined.fault;
+    ASSERT_EQ(joined.model.parts.size(), 2U);
+    EXPECT_EQ(joined.model.parts[0].name, "Lid");
+    EXPECT_EQ(joined.model.parts[1].name, "Box");
+}
+
+TEST_F(ListPanelsTest, AReadFaultKeepsTheList) {
+    Trigger(QStringLiteral("menuMode_4"));
+    const std::string bad = dir / "bad.smf";
+    WriteBytes(bad, CrLf({"C3DMODEL", "4"}));
+    AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf"), bad});
+    Click(QStringLiteral("cmdMerge_3"));
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "Source read error");
+    EXPECT_NE(shown[0].text.find(bad), std::string::npos) << "the message names the file: " << shown[0].text;
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"a.smf", "bad.smf"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NewFile.SMF"));
+}
+
+TEST_F(ListPanelsTest, FilesThatDisagreeEmptyBothLists) {
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf", 3), Frame("b.smf", 4)});
+    Type(QStringLiteral("txtMerge"), QStringLiteral("Joined"));
+    Click(QStringLiteral("cmdAni_5"));
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "Source read error");
+    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
+    EXPECT_TRUE(window->State().gAniFiles.empty());
+    EXPECT_EQ(Text(QStringLiteral("txtMerge"))->text(), QStringLiteral("NewFile"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NewFile.SMF"));
+}
+
+TEST_F(ListPanelsTest, DroppedFilesAreAddedAsAddWouldAddThem) {
+    const std::string b = Frame("drop/b.smf");
+    const std::string a = Frame("drop/a.smf");
+    WriteBytes(dir / "drop/notes.txt", "text");
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Frame("c.smf")});
+
+    Trigger(QStringLiteral("menuMode_2"));
+    QWidget* list = List(QStringLiteral("ListAni"))->viewport();
+    EXPECT_FALSE(TakesDrag(list, {dir / "drop/notes.txt"}));
+    Drop(list, {b, dir / "drop/notes.txt", a});
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf"}));
+    EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty()) << "the same reset as Add";
+    EXPECT_EQ(std::filesystem::current_path(), dir.path() / "drop");
+
+    Trigger(QStringLiteral("menuMode_4"));
+    Drop(List(QStringLiteral("ListMerge"))->viewport(), {b, a, b});
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"b.smf", "a.smf"}));
+    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
+}
+
+TEST_F(ListPanelsTest, ADroppedFileOpensInTheRipAndStripPanels) {
+    const std::string walk = Model("drop/walk.smf", {{"Body", 3, 5, 1}, {"Arm", 3, 5, 1}});
+    Trigger(QStringLiteral("menuMode_1"));
+    Drop(Combo(QStringLiteral("ComboRip"))->lineEdit(), {walk});
+    EXPECT_EQ(Label(QStringLiteral("lblFilerip"))->text(), QStringLiteral("walk.smf"));
+    EXPECT_EQ(Combo(QStringLiteral("ComboRip"))->count(), 5);
+    Trigger(QStringLiteral("menuMode_3"));
+    Drop(Text(QStringLiteral("txtStrip")), {walk});
+    EXPECT_EQ(Label(QStringLiteral("lblFilestrip"))->text(), QStringLiteral("walk.smf"));
+    EXPECT_EQ(Combo(QStringLiteral("ComboStrip"))->count(), 2);
+    EXPECT_EQ(Text(QStringLiteral("txtStrip"))->text(), QStringLiteral("NewFile")) << "no path pasted";
+    EXPECT_EQ(Label(QStringLiteral("lblFilerip"))->text(), QStringLiteral("*.SMF"));
+}
+
+TEST_F(ListPanelsTest, ALongListReadsWithProgressWhileTheWindowRepaints) {
+    Trigger(QStringLiteral("menuMode_2"));
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 8; ++i)
+        frames.push_back(Frame("f" + std::to_string(i) + ".smf"));
+    AddTo(QStringLiteral("cmdAni_0"), frames);
+
+    // Whenever events are taken during the read, note what the progress dialog shows.
+    std::vector<int> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this, &seen] {
+        if (auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("progressBatch"));
+            progress != nullptr && progress->isVisible())
+            seen.push_back(progress->value());
+    });
+    watch.start(0);
+    Click(QStringLiteral("cmdAni_5"));
+    watch.stop();
+
+    ASSERT_FALSE(seen.empty()) << "no events were taken while reading";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.back(), 7);
+    EXPECT_EQ(window->findChild<QProgressDialog*>(QStringLiteral("progressBatch")), nullptr);
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "Done") << shown[0].text;
+}
+
+} // namespace
+} // namespace quorvel::test

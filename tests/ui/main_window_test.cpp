@@ -1,0 +1,328 @@
+// frmProj itself: startup, menus, toolbar styles, mode switches, Close, Exit, restart.
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/window_layout.h"
+
+namespace quorvel::test {
+namespace {
+
+class MainWindowTest : public WindowTest {
+protected:
+    std::vector<int> Checked(const QString& pattern, int count) const {
+        std::vector<int> checked;
+        for (int i = 0; i < count; ++i)
+            if (Action(pattern.arg(i))->isChecked())
+                checked.push_back(i);
+        return checked;
+    }
+    std::vector<int> CheckedStyles() const { return Checked(QStringLiteral("menuToolbar_%1"), kToolbarStyles); }
+    std::vector<int> CheckedModes() const { return Checked(QStringLiteral("menuMode_%1"), kModes); }
+    std::vector<int> PressedButtons() const {
+        std::vector<int> pressed;
+        for (int i = 1; i <= kModes; ++i)
+            if (Action(QStringLiteral("Toolbar_%1").arg(i))->isChecked())
+                pressed.push_back(i);
+        return pressed;
+    }
+    std::vector<int> VisiblePanels() const {
+        std::vector<int> visible;
+        for (int m = 0; m < kModes; ++m)
+            if (Panel(m)->isVisible())
+                visible.push_back(m);
+        return visible;
+    }
+    QToolBar* Toolbar() const { return Find<QToolBar>(QStringLiteral("Toolbar")); }
+    QWidget* ToolbarButton(int index) const {
+        return Toolbar()->widgetForAction(Action(QStringLiteral("Toolbar_%1").arg(index)));
+    }
+    int MenuBarHeight() const { return window->menuBar()->height(); }
+    std::string Stored(const char* key) const {
+        return QtSettingsStore(QString::fromStdString(iniPath)).Get("DisplayOptions", key, "absent");
+    }
+    // The visible top-level windows of a class, other than the main window.
+    int OpenWindows(const char* className) const {
+        int open = 0;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == QLatin1String(className))
+                ++open;
+        return open;
+    }
+};
+
+const std::vector<std::string> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip", "Part-mate"};
+
+TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(window->OuterHeightTwips(), 5745);
+    EXPECT_EQ(window->width(), Px(4185));
+    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(5745));
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{0});
+    EXPECT_EQ(Panel(0)->geometry(), QRect(Px(40), Px(1080), Px(4095), Px(3975)));
+    EXPECT_EQ(Panel(0)->y(), 72);
+    EXPECT_EQ(CheckedStyles(), std::vector<int>{2});
+    EXPECT_EQ(CheckedModes(), std::vector<int>{0});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{1});
+    EXPECT_TRUE(Toolbar()->isVisible());
+    for (int i = 1; i <= kModes; ++i) {
+        QAction* button = Action(QStringLiteral("Toolbar_%1").arg(i));
+        EXPECT_EQ(button->text().toStdString(), kModeNames[static_cast<std::size_t>(i - 1)]);
+        EXPECT_FALSE(button->icon().isNull());
+    }
+}
+
+TEST_F(MainWindowTest, WindowHasAFixedSizeAndNoMaximizeButton) {
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
+    for (int m = 1; m < kModes; ++m) {
+        const TwipsPoint rest = kRestPlaces[static_cast<std::size_t>(m)];
+        EXPECT_EQ(Panel(m)->pos(), QPoint(Px(rest.left), Px(rest.top))) << "Frame_" << m;
+        EXPECT_EQ(Panel(m)->size(), QSize(Px(4095), Px(3975))) << "Frame_" << m;
+    }
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
+    const std::vector<std::pair<const char*, const char*>> items{
+        {"menuPrefs", "Preferences"}, {"menuFix", "Fix"},         {"menuClose", "Close"},
+        {"menuExit", "Exit"},         {"menuToolbar_0", "Icons"}, {"menuToolbar_1", "Text"},
+        {"menuToolbar_2", "Icons && Text"}, {"menuToolbar_3", "No Toolbar"}, {"menuMode_0", "Format"},
+        {"menuMode_1", "Ani-rip"},    {"menuMode_2", "Ani-mate"}, {"menuMode_3", "Part-strip"},
+        {"menuMode_4", "Part-mate"},  {"menuContents", "Contents"}, {"menuAbout", "About"}};
+    for (const auto& [name, caption] : items)
+        EXPECT_EQ(Action(QString::fromLatin1(name))->text().toStdString(), caption) << name;
+    // The doubled ampersand shows as one.
+    EXPECT_EQ(Action(QStringLiteral("menuToolbar_2"))->iconText(), QStringLiteral("Icons & Text"));
+
+    std::vector<std::string> titles;
+    for (const QAction* menu : window->menuBar()->actions())
+        titles.push_back(menu->menu()->objectName().toStdString() + " " + menu->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"menuFile File", "menuView View", "menuTask Mode", "menuHelp Help"}));
+}
+
+struct StyleCase {
+    int before; // the style applied first, to show what style 3 leaves alone
+    int style;
+    int panelTop;
+    int height;
+    bool toolbar;
+    bool captions;
+    bool images;
+};
+
+class ToolbarStyleTest : public MainWindowTest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(ToolbarStyleTest, StyleSetsToolbarPanelTopAndHeight) {
+    const StyleCase& c = GetParam();
+    Trigger(QStringLiteral("menuToolbar_%1").arg(c.before));
+    Trigger(QStringLiteral("menuToolbar_%1").arg(c.style));
+
+    EXPECT_EQ(CheckedStyles(), std::vector<int>{c.style});
+    EXPECT_EQ(window->OuterHeightTwips(), c.height);
+    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(c.height));
+    EXPECT_EQ(Panel(0)->pos(), QPoint(Px(40), Px(c.panelTop)));
+    EXPECT_LE(Panel(0)->geometry().bottom(), window->centralWidget()->height() - 1) << "the panel is cut off";
+    EXPECT_EQ(Toolbar()->isVisible(), c.toolbar);
+    for (int i = 1; i <= kModes; ++i) {
+        QAction* button = Action(QStringLiteral("Toolbar_%1").arg(i));
+        EXPECT_EQ(!button->text().isEmpty(), c.captions) << "button " << i;
+        EXPECT_EQ(!button->icon().isNull(), c.images) << "button " << i;
+    }
+    if (c.toolbar) {
+        EXPECT_LE(Toolbar()->height(), Panel(0)->y());
+        for (int i = 1; i <= kModes; ++i) {
+            QWidget* button = ToolbarButton(i);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << "button " << i << " went to the overflow menu";
+            EXPECT_TRUE(Toolbar()->rect().contains(button->geometry())) << "button " << i;
+            if (c.captions) {
+                const QString text = Action(QStringLiteral("Toolbar_%1").arg(i))->text();
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width() - 4) << "button " << i;
+            }
+        }
+    }
+    EXPECT_EQ(PressedButtons(), std::vector<int>{1});
+    EXPECT_EQ(CheckedModes(), std::vector<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ToolbarStyleTest,
+                         ::testing::Values(StyleCase{2, 0, 880, 5545, true, false, true},
+                                           StyleCase{2, 1, 1080, 5745, true, true, false},
+                                           StyleCase{0, 2, 1080, 5745, true, true, true},
+                                           StyleCase{1, 3, 0, 4670, false, true, false},
+                                           StyleCase{0, 3, 0, 4670, false, false, true}));
+
+TEST_F(MainWindowTest, ToolbarButtonFourShowsPartStrip) {
+    QTest::mouseClick(ToolbarButton(4), Qt::LeftButton);
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
+    EXPECT_EQ(Panel(3)->pos(), QPoint(Px(40), Px(1080)));
+    EXPECT_EQ(CheckedModes(), std::vector<int>{3});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{4});
+    EXPECT_EQ(window->State().gMode, 3);
+
+    // A click on the pressed button leaves it pressed.
+    QTest::mouseClick(ToolbarButton(4), Qt::LeftButton);
+    EXPECT_EQ(PressedButtons(), std::vector<int>{4});
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
+}
+
+TEST_F(MainWindowTest, EveryModeShowsItsOwnPanelOnly) {
+    for (int m = 0; m < kModes; ++m) {
+        Trigger(QStringLiteral("menuMode_%1").arg(m));
+        EXPECT_EQ(VisiblePanels(), std::vector<int>{m});
+        EXPECT_EQ(Panel(m)->pos(), QPoint(Px(40), Px(1080))) << "mode " << m;
+        EXPECT_EQ(CheckedModes(), std::vector<int>{m});
+        EXPECT_EQ(PressedButtons(), std::vector<int>{m + 1});
+        EXPECT_EQ(window->OuterHeightTwips(), 5745);
+    }
+}
+
+TEST_F(MainWindowTest, ModeSwitchesKeepWhatThePanelsHold) {
+    const std::string walk1 = Model("walk1.smf", {{"Body"}});
+    const std::string walk2 = Model("walk2.smf", {{"Body"}});
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {walk1, walk2});
+    Type(QStringLiteral("txtAni"), QStringLiteral("Walk"));
+
+    Trigger(QStringLiteral("menuMode_0"));
+    Trigger(QStringLiteral("menuMode_2"));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (std::vector<std::string>{"walk1.smf", "walk2.smf"}));
+    EXPECT_EQ(Text(QStringLiteral("txtAni"))->text(), QStringLiteral("Walk"));
+
+    const std::string run = Model("run.smf", {{"Body", 3, 12, 1}});
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), run);
+    Pick(QStringLiteral("ComboRip"), 6);
+    QTest::mouseClick(ToolbarButton(4), Qt::LeftButton);
+    QTest::mouseClick(ToolbarButton(2), Qt::LeftButton);
+    QTest::mouseClick(ToolbarButton(2), Qt::LeftButton); // the current mode again
+    EXPECT_EQ(Label(QStringLiteral("lblFilerip"))->text(), QStringLiteral("run.smf"));
+    EXPECT_EQ(Combo(QStringLiteral("ComboRip"))->count(), 12);
+    EXPECT_TRUE(Option(QStringLiteral("optRip_0"))->isChecked());
+    EXPECT_EQ(Text(QStringLiteral("txtRip"))->text(), QStringLiteral("Frame7.smf"));
+    EXPECT_TRUE(window->State().loadedModel.has_value());
+}
+
+TEST_F(MainWindowTest, CloseEmptiesEveryPanelButKeepsTheModel) {
+    const std::string barrel = Model("barrel.smf", {{"Body"}, {"Lid"}});
+    OpenIn(QStringLiteral("cmdFormat_0"), barrel);
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {barrel});
+    Type(QStringLiteral("txtAni"), QStringLiteral("Walk"));
+    Trigger(QStringLiteral("menuMode_4"));
+    Type(QStringLiteral("txtMerge"), QStringLiteral("Joined"));
+    Trigger(QStringLiteral("menuMode_3"));
+    Type(QStringLiteral("txtStrip"), QStringLiteral("Crate"));
+
+    Trigger(QStringLiteral("menuClose"));
+
+    for (const char* label : {"lblStats_0", "lblFilerip", "lblFilestrip"})
+        EXPECT_EQ(Label(QString::fromLatin1(label))->text(), QStringLiteral("*.SMF")) << label;
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(Label(QStringLiteral("lblStats_%1").arg(k))->text(), QString()) << k;
+    EXPECT_EQ(Combo(QStringLiteral("ComboRip"))->currentText(), QStringLiteral("Frame List"));
+    EXPECT_EQ(Combo(QStringLiteral("ComboStrip"))->currentText(), QStringLiteral("Part List"));
+    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
+    EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty());
+    EXPECT_TRUE(window->State().gAniFiles.empty());
+    for (const char* box : {"txtRip", "txtAni", "txtStrip", "txtMerge"})
+        EXPECT_EQ(Text(QString::fromLatin1(box))->text(), QStringLiteral("NewFile")) << box;
+    EXPECT_TRUE(window->State().loadedModel.has_value());
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
+}
+
+enum class Leave { Exit, CloseBox };
+
+class RestartTest : public MainWindowTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(RestartTest, StyleAndModeSurviveARestart) {
+    Trigger(QStringLiteral("menuToolbar_0"));
+    QTest::mouseClick(ToolbarButton(4), Qt::LeftButton);
+    if (GetParam() == Leave::Exit)
+        Trigger(QStringLiteral("menuExit"));
+    else
+        window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Stored("Toolbar"), "0");
+    EXPECT_EQ(Stored("Mode"), "3");
+
+    Restart();
+    EXPECT_EQ(CheckedStyles(), std::vector<int>{0});
+    EXPECT_EQ(CheckedModes(), std::vector<int>{3});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{4});
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
+    EXPECT_EQ(Panel(3)->pos(), QPoint(Px(40), Px(880)));
+    EXPECT_EQ(window->OuterHeightTwips(), 5545);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, RestartTest, ::testing::Values(Leave::Exit, Leave::CloseBox));
+
+TEST_F(MainWindowTest, UnusableStoredDisplayOptionsFallBackToTheDefaults) {
+    window->close();
+    store->Set("DisplayOptions", "Toolbar", "7");
+    store->Set("DisplayOptions", "Mode", "Part-strip");
+    Restart();
+    EXPECT_EQ(CheckedStyles(), std::vector<int>{2});
+    EXPECT_EQ(CheckedModes(), std::vector<int>{0});
+}
+
+struct SecondaryWindow {
+    const char* menuItem;
+    const char* className;
+};
+
+class SecondaryWindowTest : public MainWindowTest, public ::testing::WithParamInterface<SecondaryWindow> {};
+
+TEST_P(SecondaryWindowTest, OpensOnceAndComesToTheFrontAgain) {
+    const SecondaryWindow& w = GetParam();
+    Trigger(QString::fromLatin1(w.menuItem));
+    EXPECT_EQ(OpenWindows(w.className), 1);
+    Trigger(QString::fromLatin1(w.menuItem));
+    EXPECT_EQ(OpenWindows(w.className), 1);
+    EXPECT_TRUE(window->isVisible()) << "the main window stays usable";
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_P(SecondaryWindowTest, OutlivesTheMainWindowsCloseBoxButNotExit) {
+    const SecondaryWindow& w = GetParam();
+    Trigger(QString::fromLatin1(w.menuItem));
+    window->close();
+    EXPECT_EQ(OpenWindows(w.className), 1);
+
+    Restart();
+    Trigger(QString::fromLatin1(w.menuItem));
+    EXPECT_EQ(OpenWindows(w.className), 1);
+    Trigger(QStringLiteral("menuExit"));
+    EXPECT_EQ(OpenWindows(w.className), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
+                         ::testing::Values(SecondaryWindow{"menuPrefs", "quorvel::FormPrefs"},
+                                           SecondaryWindow{"menuFix", "quorvel::FormFix"},
+                                           SecondaryWindow{"menuAbout", "quorvel::FrmAbout"}));
+
+TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
+    window->ShowNote("Not an animated model");
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
+}
+
+TEST_F(MainWindowTest, NothingIsClippedInAnyModeOrStyle) {
+    for (int style = 0; style < kToolbarStyles; ++style) {
+        Trigger(QStringLiteral("menuToolbar_%1").arg(style));
+        for (int m = 0; m < kModes; ++m) {
+            SCOPED_TRACE("style " + std::to_string(style) + ", mode " + std::to_string(m));
+            Trigger(QStringLiteral("menuMode_%1").arg(m));
+            ExpectNothingClipped(window->centralWidget());
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,151 @@
+// The Preferences dialog: what it shows, OK and Cancel, and what a save then writes.
+#include <QDialog>
+#include <QPointer>
+
+#include "model/read_file.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/prefs_dialog.h"
+
+namespace quorvel::test {
+namespace {
+
+class PrefsDialogTest : public WindowTest {
+protected:
+    // File > Preferences, and the dialog it brings up.
+    FormPrefs* OpenPrefs() {
+        Trigger(QStringLiteral("menuPrefs"));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* prefs = qobject_cast<FormPrefs*>(widget); prefs != nullptr && prefs->isVisible())
+                return prefs;
+        ADD_FAILURE() << "no Preferences dialog";
+        return nullptr;
+    }
+    static QRadioButton* In(FormPrefs* prefs, const QString& name) {
+        auto* option = prefs->findChild<QRadioButton*>(name);
+        EXPECT_NE(option, nullptr) << name.toStdString();
+        return option;
+    }
+    static void ClickIn(FormPrefs* prefs, const QString& name) {
+        auto* button = prefs->findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static std::vector<std::string> Selected(FormPrefs* prefs) {
+        std::vector<std::string> names;
+        for (const QRadioButton* option : prefs->findChildren<QRadioButton*>())
+            if (option->isChecked())
+                names.push_back(option->objectName().toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool BumpShown(FormPrefs* prefs) { return prefs->findChild<QWidget*>(QStringLiteral("Frame3"))->isVisible(); }
+    std::string Stored(const char* key) const {
+        return QtSettingsStore(QString::fromStdString(iniPath)).Get("SaveOptions", key, "absent");
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->windowTitle(), QStringLiteral("Save Preferences"));
+    EXPECT_TRUE(prefs->windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(prefs->isModal());
+    EXPECT_EQ(Selected(prefs), (Names{"optBump_1", "optFaceType_1", "optVersion_4"}));
+    EXPECT_FALSE(BumpShown(prefs));
+    EXPECT_FALSE(In(prefs, QStringLiteral("optVersion_1"))->isEnabled());
+    const Names captions{"Bin", "v2", "v3", "v4", "v4a"};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(In(prefs, QStringLiteral("optVersion_%1").arg(i))->text().toStdString(),
+                  captions[static_cast<std::size_t>(i - 1)]);
+    ExpectNothingClipped(prefs);
+}
+
+TEST_F(PrefsDialogTest, OnlyV4aShowsTheBumpOptionsAndOkStoresThemAnyway) {
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    ClickIn(prefs, QStringLiteral("optVersion_5"));
+    EXPECT_TRUE(BumpShown(prefs));
+    ExpectNothingClipped(prefs);
+    ClickIn(prefs, QStringLiteral("optBump_0"));
+    ClickIn(prefs, QStringLiteral("optVersion_3"));
+    EXPECT_FALSE(BumpShown(prefs));
+    EXPECT_TRUE(In(prefs, QStringLiteral("optBump_0"))->isChecked()) << "the hidden choice stays";
+    ClickIn(prefs, QStringLiteral("optFaceType_0"));
+
+    const QPointer<FormPrefs> open(prefs);
+    ClickIn(prefs, QStringLiteral("cmdOkay"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull() || !open->isVisible()) << "OK closes the dialog";
+    EXPECT_EQ(Stored("Version"), "3");
+    EXPECT_EQ(Stored("Bump"), "0");
+    EXPECT_EQ(Stored("FaceType"), "0");
+    EXPECT_EQ(window->State().gVersion, 3);
+    EXPECT_EQ(window->State().gBump, 0);
+    EXPECT_EQ(window->State().gFaceType, 0);
+}
+
+TEST_F(PrefsDialogTest, AStoredV4aShowsTheBumpOptionsAtOnce) {
+    store->Set("SaveOptions", "Version", "5");
+    store->Set("SaveOptions", "Bump", "0");
+    store->Set("SaveOptions", "FaceType", "0");
+    Restart();
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(BumpShown(prefs));
+    EXPECT_EQ(Selected(prefs), (Names{"optBump_0", "optFaceType_0", "optVersion_5"}));
+}
+
+TEST_F(PrefsDialogTest, CancelChangesNeitherGlobalsNorStore) {
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    ClickIn(prefs, QStringLiteral("optVersion_2"));
+    ClickIn(prefs, QStringLiteral("optFaceType_0"));
+    ClickIn(prefs, QStringLiteral("cmdCancel"));
+    EXPECT_EQ(Stored("Version"), "absent");
+    EXPECT_EQ(Stored("FaceType"), "absent");
+    EXPECT_EQ(window->State().gVersion, 4);
+    EXPECT_EQ(window->State().gFaceType, 1);
+
+    prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(Selected(prefs), (Names{"optBump_1", "optFaceType_1", "optVersion_4"}));
+}
+
+TEST_F(PrefsDialogTest, AStoredBinStaysUnlessAnotherVersionIsChosen) {
+    store->Set("SaveOptions", "Version", "1");
+    Restart();
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(In(prefs, QStringLiteral("optVersion_1"))->isChecked());
+    ClickIn(prefs, QStringLiteral("cmdOkay"));
+    EXPECT_EQ(Stored("Version"), "1");
+    EXPECT_EQ(window->State().gVersion, 1);
+}
+
+TEST_F(PrefsDialogTest, OkAppliesToTheNextSave) {
+    const std::string path = Model("barrel.smf", {{"Body", 4, 1, 2}});
+    OpenIn(QStringLiteral("cmdFormat_0"), path);
+    FormPrefs* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    ClickIn(prefs, QStringLiteral("optVersion_5"));
+    ClickIn(prefs, QStringLiteral("cmdOkay"));
+    Click(QStringLiteral("cmdFormat_1"));
+    const ReadResult copy = ReadModelFile(dir / "Newbarrel.smf");
+    ASSERT_TRUE(copy.ok()) << copy.fault;
+    EXPECT_EQ(copy.model.version, 5);
+
+    prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    ClickIn(prefs, QStringLiteral("optVersion_2"));
+    ClickIn(prefs, QStringLiteral("cmdOkay"));
+    Click(QStringLiteral("cmdFormat_1"));
+    const ReadResult again = ReadModelFile(dir / "Newbarrel.smf");
+    ASSERT_TRUE(again.ok()) << again.fault;
+    EXPECT_EQ(again.model.version, 2);
+    EXPECT_EQ(Stored("Version"), "2");
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,151 @@
+// The Ani-rip panel: frame list, options, proposed names and saves.
+#include "model/read_file.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+class RipPanelTest : public WindowTest {
+protected:
+    RipPanelTest() { Trigger(QStringLiteral("menuMode_1")); }
+
+    void Open(const std::string& path) { OpenIn(QStringLiteral("cmdRip_0"), path); }
+    void Save() { Click(QStringLiteral("cmdRip_1")); }
+    QComboBox* Frames() const { return Combo(QStringLiteral("ComboRip")); }
+    QRadioButton* Selected() const { return Option(QStringLiteral("optRip_0")); }
+    QRadioButton* All() const { return Option(QStringLiteral("optRip_1")); }
+    QString BaseName() const { return Text(QStringLiteral("txtRip"))->text(); }
+    QString Title() const { return Label(QStringLiteral("lblFilerip"))->text(); }
+    Message Done(const std::string& text) const { return Message{text, "Done", MessageIcon::Information}; }
+    Message Refused(const std::string& text) const { return Message{text, "File Not Saved", MessageIcon::Exclamation}; }
+};
+
+TEST_F(RipPanelTest, StartsWithNoFile) {
+    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
+    EXPECT_EQ(Frames()->count(), 0);
+    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Frame Number"));
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
+    EXPECT_FALSE(All()->isEnabled() || All()->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+    EXPECT_EQ(Selected()->text(), QStringLiteral("Selected Frame"));
+    EXPECT_EQ(All()->text(), QStringLiteral("All Frames"));
+    EXPECT_EQ(All()->font().pointSizeF(), 9.75);
+}
+
+TEST_F(RipPanelTest, AnAnimatedModelFillsTheFrameList) {
+    Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
+    EXPECT_EQ(Title(), QStringLiteral("walk.smf"));
+    ASSERT_EQ(Frames()->count(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(Frames()->itemText(i), QString::number(i + 1));
+    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 12"));
+    EXPECT_TRUE(All()->isEnabled());
+    EXPECT_FALSE(Selected()->isEnabled());
+    EXPECT_FALSE(All()->isChecked() || Selected()->isChecked());
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(RipPanelTest, PickingAFrameProposesItsNameAndSavesThatFrame) {
+    Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
+    Pick(QStringLiteral("ComboRip"), 2);
+    EXPECT_TRUE(Selected()->isEnabled());
+    EXPECT_TRUE(Selected()->isChecked());
+    EXPECT_FALSE(All()->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("Frame3.smf"));
+
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("File Saved as : Frame3.smf !")}));
+    const ReadResult rip = ReadModelFile(dir / "Frame3.smf");
+    ASSERT_TRUE(rip.ok()) << rip.fault;
+    ASSERT_EQ(rip.model.parts.size(), 2U);
+    for (const SmfPart& part : rip.model.parts) {
+        EXPECT_EQ(part.frameCount, 1);
+        ASSERT_EQ(part.frames.size(), 1U);
+        EXPECT_EQ(part.frames[0].vertices[0].x, 3.0F) << "frame 3's vertices";
+    }
+    EXPECT_EQ(BaseName(), QStringLiteral("Frame3.smf")) << "Save changes nothing";
+}
+
+TEST_F(RipPanelTest, AllFramesWritesNumberedFiles) {
+    Open(Model("walk.smf", {{"Body", 3, 12, 1}}));
+    Pick(QStringLiteral("ComboRip"), 4);
+    Click(QStringLiteral("optRip_1"));
+    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 12"));
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
+    EXPECT_TRUE(All()->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : NewFile12.smf !")}));
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = (i < 10 ? "NewFile0" : "NewFile") + std::to_string(i) + ".smf";
+        const ReadResult rip = ReadModelFile(dir / name);
+        ASSERT_TRUE(rip.ok()) << name << ": " << rip.fault;
+        EXPECT_EQ(rip.model.parts[0].frames[0].vertices[0].x, static_cast<float>(i)) << name;
+    }
+}
+
+TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {
+    Open(Model("walk.smf", {{"Body", 3, 4, 1}}));
+    Save();
+    Click(QStringLiteral("optRip_1"));
+    Type(QStringLiteral("txtRip"), QString());
+    Save();
+    Type(QStringLiteral("txtRip"), QStringLiteral("*.SMF"));
+    Save();
+    EXPECT_EQ(TakeMessages(), (Messages({Refused("Nothing to Extract"), Refused("No Base Name"),
+                                                    Refused("No Base Name")})));
+    Type(QStringLiteral("txtRip"), QStringLiteral("My Frame.SMF"));
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : MyFrame04.smf !")}));
+}
+
+TEST_F(RipPanelTest, AModelWithOneFrameIsNotAnimated) {
+    Open(Model("still.smf", {{"Body", 3, 1, 1}}));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
+    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
+    EXPECT_EQ(Frames()->count(), 0);
+    EXPECT_TRUE(All()->isEnabled());
+    Click(QStringLiteral("optRip_1"));
+    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 0"));
+    Save();
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_NE(shown[0].title, "Done");
+    for (const std::string& name : dir.Files())
+        EXPECT_NE(name.rfind("NewFile", 0), 0U) << name << " was written";
+}
+
+TEST_F(RipPanelTest, TypingOverAPickedFrameLeavesNoFrameToSave) {
+    Open(Model("walk.smf", {{"Body", 3, 4, 1}}));
+    Pick(QStringLiteral("ComboRip"), 1);
+    QLineEdit* edit = Frames()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    EXPECT_EQ(Frames()->count(), 4) << "typing adds no entry";
+    Save();
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_NE(shown[0].title, "Done");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Frame2.smf"));
+}
+
+TEST_F(RipPanelTest, OpeningAnotherFileResetsThePanelFirst) {
+    Open(Model("walk.smf", {{"Body", 3, 4, 1}}));
+    Pick(QStringLiteral("ComboRip"), 1);
+    Trigger(QStringLiteral("menuClose"));
+    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Frame List"));
+    EXPECT_EQ(Frames()->count(), 0);
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
+    EXPECT_FALSE(All()->isEnabled() || All()->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Refused("Nothing to Extract")}));
+
+    Open(Model("run.smf", {{"Body", 3, 6, 1}}));
+    EXPECT_EQ(Frames()->count(), 6);
+    EXPECT_EQ(Title(), QStringLiteral("run.smf"));
+}
+
+} // namespace
+} // namespace quorvel::test

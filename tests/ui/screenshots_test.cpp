@@ -1,0 +1,80 @@
+// Pictures of the main window for a reviewer: every mode under every toolbar style, the
+// Preferences dialog, the panels holding files. Written to QUORVEL_SCREENSHOT_DIR.
+#include <QDir>
+#include <QPixmap>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/prefs_dialog.h"
+#include "ui/window_layout.h"
+
+namespace quorvel::test {
+namespace {
+
+class ScreenshotTest : public WindowTest {
+protected:
+    static void Save(QWidget* widget, const QString& name) {
+        QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+        QApplication::processEvents();
+        const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1.png").arg(name);
+        EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
+    }
+    FormPrefs* Prefs() const {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* prefs = qobject_cast<FormPrefs*>(widget); prefs != nullptr && prefs->isVisible())
+                return prefs;
+        return nullptr;
+    }
+};
+
+TEST_F(ScreenshotTest, EveryModeUnderEveryToolbarStyle) {
+    for (int style = 0; style < kToolbarStyles; ++style) {
+        Trigger(QStringLiteral("menuToolbar_%1").arg(style));
+        for (int mode = 0; mode < kModes; ++mode) {
+            Trigger(QStringLiteral("menuMode_%1").arg(mode));
+            Save(window.get(), QStringLiteral("main_style%1_mode%2").arg(style).arg(mode));
+        }
+    }
+}
+
+TEST_F(ScreenshotTest, PanelsHoldingFiles) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("My Barrel.smf", {{"a", 400, 200, 5}, {"b", 20, 1, 6}}));
+    Save(window.get(), QStringLiteral("filled_format"));
+
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Model("walk.smf", {{"Body", 3, 24, 1}}));
+    Save(window.get(), QStringLiteral("filled_rip_list"));
+    Pick(QStringLiteral("ComboRip"), 6);
+    Save(window.get(), QStringLiteral("filled_rip_selected"));
+
+    Trigger(QStringLiteral("menuMode_3"));
+    OpenIn(QStringLiteral("cmdStrip_0"), Model("crate.smf", {{"Body"}, {"Arm L"}, {"Arm R"}}));
+    Click(QStringLiteral("optStrip_1"));
+    Save(window.get(), QStringLiteral("filled_strip_all"));
+
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Model("lid.smf", {{"Lid"}}), Model("box.smf", {{"Box"}}),
+                                        Model("handle with a long name.smf", {{"Handle"}})});
+    Type(QStringLiteral("txtMerge"), QStringLiteral("Crate"));
+    Save(window.get(), QStringLiteral("filled_partmate"));
+
+    Trigger(QStringLiteral("menuMode_2"));
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 14; ++i)
+        frames.push_back(Model("walk" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".smf", {{"Body"}}));
+    AddTo(QStringLiteral("cmdAni_0"), frames);
+    List(QStringLiteral("ListAni"))->setCurrentRow(2);
+    Save(window.get(), QStringLiteral("filled_animate"));
+    TakeMessages();
+}
+
+TEST_F(ScreenshotTest, PreferencesDialog) {
+    Trigger(QStringLiteral("menuPrefs"));
+    FormPrefs* prefs = Prefs();
+    ASSERT_NE(prefs, nullptr);
+    Save(prefs, QStringLiteral("prefs_v4"));
+    QTest::mouseClick(prefs->findChild<QRadioButton*>(QStringLiteral("optVersion_5")), Qt::LeftButton);
+    Save(prefs, QStringLiteral("prefs_v4a"));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,122 @@
+// The Part-strip panel: part list, options, the naming choice and saves.
+#include <QFrame>
+
+#include "model/read_file.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+class StripPanelTest : public WindowTest {
+protected:
+    StripPanelTest() { Trigger(QStringLiteral("menuMode_3")); }
+
+    void Open(const std::string& path) { OpenIn(QStringLiteral("cmdStrip_0"), path); }
+    void Save() { Click(QStringLiteral("cmdStrip_1")); }
+    QComboBox* Parts() const { return Combo(QStringLiteral("ComboStrip")); }
+    QRadioButton* Selected() const { return Option(QStringLiteral("optStrip_0")); }
+    QRadioButton* All() const { return Option(QStringLiteral("optStrip_1")); }
+    QWidget* Naming() const { return Find<QFrame>(QStringLiteral("FrameStrip")); }
+    QString BaseName() const { return Text(QStringLiteral("txtStrip"))->text(); }
+    QString Title() const { return Label(QStringLiteral("lblFilestrip"))->text(); }
+    Message Done(const std::string& text) const { return Message{text, "Done", MessageIcon::Information}; }
+
+    std::string Crate() { return Model("crate.smf", {{"Body", 4, 1, 2}, {"Arm L", 3, 10, 1}}); }
+    // The parts a written file holds: name and frame count of each.
+    std::vector<std::pair<std::string, int>> PartsIn(const std::string& name) const {
+        const ReadResult read = ReadModelFile(dir / name);
+        EXPECT_TRUE(read.ok()) << name << ": " << read.fault;
+        std::vector<std::pair<std::string, int>> parts;
+        for (const SmfPart& part : read.model.parts)
+            parts.emplace_back(part.name, part.frameCount);
+        return parts;
+    }
+};
+
+using Written = std::vector<std::pair<std::string, int>>;
+
+TEST_F(StripPanelTest, StartsWithNoFile) {
+    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
+    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Part Name"));
+    EXPECT_FALSE(Selected()->isEnabled() || All()->isEnabled());
+    EXPECT_FALSE(Naming()->isVisible());
+    EXPECT_TRUE(Option(QStringLiteral("optPartName_0"))->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+}
+
+TEST_F(StripPanelTest, AMultiPartModelFillsThePartList) {
+    Open(Crate());
+    EXPECT_EQ(Title(), QStringLiteral("crate.smf"));
+    ASSERT_EQ(Parts()->count(), 2);
+    EXPECT_EQ(Parts()->itemText(0), QStringLiteral("Body"));
+    EXPECT_EQ(Parts()->itemText(1), QStringLiteral("Arm L"));
+    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Total Parts : 2"));
+    EXPECT_TRUE(All()->isEnabled());
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked() || All()->isChecked());
+    EXPECT_FALSE(Naming()->isVisible());
+}
+
+TEST_F(StripPanelTest, AllPartsNamedAfterTheParts) {
+    Open(Crate());
+    Click(QStringLiteral("optStrip_1"));
+    EXPECT_TRUE(Naming()->isVisible());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : 02Arm L.smf !")}));
+    EXPECT_EQ(PartsIn("01Body.smf"), (Written{{"Body", 1}}));
+    EXPECT_EQ(PartsIn("02Arm L.smf"), (Written{{"Arm L", 10}}));
+}
+
+TEST_F(StripPanelTest, AllPartsNamedAfterTheBaseName) {
+    Open(Crate());
+    Click(QStringLiteral("optStrip_1"));
+    Click(QStringLiteral("optPartName_1"));
+    Type(QStringLiteral("txtStrip"), QStringLiteral("Crate"));
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : Crate02.smf !")}));
+    EXPECT_EQ(PartsIn("Crate01.smf"), (Written{{"Body", 1}}));
+    EXPECT_EQ(PartsIn("Crate02.smf"), (Written{{"Arm L", 10}}));
+
+    // The base name must pass its check whatever the naming.
+    Click(QStringLiteral("optPartName_0"));
+    Type(QStringLiteral("txtStrip"), QString());
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Message{"No Base Name", "File Not Saved", MessageIcon::Exclamation}}));
+}
+
+TEST_F(StripPanelTest, PickingAPartProposesItsName) {
+    Open(Crate());
+    Click(QStringLiteral("optStrip_1"));
+    Pick(QStringLiteral("ComboStrip"), 1);
+    EXPECT_TRUE(Selected()->isEnabled() && Selected()->isChecked());
+    EXPECT_FALSE(All()->isChecked());
+    EXPECT_FALSE(Naming()->isVisible());
+    EXPECT_EQ(BaseName(), QStringLiteral("Arm L.smf"));
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Done("File Saved as : ArmL.smf !")}));
+    EXPECT_EQ(PartsIn("ArmL.smf"), (Written{{"Arm L", 10}}));
+}
+
+TEST_F(StripPanelTest, AModelWithOnePartHasNothingToStrip) {
+    Open(Model("single.smf", {{"Body"}}));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Model has only one part", "note", MessageIcon::Information}}));
+    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
+    EXPECT_EQ(Parts()->count(), 0);
+    Click(QStringLiteral("optStrip_1"));
+    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Total Parts : 0"));
+}
+
+TEST_F(StripPanelTest, ResetKeepsTheNamingChoice) {
+    Open(Crate());
+    Click(QStringLiteral("optStrip_1"));
+    Click(QStringLiteral("optPartName_1"));
+    Trigger(QStringLiteral("menuClose"));
+    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Part List"));
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked() || All()->isEnabled() || All()->isChecked());
+    EXPECT_FALSE(Naming()->isVisible());
+    EXPECT_TRUE(Option(QStringLiteral("optPartName_1"))->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,218 @@
+#include "tests/ui/ui_fixture.h"
+
+#include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+
+#include "model/read_file.h"
+
+namespace quorvel::test {
+
+WindowTest::WindowTest() : m_startFolder(std::filesystem::current_path()) {
+    iniPath = dir / "settings.ini";
+    Restart();
+}
+
+WindowTest::~WindowTest() {
+    window.reset();
+    std::filesystem::current_path(m_startFolder);
+}
+
+void WindowTest::Restart() {
+    window.reset();
+    store = std::make_unique<QtSettingsStore>(QString::fromStdString(iniPath));
+    window = std::make_unique<FrmProj>(*store, prompter, chooser);
+    window->show();
+}
+
+std::string WindowTest::Model(const std::string& name, const std::vector<PartSpec>& parts) {
+    const std::filesystem::path path = dir.path() / name;
+    std::filesystem::create_directories(path.parent_path());
+    WriteBytes(path.string(), SmfText(parts));
+    const ReadResult read = ReadModelFile(path.string());
+    EXPECT_TRUE(read.ok()) << name << ": " << read.fault << " at line " << read.line;
+    return path.string();
+}
+
+void WindowTest::Click(const QString& name) const {
+    auto* button = Find<QAbstractButton>(name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString() << " cannot be clicked";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowTest::Trigger(const QString& name) const {
+    QAction* action = Action(name);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+}
+
+void WindowTest::Pick(const QString& name, int index) const {
+    QComboBox* combo = Combo(name);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_LT(index, combo->count());
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+    EXPECT_FALSE(view->isVisible()) << "the list stays open";
+}
+
+void WindowTest::Type(const QString& name, const QString& text) const {
+    QLineEdit* box = Text(name);
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+namespace {
+
+// The widget that takes a drop at a place, found the way the window system finds it: the
+// nearest one that accepts drops, from the widget under the pointer outwards.
+QWidget* DropTarget(QWidget* widget) {
+    while (widget != nullptr && !widget->acceptDrops())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+std::unique_ptr<QMimeData> FileUrls(const std::vector<std::string>& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+bool WindowTest::TakesDrag(QWidget* widget, const std::vector<std::string>& paths) const {
+    QWidget* target = DropTarget(widget);
+    if (target == nullptr)
+        return false;
+    const auto data = FileUrls(paths);
+    QDragEnterEvent enter(widget->mapTo(target, widget->rect().center()), Qt::CopyAction, data.get(),
+                          Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted();
+}
+
+void WindowTest::Drop(QWidget* widget, const std::vector<std::string>& paths) const {
+    ASSERT_TRUE(TakesDrag(widget, paths));
+    QWidget* target = DropTarget(widget);
+    const auto data = FileUrls(paths);
+    const QPointF at = widget->mapTo(target, QPointF(widget->rect().center()));
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+std::vector<std::string> WindowTest::Rows(const QString& name) const {
+    std::vector<std::string> rows;
+    if (const QListWidget* list = List(name))
+        for (int row = 0; row < list->count(); ++row)
+            rows.push_back(list->item(row)->text().toStdString());
+    return rows;
+}
+
+std::vector<Message> WindowTest::TakeMessages() {
+    std::vector<Message> shown;
+    shown.swap(prompter.shown);
+    return shown;
+}
+
+void WindowTest::OpenIn(const QString& button, const std::string& path) {
+    chooser.answers.push_back({path});
+    Click(button);
+}
+
+void WindowTest::AddTo(const QString& button, const std::vector<std::string>& paths) {
+    chooser.answers.push_back(paths);
+    Click(button);
+}
+
+} // namespace quorvel::test
+
+namespace quorvel::test {
+
+namespace {
+
+std::string Name(const QWidget* widget) {
+    return widget->objectName().isEmpty() ? std::string(widget->metaObject()->className())
+                                          : widget->objectName().toStdString();
+}
+
+// The room a control's text needs, or an empty size for controls without text of their own.
+QSize TextRoom(const QWidget* widget) {
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return {metrics.horizontalAdvance(label->text()) + 2 * label->frameWidth(),
+                metrics.height() + 2 * label->frameWidth()};
+    if (const auto* option = qobject_cast<const QRadioButton*>(widget))
+        return {option->sizeHint().width(), metrics.height()};
+    if (const auto* button = qobject_cast<const QPushButton*>(widget))
+        return {metrics.horizontalAdvance(button->text()) + 4, metrics.height()};
+    if (const auto* box = qobject_cast<const QLineEdit*>(widget))
+        return {metrics.horizontalAdvance(box->text()) + 6, metrics.height() + 4};
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr)
+        return {metrics.horizontalAdvance(combo->currentText()) + 4 + combo->width() - combo->lineEdit()->width(),
+                metrics.height() + 4};
+    return {};
+}
+
+bool Checked(const QWidget* widget) {
+    return qobject_cast<const QLabel*>(widget) != nullptr || qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QListWidget*>(widget) != nullptr || qobject_cast<const QFrame*>(widget) != nullptr ||
+           qobject_cast<const QGroupBox*>(widget) != nullptr;
+}
+
+// Where a control shows on its parent. A borderless frame shows nothing of its own, only its
+// controls.
+QRect Footprint(const QWidget* widget) {
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    if (frame != nullptr && frame->frameShape() == QFrame::NoFrame && !frame->autoFillBackground() &&
+        qobject_cast<const QLabel*>(widget) == nullptr)
+        return frame->childrenRect().translated(frame->pos());
+    return widget->geometry();
+}
+
+} // namespace
+
+void ExpectNothingClipped(const QWidget* root) {
+    std::vector<const QWidget*> controls;
+    for (const QObject* child : root->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget == nullptr || widget->isWindow() || !widget->isVisibleTo(root) || !Checked(widget))
+            continue;
+        controls.push_back(widget);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const QWidget* widget = controls[i];
+        EXPECT_TRUE(root->rect().contains(widget->geometry()))
+            << Name(widget) << " leaves " << Name(root) << ": " << widget->geometry().x() << ","
+            << widget->geometry().y() << " " << widget->width() << "x" << widget->height();
+        const QSize room = TextRoom(widget);
+        EXPECT_GE(widget->width(), room.width()) << Name(widget) << " is too narrow for its text";
+        EXPECT_GE(widget->height(), room.height()) << Name(widget) << " is too low for its text";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(Footprint(widget).intersects(Footprint(controls[j])))
+                << Name(widget) << " overlaps " << Name(controls[j]);
+        // Composite controls draw their own insides; frames hold controls of their own.
+        if (qobject_cast<const QComboBox*>(widget) == nullptr && qobject_cast<const QListWidget*>(widget) == nullptr &&
+            qobject_cast<const QLineEdit*>(widget) == nullptr)
+            ExpectNothingClipped(widget);
+    }
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,107 @@
+// The main window under test: a settings file in a temporary folder, a recording message box,
+// a scripted open-file dialog, and small SMF files written for each case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/qt_settings_store.h"
+#include "tests/support/test_support.h"
+#include "ui/main_window.h"
+
+namespace quorvel {
+
+inline void PrintTo(const Message& message, std::ostream* out) {
+    *out << "{\"" << message.text << "\", \"" << message.title << "\", icon " << static_cast<int>(message.icon)
+         << "}";
+}
+
+} // namespace quorvel
+
+namespace quorvel::test {
+
+// Messages as a list, to compare with what was shown.
+inline std::vector<Message> Messages(std::initializer_list<Message> messages) { return messages; }
+
+// A window test: builds frmProj on the seams and keeps the current folder as it found it.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    // A new window on the same settings file, as a restart of the program gives.
+    void Restart();
+
+    // Writes a model into the temporary folder (or a sub-folder of it) and gives its path.
+    std::string Model(const std::string& name, const std::vector<PartSpec>& parts);
+
+    template <typename T> T* Find(const QString& name) const {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QAction* Action(const QString& name) const { return Find<QAction>(name); }
+    QLabel* Label(const QString& name) const { return Find<QLabel>(name); }
+    QComboBox* Combo(const QString& name) const { return Find<QComboBox>(name); }
+    QLineEdit* Text(const QString& name) const { return Find<QLineEdit>(name); }
+    QListWidget* List(const QString& name) const { return Find<QListWidget>(name); }
+    QRadioButton* Option(const QString& name) const { return Find<QRadioButton>(name); }
+    QWidget* Panel(int mode) const { return Find<QWidget>(QStringLiteral("Frame_%1").arg(mode)); }
+
+    // A mouse click on a button, as the user gives it.
+    void Click(const QString& name) const;
+    // A menu item or toolbar button chosen.
+    void Trigger(const QString& name) const;
+    // The user picks entry index of a combo box's list.
+    void Pick(const QString& combo, int index) const;
+    // The user replaces the text of a text box.
+    void Type(const QString& box, const QString& text) const;
+    // Files dropped from a file manager at the middle of widget.
+    void Drop(QWidget* widget, const std::vector<std::string>& paths) const;
+    // Whether a drag of these files over widget would be taken.
+    bool TakesDrag(QWidget* widget, const std::vector<std::string>& paths) const;
+
+    // The rows a list box shows.
+    std::vector<std::string> Rows(const QString& list) const;
+    // The messages shown so far, taken out of the record.
+    std::vector<Message> TakeMessages();
+
+    // Open a model in a single-file panel by its "..." button.
+    void OpenIn(const QString& button, const std::string& path);
+    // Add files to a list panel by its Add button.
+    void AddTo(const QString& button, const std::vector<std::string>& paths);
+
+    TempDir dir;
+    std::string iniPath;
+    std::unique_ptr<QtSettingsStore> store;
+    RecordingPrompter prompter;
+    ScriptedFileChooser chooser;
+    std::unique_ptr<FrmProj> window;
+
+private:
+    std::filesystem::path m_startFolder;
+};
+
+} // namespace quorvel::test
+
+namespace quorvel::test {
+
+// Every visible control under root lies inside its parent, overlaps none of its siblings and
+// has the room its text needs at the platform's font.
+void ExpectNothingClipped(const QWidget* root);
+
+} // namespace quorvel::test
