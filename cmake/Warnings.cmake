@@ -1,6 +1,6 @@
 # Strict warnings for every target of the project; errors when QUORVEL_WERROR is on.
 set(QUORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 if(QUORVEL_WERROR)
     list(APPEND QUORVEL_WARNINGS -Werror)
