@@ -13,8 +13,13 @@ namespace {
 
 // The least bytes an element can take in a file, so that a count never reserves memory that
 // the rest of the file could not fill.
+constexpr std::size_t kMinPartBytes = 16;  // name, six counts, the material line, one vertex, one face
 constexpr std::size_t kMinVertexBytes = 8; // seven commas and a line end of empty items
 constexpr std::size_t kMinFaceBytes = 3;
+
+std::size_t Reservable(std::size_t count, std::size_t remaining, std::size_t elementBytes) {
+    return std::min(count, remaining / elementBytes + 1);
+}
 
 std::string ToUpperAscii(std::string_view text) {
     std::string upper(text);
@@ -52,8 +57,10 @@ public:
         }
         if (m.partCount < 1)
             return Fail(fault::kNoPartCount);
-        m.parts.resize(static_cast<std::size_t>(m.partCount));
-        for (std::size_t p = 0; p < m.parts.size(); ++p) {
+        const auto partCount = static_cast<std::size_t>(m.partCount);
+        m.parts.reserve(Reservable(partCount, m_items.Remaining(), kMinPartBytes));
+        for (std::size_t p = 0; p < partCount; ++p) {
+            m.parts.emplace_back(); // parts not reached stay out of the model
             if (!Part(p))
                 return;
         }
@@ -124,9 +131,11 @@ private:
         if (part.vertexCount < 1)
             return Fail(fault::kVertexCount), false;
         const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
-        part.frames.resize(static_cast<std::size_t>(part.frameCount));
-        for (SmfFrame& frame : part.frames) {
-            frame.vertices.reserve(std::min(vertexCount, m_items.Remaining() / kMinVertexBytes));
+        const auto frameCount = static_cast<std::size_t>(part.frameCount);
+        part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexBytes * vertexCount));
+        for (std::size_t f = 0; f < frameCount; ++f) {
+            SmfFrame& frame = part.frames.emplace_back();
+            frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexBytes));
             for (std::size_t v = 0; v < vertexCount; ++v) {
                 SmfVertex vertex;
                 if (!Number(vertex.x, "Vert X") || !Number(vertex.y, "Vert Y") ||
@@ -144,7 +153,7 @@ private:
         if (part.faceCount < 1)
             return Fail(fault::kFaceCount), false;
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
-        part.faces.reserve(std::min(faceCount, m_items.Remaining() / kMinFaceBytes));
+        part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceBytes));
         for (std::size_t f = 0; f < faceCount; ++f) {
             SmfFace face;
             if (!Integer(face.v1, "Face v1") || !Integer(face.v2, "Face v2") || !Integer(face.v3, "Face v3"))

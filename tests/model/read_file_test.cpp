@@ -158,10 +158,12 @@ TEST(ReadModel, TheModelHoldsWhatWasReadBeforeAFault) {
 }
 
 TEST(ReadModel, HugeCountsInASmallFileEndEarlyWithoutReservingForThem) {
-    const std::string text = "C3DMODEL\r\n3\r\n1\r\nBODY\r\n0\r\n0\r\n32767,32767,32767,0\r\n1,0,0,0,0,t\r\n"
+    const std::string text = "C3DMODEL\r\n3\r\n32767\r\nBODY\r\n0\r\n0\r\n32767,32767,32767,0\r\n1,0,0,0,0,t\r\n"
                              "0,0,0,0,0,1,0,0\r\n";
     const ReadResult read = ReadModelText(text);
     EXPECT_EQ(read.fault, "Unexpected end of file");
+    EXPECT_LE(read.model.parts.capacity(), 8U);
+    EXPECT_LE(read.model.parts[0].frames.capacity(), 8U);
     EXPECT_LE(read.model.parts[0].frames[0].vertices.capacity(), 8U);
 }
 
