@@ -11,5 +11,5 @@ fi
 case "${1:-quorvel}" in
     dottrin) exec build/decimal/Dottrin ;;
     cli) shift; exec build/cli/quorvel-cli "$@" ;;
-    *) exec build/cli/quorvel-cli --help ;;
+    *) exec build/ui/Quorvel ;;
 esac
