@@ -66,17 +66,19 @@ void FrmProj::BuildMenus() {
 }
 
 void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
+    QDialog* shown = window.data();
     // A closed window is on its way out (it deletes itself); the next one is a new load.
-    if (window == nullptr || !window->isVisible()) {
-        window = make();
-        window->setAttribute(Qt::WA_DeleteOnClose);
+    if (shown == nullptr || !shown->isVisible()) {
+        shown = make();
+        shown->setAttribute(Qt::WA_DeleteOnClose);
         // Parentless, so that the process lives on while it is open after the main window
         // was closed by its close box.
-        window->setAttribute(Qt::WA_QuitOnClose, true);
+        shown->setAttribute(Qt::WA_QuitOnClose, true);
+        window = shown;
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void FrmProj::ShowPreferences() {
