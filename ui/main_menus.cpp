@@ -44,16 +44,19 @@ void FrmProj::BuildMenus() {
     constexpr std::array<const char*, kToolbarStyles> kStyles{"Icons", "Text", "Icons && Text", "No Toolbar"};
     QMenu* view = AddMenu(bar, "menuView", "View");
     for (int s = 0; s < kToolbarStyles; ++s) {
-        QAction* item = AddItem(view, QStringLiteral("menuToolbar_%1").arg(s), kStyles[static_cast<std::size_t>(s)]);
+        QAction* item =
+            AddItem(view, QStringLiteral("menuToolbar_%1").arg(s), kStyles[static_cast<std::size_t>(s)]);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, s] { ApplyToolbarStyle(s); });
         m_menuToolbar[static_cast<std::size_t>(s)] = item;
     }
 
-    constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip", "Part-mate"};
+    constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip",
+                                                         "Part-mate"};
     QMenu* task = AddMenu(bar, "menuTask", "Mode");
     for (int m = 0; m < kModes; ++m) {
-        QAction* item = AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeNames[static_cast<std::size_t>(m)]);
+        QAction* item =
+            AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeNames[static_cast<std::size_t>(m)]);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, m] { ModeSwitch(m); });
         m_menuMode[static_cast<std::size_t>(m)] = item;
@@ -62,7 +65,8 @@ void FrmProj::BuildMenus() {
     QMenu* help = AddMenu(bar, "menuHelp", "Help");
     connect(AddItem(help, QStringLiteral("menuContents"), "Contents"), &QAction::triggered, this,
             &FrmProj::ShowHelp);
-    connect(AddItem(help, QStringLiteral("menuAbout"), "About"), &QAction::triggered, this, &FrmProj::ShowAbout);
+    connect(AddItem(help, QStringLiteral("menuAbout"), "About"), &QAction::triggered, this,
+            &FrmProj::ShowAbout);
 }
 
 void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
@@ -93,7 +97,9 @@ void FrmProj::ShowAbout() {
     ShowOnce(m_about, [] { return new FrmAbout(); });
 }
 
-void FrmProj::ShowHelp() { ShowHelpContents(this); }
+void FrmProj::ShowHelp() {
+    ShowHelpContents(this);
+}
 
 void FrmProj::Exit() {
     // The other windows end with the program, without their own handlers running.

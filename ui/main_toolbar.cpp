@@ -105,7 +105,7 @@ void FrmProj::ApplyToolbarStyle(int style) {
     for (int i = 0; i < kToolbarStyles; ++i)
         m_menuToolbar[static_cast<std::size_t>(i)]->setChecked(i == style);
 
-    const auto buttonStyle = style == 0 ? Qt::ToolButtonIconOnly
+    const auto buttonStyle = style == 0   ? Qt::ToolButtonIconOnly
                              : style == 1 ? Qt::ToolButtonTextOnly
                                           : Qt::ToolButtonTextUnderIcon;
     if (style != 3) {

@@ -49,6 +49,9 @@ public:
     // The window's outer height in twips, as the toolbar style sets it.
     int OuterHeightTwips() const { return m_outerHeight; }
 
+    // The window offers no menu to hide its toolbar: the View menu alone sets the style.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -85,7 +88,7 @@ private:
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;
     std::unique_ptr<QStyle> m_toolbarStyle;
-    std::array<QAction*, kModes> m_buttons{};      // Toolbar buttons 1 to 5
+    std::array<QAction*, kModes> m_buttons{}; // Toolbar buttons 1 to 5
     std::array<QAction*, kToolbarStyles> m_menuToolbar{};
     std::array<QAction*, kModes> m_menuMode{};
     std::array<QWidget*, kModes> m_frames{};

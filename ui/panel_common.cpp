@@ -15,6 +15,8 @@
 
 #include "model/read_file.h"
 #include "platform/message.h"
+#include "platform/qt_file_chooser.h"
+#include "platform/qt_prompter.h"
 #include "ui/window_layout.h"
 
 namespace quorvel {
@@ -72,7 +74,9 @@ void MakeListCombo(QComboBox* combo) {
     combo->lineEdit()->setAcceptDrops(false);
 }
 
-void MakeNameBox(QLineEdit* box) { box->setAcceptDrops(false); }
+void MakeNameBox(QLineEdit* box) {
+    box->setAcceptDrops(false);
+}
 
 void ClearOptions(QButtonGroup& group) {
     // An exclusive group refuses to uncheck its checked button.
@@ -82,7 +86,9 @@ void ClearOptions(QButtonGroup& group) {
     group.setExclusive(true);
 }
 
-std::string OutputFolder() { return QDir::currentPath().toStdString(); }
+std::string OutputFolder() {
+    return QDir::currentPath().toStdString();
+}
 
 std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
     std::vector<std::string> paths;
@@ -123,23 +129,35 @@ void DropPanel::dropEvent(QDropEvent* event) {
     Dropped(paths);
 }
 
-bool OpenModelFile(PanelHost& host, const std::string& path) {
-    ReadResult read = ReadModelFile(path);
-    if (!read.ok()) {
-        host.Messages().Show(Message{read.fault, kTitleReadError, MessageIcon::Information});
-        return false;
-    }
-    host.State().loadedModel = std::move(read.model);
-    host.ResetPanels(0);
-    return true;
+void ModelPanel::Open() {
+    if (const std::optional<std::string> path = m_host.Chooser().OpenOne(FileFilter{}))
+        Read(*path);
 }
 
-bool ChooseAndOpenModel(PanelHost& host, std::string& path) {
-    const std::optional<std::string> chosen = host.Chooser().OpenOne(FileFilter{});
-    if (!chosen)
-        return false;
-    path = *chosen;
-    return OpenModelFile(host, path);
+void ModelPanel::Dropped(const std::vector<std::string>& paths) {
+    // As the dialog does: the outputs go beside the file.
+    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
+    Read(paths.front());
+}
+
+void ModelPanel::Read(const std::string& path) {
+    ReadResult read = ReadModelFile(path);
+    if (!read.ok()) {
+        m_host.Messages().Show(Message{read.fault, kTitleReadError, MessageIcon::Information});
+        return;
+    }
+    m_host.State().loadedModel = std::move(read.model);
+    m_host.ResetPanels(0);
+    Show(path);
+}
+
+SmfModel& ModelPanel::Model() {
+    std::optional<SmfModel>& loaded = m_host.State().loadedModel;
+    return loaded ? *loaded : m_none;
+}
+
+QString Shown(std::string_view text) {
+    return DisplayText(std::string(text));
 }
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/panel_host.h"
@@ -68,13 +69,36 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-// The open step of the Format, Ani-rip and Part-strip panels: reads the file and, when the
-// whole model was read, makes it the loaded model and resets every panel (code 0). A fault
-// is shown and leaves model and panels as they were. True when the model was loaded.
-bool OpenModelFile(PanelHost& host, const std::string& path);
+// A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file
+// both read the model into the loaded one and, when the whole file was read, reset every
+// panel (code 0) and show the model here. A fault is shown and leaves model and panels as
+// they were.
+class ModelPanel : public DropPanel {
+    Q_OBJECT
+public:
+    ModelPanel(int index, PanelHost& host, QWidget* parent) : DropPanel(index, parent), m_host(host) {}
 
-// The "..." of those panels: the dialog, then the open step. True when a model was loaded;
-// path is then the chosen file.
-bool ChooseAndOpenModel(PanelHost& host, std::string& path);
+protected:
+    // The "..." button: the open-file dialog, then the read.
+    void Open();
+    // What the panel shows of the newly loaded model read from path.
+    virtual void Show(const std::string& path) = 0;
+
+    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
+    void Dropped(const std::vector<std::string>& paths) override;
+
+    // The loaded model, or an empty one before any file was read (the Save checks then refuse).
+    SmfModel& Model();
+
+    PanelHost& m_host;
+
+private:
+    void Read(const std::string& path);
+
+    SmfModel m_none;
+};
+
+// Text of the program's own (or a model's) bytes, for the screen.
+QString Shown(std::string_view text);
 
 } // namespace quorvel

@@ -2,7 +2,6 @@
 
 #include "operations/format.h"
 #include "operations/output_names.h"
-#include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "ui/path_names.h"
 
@@ -10,13 +9,13 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::array<const char*, 7> kCaptions{"File Name",   "SMF Version", "Part Count", "Verticies",
-                                               "Faces",       "Frame Count", "Animated"};
+constexpr std::array<const char*, 7> kCaptions{"File Name", "SMF Version", "Part Count", "Verticies",
+                                               "Faces",     "Frame Count", "Animated"};
 constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "0", "- -"};
 
 } // namespace
 
-FormatPanel::FormatPanel(PanelHost& host, QWidget* parent) : DropPanel(0, parent), m_host(host) {
+FormatPanel::FormatPanel(PanelHost& host, QWidget* parent) : ModelPanel(0, host, parent) {
     for (int k = 0; k < 7; ++k) {
         const auto at = static_cast<std::size_t>(k);
         auto* caption = new QLabel(QString::fromLatin1(kCaptions[at]), this);
@@ -51,19 +50,6 @@ void FormatPanel::CmdFormatClick(int index) {
         Save();
 }
 
-void FormatPanel::Open() {
-    std::string path;
-    if (ChooseAndOpenModel(m_host, path))
-        Show(path);
-}
-
-void FormatPanel::Dropped(const std::vector<std::string>& paths) {
-    const QString path = QString::fromStdString(paths.front());
-    MoveCurrentFolderTo(path);
-    if (OpenModelFile(m_host, paths.front()))
-        Show(paths.front());
-}
-
 void FormatPanel::Show(const std::string& path) {
     SetTitle(FileNameFromPath(path));
     FillFormatStats();
@@ -75,7 +61,7 @@ void FormatPanel::SetTitle(const std::string& title) {
 }
 
 void FormatPanel::FillFormatStats() {
-    const FormatStats stats = quorvel::FillFormatStats(*m_host.State().loadedModel);
+    const FormatStats stats = quorvel::FillFormatStats(Model());
     m_lblStats[1]->setText(QString::number(stats.version));
     m_lblStats[2]->setText(QString::number(stats.partCount));
     m_lblStats[3]->setText(QString::number(stats.vertices));
@@ -85,11 +71,7 @@ void FormatPanel::FillFormatStats() {
 }
 
 void FormatPanel::Save() {
-    AppState& state = m_host.State();
-    SmfModel none;
-    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
-    const Outcome outcome =
-        WriteFormat(m_title, model, state.SaveOptions(), OutputFolder());
+    const Outcome outcome = WriteFormat(m_title, Model(), m_host.State().SaveOptions(), OutputFolder());
     m_host.Messages().Show(outcome.message);
 }
 

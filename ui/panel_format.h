@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-class FormatPanel final : public DropPanel {
+class FormatPanel final : public ModelPanel {
     Q_OBJECT
 public:
     FormatPanel(PanelHost& host, QWidget* parent);
@@ -18,18 +18,14 @@ public:
     void Reset();
 
 protected:
-    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
-    void Dropped(const std::vector<std::string>& paths) override;
+    void Show(const std::string& path) override;
 
 private:
     void CmdFormatClick(int index);
-    void Open();
-    void Show(const std::string& path);
     void SetTitle(const std::string& title);
     void FillFormatStats();
     void Save();
 
-    PanelHost& m_host;
     std::string m_title{"*.SMF"}; // lblStats(0) as the file's bytes: what Save names the copy after
     std::array<QLabel*, 7> m_lblFormat{};
     std::array<QLabel*, 7> m_lblStats{};

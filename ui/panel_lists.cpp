@@ -40,17 +40,16 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, QWidget* parent)
         ButtonPlace place;
         Action action;
     };
-    const std::vector<Button> buttons =
-        ani ? std::vector<Button>{{{"Add", 240}, Action::Add},
-                                  {{"Move up", 720}, Action::MoveUp},
-                                  {{"Move down", 1200}, Action::MoveDown},
-                                  {{"Remove", 1680}, Action::Remove},
-                                  {{"Remove all", 2160}, Action::RemoveAll},
-                                  {{"Save", 3240}, Action::Save}}
-            : std::vector<Button>{{{"Add", 240}, Action::Add},
-                                  {{"Remove", 1680}, Action::Remove},
-                                  {{"Remove all", 2160}, Action::RemoveAll},
-                                  {{"Save", 3240}, Action::Save}};
+    const std::vector<Button> buttons = ani ? std::vector<Button>{{{"Add", 240}, Action::Add},
+                                                                  {{"Move up", 720}, Action::MoveUp},
+                                                                  {{"Move down", 1200}, Action::MoveDown},
+                                                                  {{"Remove", 1680}, Action::Remove},
+                                                                  {{"Remove all", 2160}, Action::RemoveAll},
+                                                                  {{"Save", 3240}, Action::Save}}
+                                            : std::vector<Button>{{{"Add", 240}, Action::Add},
+                                                                  {{"Remove", 1680}, Action::Remove},
+                                                                  {{"Remove all", 2160}, Action::RemoveAll},
+                                                                  {{"Save", 3240}, Action::Save}};
     const QString prefix = ani ? QStringLiteral("cmdAni_%1") : QStringLiteral("cmdMerge_%1");
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(buttons[i].place.caption), this);
@@ -196,7 +195,9 @@ int ListPanel::SelectedRow() const {
     return item != nullptr && item->isSelected() ? m_list->currentRow() : kNoRow;
 }
 
-void ListPanel::SelectRow(int row) { m_list->setCurrentRow(row); }
+void ListPanel::SelectRow(int row) {
+    m_list->setCurrentRow(row);
+}
 
 void ListPanel::Reset() {
     Files().Clear();

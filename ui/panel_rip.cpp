@@ -2,26 +2,21 @@
 
 #include "operations/output_names.h"
 #include "operations/write_rips.h"
-#include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "ui/path_names.h"
 
 namespace quorvel {
 
-namespace {
-
-QString Text(std::string_view text) { return DisplayText(std::string(text)); }
-
-} // namespace
-
-RipPanel::RipPanel(PanelHost& host, QWidget* parent) : DropPanel(1, parent), m_host(host) {
+RipPanel::RipPanel(PanelHost& host, QWidget* parent) : ModelPanel(1, host, parent) {
     struct Caption {
         const char* text;
         int top;
         int width;
     };
-    constexpr std::array<Caption, 4> kCaptions{
-        {{"File Name", 360, 1155}, {"Frame Num", 765, 1155}, {"Extract", 1440, 1005}, {"Base Name", 2800, 1155}}};
+    constexpr std::array<Caption, 4> kCaptions{{{"File Name", 360, 1155},
+                                                {"Frame Num", 765, 1155},
+                                                {"Extract", 1440, 1005},
+                                                {"Base Name", 2800, 1155}}};
     for (int k = 0; k < 4; ++k) {
         const Caption& caption = kCaptions[static_cast<std::size_t>(k)];
         auto* label = new QLabel(QString::fromLatin1(caption.text), this);
@@ -32,7 +27,7 @@ RipPanel::RipPanel(PanelHost& host, QWidget* parent) : DropPanel(1, parent), m_h
     }
     m_lblRip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_lblFilerip = new QLabel(Text(kNoFileName), this);
+    m_lblFilerip = new QLabel(Shown(kNoFileName), this);
     m_lblFilerip->setObjectName(QStringLiteral("lblFilerip"));
     m_lblFilerip->setFont(PanelFont());
     MakeValueLabel(m_lblFilerip);
@@ -58,7 +53,7 @@ RipPanel::RipPanel(PanelHost& host, QWidget* parent) : DropPanel(1, parent), m_h
         m_optRip[static_cast<std::size_t>(i)] = option;
     }
 
-    m_txtRip = new QLineEdit(Text(kDefaultBaseName), this);
+    m_txtRip = new QLineEdit(Shown(kDefaultBaseName), this);
     m_txtRip->setObjectName(QStringLiteral("txtRip"));
     MakeNameBox(m_txtRip);
     PlaceFitted(m_txtRip, 1515, 2800, 2000, 285);
@@ -81,18 +76,6 @@ void RipPanel::CmdRipClick(int index) {
         Save();
 }
 
-void RipPanel::Open() {
-    std::string path;
-    if (ChooseAndOpenModel(m_host, path))
-        Show(path);
-}
-
-void RipPanel::Dropped(const std::vector<std::string>& paths) {
-    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
-    if (OpenModelFile(m_host, paths.front()))
-        Show(paths.front());
-}
-
 void RipPanel::Show(const std::string& path) {
     m_lblFilerip->setText(DisplayText(FileNameFromPath(path)));
     FillFrameList();
@@ -103,10 +86,10 @@ void RipPanel::Show(const std::string& path) {
 void RipPanel::FillFrameList() {
     m_comboRip->clear();
     m_picked = -1;
-    const FrameList list = quorvel::FillFrameList(*m_host.State().loadedModel);
+    const FrameList list = quorvel::FillFrameList(Model());
     if (!list.animated) {
         m_host.ShowNote(kNotAnimated);
-        m_lblFilerip->setText(Text(kNoFileName));
+        m_lblFilerip->setText(Shown(kNoFileName));
         return;
     }
     for (const std::string& entry : list.entries)
@@ -126,7 +109,7 @@ void RipPanel::OptRipClick(int index) {
         return;
     m_comboRip->setEditText(DisplayText(FrameSummary(static_cast<std::size_t>(m_comboRip->count()))));
     m_optRip[0]->setEnabled(false);
-    m_txtRip->setText(Text(kDefaultBaseName));
+    m_txtRip->setText(Shown(kDefaultBaseName));
 }
 
 void RipPanel::Save() {
@@ -139,21 +122,18 @@ void RipPanel::Save() {
     request.selectedEntry = m_picked;
     request.entryCount = m_comboRip->count();
 
-    AppState& state = m_host.State();
-    SmfModel none;
-    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
-    m_host.Messages().Show(WriteRips(request, model, state.SaveOptions(), OutputFolder()).message);
+    m_host.Messages().Show(WriteRips(request, Model(), m_host.State().SaveOptions(), OutputFolder()).message);
 }
 
 void RipPanel::Reset() {
-    m_lblFilerip->setText(Text(kNoFileName));
+    m_lblFilerip->setText(Shown(kNoFileName));
     m_comboRip->clear();
     m_picked = -1;
     m_comboRip->setEditText(QStringLiteral("Frame List"));
     ClearOptions(m_optRipGroup);
     for (QRadioButton* option : m_optRip)
         option->setEnabled(false);
-    m_txtRip->setText(Text(kDefaultBaseName));
+    m_txtRip->setText(Shown(kDefaultBaseName));
 }
 
 } // namespace quorvel

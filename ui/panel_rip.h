@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-class RipPanel final : public DropPanel {
+class RipPanel final : public ModelPanel {
     Q_OBJECT
 public:
     RipPanel(PanelHost& host, QWidget* parent);
@@ -22,19 +22,15 @@ public:
     void Reset();
 
 protected:
-    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
-    void Dropped(const std::vector<std::string>& paths) override;
+    void Show(const std::string& path) override;
 
 private:
     void CmdRipClick(int index);
     void ComboRipClick(int index);
     void OptRipClick(int index);
-    void Open();
-    void Show(const std::string& path);
     void FillFrameList();
     void Save();
 
-    PanelHost& m_host;
     std::array<QLabel*, 4> m_lblRip{};
     QLabel* m_lblFilerip = nullptr;
     std::array<QPushButton*, 2> m_cmdRip{};

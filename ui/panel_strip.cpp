@@ -2,26 +2,21 @@
 
 #include "operations/output_names.h"
 #include "operations/write_strips.h"
-#include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "ui/path_names.h"
 
 namespace quorvel {
 
-namespace {
-
-QString Text(std::string_view text) { return DisplayText(std::string(text)); }
-
-} // namespace
-
-StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent), m_host(host) {
+StripPanel::StripPanel(PanelHost& host, QWidget* parent) : ModelPanel(3, host, parent) {
     struct Caption {
         const char* text;
         int top;
         int width;
     };
-    constexpr std::array<Caption, 4> kCaptions{
-        {{"File Name", 360, 1155}, {"Part Name", 765, 1155}, {"Extract", 1440, 1005}, {"Base Name", 2800, 1155}}};
+    constexpr std::array<Caption, 4> kCaptions{{{"File Name", 360, 1155},
+                                                {"Part Name", 765, 1155},
+                                                {"Extract", 1440, 1005},
+                                                {"Base Name", 2800, 1155}}};
     for (int k = 0; k < 4; ++k) {
         const Caption& caption = kCaptions[static_cast<std::size_t>(k)];
         auto* label = new QLabel(QString::fromLatin1(caption.text), this);
@@ -32,7 +27,7 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent),
     }
     m_lblStrip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_lblFilestrip = new QLabel(Text(kNoFileName), this);
+    m_lblFilestrip = new QLabel(Shown(kNoFileName), this);
     m_lblFilestrip->setObjectName(QStringLiteral("lblFilestrip"));
     m_lblFilestrip->setFont(PanelFont());
     MakeValueLabel(m_lblFilestrip);
@@ -64,7 +59,8 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent),
     PlaceTwips(m_frameStrip, 1920, 1920, 1600, 750);
     constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
     for (int i = 0; i < 2; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);
+        auto* option =
+            new QRadioButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);
         option->setObjectName(QStringLiteral("optPartName_%1").arg(i));
         PlaceFitted(option, 120, 160 + 300 * i, 1400, 195);
         m_optPartNameGroup.addButton(option, i);
@@ -74,7 +70,7 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : DropPanel(3, parent),
     m_optPartName[0]->setChecked(true);
     m_frameStrip->hide();
 
-    m_txtStrip = new QLineEdit(Text(kDefaultBaseName), this);
+    m_txtStrip = new QLineEdit(Shown(kDefaultBaseName), this);
     m_txtStrip->setObjectName(QStringLiteral("txtStrip"));
     MakeNameBox(m_txtStrip);
     PlaceFitted(m_txtStrip, 1515, 2800, 2000, 285);
@@ -97,18 +93,6 @@ void StripPanel::CmdStripClick(int index) {
         Save();
 }
 
-void StripPanel::Open() {
-    std::string path;
-    if (ChooseAndOpenModel(m_host, path))
-        Show(path);
-}
-
-void StripPanel::Dropped(const std::vector<std::string>& paths) {
-    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
-    if (OpenModelFile(m_host, paths.front()))
-        Show(paths.front());
-}
-
 void StripPanel::Show(const std::string& path) {
     m_lblFilestrip->setText(DisplayText(FileNameFromPath(path)));
     FillPartList();
@@ -119,11 +103,11 @@ void StripPanel::Show(const std::string& path) {
 void StripPanel::FillPartList() {
     m_comboStrip->clear();
     m_picked = -1;
-    PartList list = quorvel::FillPartList(*m_host.State().loadedModel);
+    PartList list = quorvel::FillPartList(Model());
     m_entries = std::move(list.entries);
     if (!list.multiPart) {
         m_host.ShowNote(kOnlyOnePart);
-        m_lblFilestrip->setText(Text(kNoFileName));
+        m_lblFilestrip->setText(Shown(kNoFileName));
         return;
     }
     for (const std::string& entry : m_entries)
@@ -147,7 +131,7 @@ void StripPanel::OptStripClick(int index) {
     m_comboStrip->setEditText(DisplayText(PartSummary(static_cast<std::size_t>(m_comboStrip->count()))));
     m_optStrip[0]->setEnabled(false);
     m_frameStrip->show();
-    m_txtStrip->setText(Text(kDefaultBaseName));
+    m_txtStrip->setText(Shown(kDefaultBaseName));
 }
 
 void StripPanel::Save() {
@@ -161,14 +145,12 @@ void StripPanel::Save() {
     request.entryCount = m_comboStrip->count();
     request.naming = m_optPartName[1]->isChecked() ? NameChoice::BaseName : NameChoice::PartName;
 
-    AppState& state = m_host.State();
-    SmfModel none;
-    SmfModel& model = state.loadedModel ? *state.loadedModel : none;
-    m_host.Messages().Show(WriteStrips(request, model, state.SaveOptions(), OutputFolder()).message);
+    m_host.Messages().Show(
+        WriteStrips(request, Model(), m_host.State().SaveOptions(), OutputFolder()).message);
 }
 
 void StripPanel::Reset() {
-    m_lblFilestrip->setText(Text(kNoFileName));
+    m_lblFilestrip->setText(Shown(kNoFileName));
     m_comboStrip->clear();
     m_entries.clear();
     m_picked = -1;
@@ -177,7 +159,7 @@ void StripPanel::Reset() {
     for (QRadioButton* option : m_optStrip)
         option->setEnabled(false);
     m_frameStrip->hide();
-    m_txtStrip->setText(Text(kDefaultBaseName));
+    m_txtStrip->setText(Shown(kDefaultBaseName));
 }
 
 } // namespace quorvel

@@ -14,7 +14,7 @@
 
 namespace quorvel {
 
-class StripPanel final : public DropPanel {
+class StripPanel final : public ModelPanel {
     Q_OBJECT
 public:
     StripPanel(PanelHost& host, QWidget* parent);
@@ -23,19 +23,15 @@ public:
     void Reset();
 
 protected:
-    bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
-    void Dropped(const std::vector<std::string>& paths) override;
+    void Show(const std::string& path) override;
 
 private:
     void CmdStripClick(int index);
     void ComboStripClick(int index);
     void OptStripClick(int index);
-    void Open();
-    void Show(const std::string& path);
     void FillPartList();
     void Save();
 
-    PanelHost& m_host;
     std::array<QLabel*, 4> m_lblStrip{};
     QLabel* m_lblFilestrip = nullptr;
     std::array<QPushButton*, 2> m_cmdStrip{};

@@ -51,16 +51,18 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     m_frame3->setFrameStyle(QFrame::NoFrame);
     PlaceTwips(m_frame3, 600, 2040, 1335, 800);
-    m_optBump[0] = AddOption(m_frame3, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
-    m_optBump[1] = AddOption(m_frame3, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
+    m_optBump[0] =
+        AddOption(m_frame3, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
+    m_optBump[1] =
+        AddOption(m_frame3, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
     KeepInside(m_frame3);
     m_frame3->hide();
 
     m_frame1 = new QGroupBox(QStringLiteral("Face Type"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     PlaceTwips(m_frame1, 2360, 120, 1740, 3015);
-    m_optFaceType[0] =
-        AddOption(m_frame1, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"), "Normalized", 240, 360, 1200);
+    m_optFaceType[0] = AddOption(m_frame1, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"), "Normalized",
+                                 240, 360, 1200);
     m_optFaceType[1] =
         AddOption(m_frame1, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"), "Unchanged", 240, 720, 1200);
 

@@ -39,8 +39,8 @@ struct TwipsPoint {
     int left;
     int top;
 };
-inline constexpr std::array<TwipsPoint, kModes> kRestPlaces{{
-    {120, 6500}, {5200, 1200}, {9500, 1200}, {5200, 6500}, {9500, 6500}}};
+inline constexpr std::array<TwipsPoint, kModes> kRestPlaces{
+    {{120, 6500}, {5200, 1200}, {9500, 1200}, {5200, 6500}, {9500, 6500}}};
 
 // The outer measures include what the window system draws around our client area: a caption
 // of 18 pixels and a fixed border of 3 on each side. With the menu bar's 19 pixels that leaves
@@ -50,7 +50,9 @@ inline constexpr int kMenuBarTwips = 19 * kTwipsPerPixel;
 
 // The area under the menu bar, in pixels. Its width holds the panel with its left margin on
 // both sides: the outer width minus a real border could not hold the 4095-twip panel at 40.
-inline int ClientWidthPx() { return Px(kPanelLeft) + Px(kPanelWidth) + Px(kPanelLeft); }
+inline int ClientWidthPx() {
+    return Px(kPanelLeft) + Px(kPanelWidth) + Px(kPanelLeft);
+}
 inline int ClientHeightPx(int windowHeightTwips) {
     return Px(windowHeightTwips - kCaptionAndBorders - kMenuBarTwips);
 }

@@ -48,7 +48,8 @@ TEST(FileList, SortOrdersByByteValueCapitalsFirst) {
     FileList list;
     list.Add({"/m/a.smf", "/m/B.smf", "/m/b.smf", "/m/A.smf", "/l/z.smf", "/m/\xc3\xa9.smf"});
     list.Sort();
-    EXPECT_EQ(list.Paths(), (Paths{"/l/z.smf", "/m/A.smf", "/m/B.smf", "/m/a.smf", "/m/b.smf", "/m/\xc3\xa9.smf"}));
+    EXPECT_EQ(list.Paths(),
+              (Paths{"/l/z.smf", "/m/A.smf", "/m/B.smf", "/m/a.smf", "/m/b.smf", "/m/\xc3\xa9.smf"}));
 }
 
 struct MoveCase {

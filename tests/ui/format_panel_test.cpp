@@ -20,9 +20,11 @@ using Texts = std::vector<std::string>;
 
 TEST_F(FormatPanelTest, StartsWithNoFile) {
     EXPECT_EQ(Stats(), (Texts{"*.SMF", "0", "0", "0", "0", "0", "- -"}));
-    const Texts captions{"File Name", "SMF Version", "Part Count", "Verticies", "Faces", "Frame Count", "Animated"};
+    const Texts captions{"File Name", "SMF Version", "Part Count", "Verticies",
+                         "Faces",     "Frame Count", "Animated"};
     for (int k = 0; k <= 6; ++k)
-        EXPECT_EQ(Label(QStringLiteral("lblFormat_%1").arg(k))->text().toStdString(), captions[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(Label(QStringLiteral("lblFormat_%1").arg(k))->text().toStdString(),
+                  captions[static_cast<std::size_t>(k)]);
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_0"))->text(), QStringLiteral("..."));
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_1"))->text(), QStringLiteral("Save"));
     EXPECT_EQ(Label(QStringLiteral("lblStats_1"))->font().pointSizeF(), 9.75);
@@ -36,7 +38,9 @@ struct StatsCase {
 
 TEST_F(FormatPanelTest, OpenShowsTheStatistics) {
     const std::vector<StatsCase> cases{
-        {"three parts", {{"a", 10, 1, 5}, {"b", 20, 1, 6}, {"c", 30, 1, 7}}, {"4", "3", "60", "18", "1", "No"}},
+        {"three parts",
+         {{"a", 10, 1, 5}, {"b", 20, 1, 6}, {"c", 30, 1, 7}},
+         {"4", "3", "60", "18", "1", "No"}},
         {"animated part 1", {{"a", 100, 24, 2}, {"b", 5, 1, 1}}, {"4", "2", "2405", "3", "24", "Yes"}},
         {"a large product", {{"a", 400, 200, 1}}, {"4", "1", "80000", "1", "200", "Yes"}},
         {"only part 2 animated", {{"a", 3, 1, 1}, {"b", 3, 10, 1}}, {"4", "2", "33", "2", "1", "No"}},
@@ -51,15 +55,16 @@ TEST_F(FormatPanelTest, OpenShowsTheStatistics) {
 }
 
 TEST_F(FormatPanelTest, SaveNamesTheCopyAfterTheTitleBesideTheModel) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"My Barrel.smf", "NewMyBarrel.smf"}, {"barrel.SMF", "Newbarrel.SMF"}, {"barrel.txt", "Newbarrel.txt.smf"}};
+    const std::vector<std::pair<std::string, std::string>> cases{{"My Barrel.smf", "NewMyBarrel.smf"},
+                                                                 {"barrel.SMF", "Newbarrel.SMF"},
+                                                                 {"barrel.txt", "Newbarrel.txt.smf"}};
     for (const auto& [title, output] : cases) {
         const std::string path = Model("in/" + title, {{"Body", 4, 1, 2}});
         std::filesystem::current_path(dir.path()); // the dialog moves it to the model's folder
         OpenIn(QStringLiteral("cmdFormat_0"), path);
         Save();
-        EXPECT_EQ(TakeMessages(), Messages({Message{"Saved as : " + output + " !", "Done",
-                                                               MessageIcon::Information}}))
+        EXPECT_EQ(TakeMessages(),
+                  Messages({Message{"Saved as : " + output + " !", "Done", MessageIcon::Information}}))
             << title;
         const ReadResult copy = ReadModelFile((dir.path() / "in" / output).string());
         EXPECT_TRUE(copy.ok()) << output << ": " << copy.fault;

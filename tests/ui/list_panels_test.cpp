@@ -18,14 +18,17 @@ protected:
     }
     void Select(const QString& list, int row) const {
         QListWidget* box = List(list);
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->visualItemRect(box->item(row)).center());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          box->visualItemRect(box->item(row)).center());
     }
     int SelectedRow(const QString& list) const {
         const QListWidget* box = List(list);
         const QList<QListWidgetItem*> selected = box->selectedItems();
         return selected.isEmpty() ? -1 : box->row(selected.front());
     }
-    Message Refused(const std::string& text) const { return Message{text, "File Not Saved", MessageIcon::Exclamation}; }
+    Message Refused(const std::string& text) const {
+        return Message{text, "File Not Saved", MessageIcon::Exclamation};
+    }
 };
 
 TEST_F(ListPanelsTest, AniMateAddSkipsListedFilesAndSortsByByteOrder) {
@@ -146,7 +149,8 @@ TEST_F(ListPanelsTest, AniMateSaveJoinsTheFramesInListOrder) {
     Click(QStringLiteral("cmdAni_2")); // f2, f1, f3
     Type(QStringLiteral("txtAni"), QStringLiteral("Walk Cycle"));
     Click(QStringLiteral("cmdAni_5"));
-    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved as : WalkCycle.SMF !", "Done", MessageIcon::Information}}));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Message{"File Saved as : WalkCycle.SMF !", "Done", MessageIcon::Information}}));
     const ReadResult joined = ReadModelFile(dir / "WalkCycle.SMF");
     ASSERT_TRUE(joined.ok()) << joined.fault;
     ASSERT_EQ(joined.model.parts.size(), 1U);
@@ -156,14 +160,17 @@ TEST_F(ListPanelsTest, AniMateSaveJoinsTheFramesInListOrder) {
     for (const SmfFrame& frame : part.frames)
         tags.push_back(frame.vertices.at(0).z);
     EXPECT_EQ(tags, (std::vector<float>{2, 1, 3}));
-    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"f2.smf", "f1.smf", "f3.smf"})) << "Save keeps the list";
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"f2.smf", "f1.smf", "f3.smf"}))
+        << "Save keeps the list";
 }
 
 TEST_F(ListPanelsTest, PartMateSaveJoinsTheFirstParts) {
     Trigger(QStringLiteral("menuMode_4"));
-    AddTo(QStringLiteral("cmdMerge_0"), {Model("lid.smf", {{"Lid", 4, 1, 2}}), Model("box.smf", {{"Box", 8, 1, 12}})});
+    AddTo(QStringLiteral("cmdMerge_0"),
+          {Model("lid.smf", {{"Lid", 4, 1, 2}}), Model("box.smf", {{"Box", 8, 1, 12}})});
     Click(QStringLiteral("cmdMerge_3"));
-    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved as : NewFile.SMF !", "Done", MessageIcon::Information}}));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Message{"File Saved as : NewFile.SMF !", "Done", MessageIcon::Information}}));
     const ReadResult joined = ReadModelFile(dir / "NewFile.SMF");
     ASSERT_TRUE(joined.ok()) << joined.fault;
     ASSERT_EQ(joined.model.parts.size(), 2U);

@@ -1,6 +1,7 @@
 // frmProj itself: startup, menus, toolbar styles, mode switches, Close, Exit, restart.
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -19,7 +20,9 @@ protected:
                 checked.push_back(i);
         return checked;
     }
-    std::vector<int> CheckedStyles() const { return Checked(QStringLiteral("menuToolbar_%1"), kToolbarStyles); }
+    std::vector<int> CheckedStyles() const {
+        return Checked(QStringLiteral("menuToolbar_%1"), kToolbarStyles);
+    }
     std::vector<int> CheckedModes() const { return Checked(QStringLiteral("menuMode_%1"), kModes); }
     std::vector<int> PressedButtons() const {
         std::vector<int> pressed;
@@ -39,6 +42,11 @@ protected:
     QWidget* ToolbarButton(int index) const {
         return Toolbar()->widgetForAction(Action(QStringLiteral("Toolbar_%1").arg(index)));
     }
+    // A 48-pixel picture, drawn from the program's own images.
+    static bool HasImage(const QAction* button) {
+        const QPixmap image = button->icon().pixmap(QSize(48, 48));
+        return !image.isNull() && image.size() == QSize(48, 48);
+    }
     int MenuBarHeight() const { return window->menuBar()->height(); }
     std::string Stored(const char* key) const {
         return QtSettingsStore(QString::fromStdString(iniPath)).Get("DisplayOptions", key, "absent");
@@ -47,7 +55,8 @@ protected:
     int OpenWindows(const char* className) const {
         int open = 0;
         for (const QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == QLatin1String(className))
+            if (widget->isVisible() &&
+                QLatin1String(widget->metaObject()->className()) == QLatin1String(className))
                 ++open;
         return open;
     }
@@ -70,7 +79,7 @@ TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
     for (int i = 1; i <= kModes; ++i) {
         QAction* button = Action(QStringLiteral("Toolbar_%1").arg(i));
         EXPECT_EQ(button->text().toStdString(), kModeNames[static_cast<std::size_t>(i - 1)]);
-        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(HasImage(button)) << "button " << i;
     }
 }
 
@@ -78,7 +87,10 @@ TEST_F(MainWindowTest, WindowHasAFixedSizeAndNoMaximizeButton) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window->windowIcon().pixmap(QSize(32, 32)).isNull());
+    // The toolbar stays where it is: it cannot be dragged off or hidden by a context menu.
+    EXPECT_FALSE(Toolbar()->isMovable());
+    EXPECT_EQ(std::unique_ptr<QMenu>(window->createPopupMenu()), nullptr);
 }
 
 TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
@@ -90,12 +102,21 @@ TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
-    const std::vector<std::pair<const char*, const char*>> items{
-        {"menuPrefs", "Preferences"}, {"menuFix", "Fix"},         {"menuClose", "Close"},
-        {"menuExit", "Exit"},         {"menuToolbar_0", "Icons"}, {"menuToolbar_1", "Text"},
-        {"menuToolbar_2", "Icons && Text"}, {"menuToolbar_3", "No Toolbar"}, {"menuMode_0", "Format"},
-        {"menuMode_1", "Ani-rip"},    {"menuMode_2", "Ani-mate"}, {"menuMode_3", "Part-strip"},
-        {"menuMode_4", "Part-mate"},  {"menuContents", "Contents"}, {"menuAbout", "About"}};
+    const std::vector<std::pair<const char*, const char*>> items{{"menuPrefs", "Preferences"},
+                                                                 {"menuFix", "Fix"},
+                                                                 {"menuClose", "Close"},
+                                                                 {"menuExit", "Exit"},
+                                                                 {"menuToolbar_0", "Icons"},
+                                                                 {"menuToolbar_1", "Text"},
+                                                                 {"menuToolbar_2", "Icons && Text"},
+                                                                 {"menuToolbar_3", "No Toolbar"},
+                                                                 {"menuMode_0", "Format"},
+                                                                 {"menuMode_1", "Ani-rip"},
+                                                                 {"menuMode_2", "Ani-mate"},
+                                                                 {"menuMode_3", "Part-strip"},
+                                                                 {"menuMode_4", "Part-mate"},
+                                                                 {"menuContents", "Contents"},
+                                                                 {"menuAbout", "About"}};
     for (const auto& [name, caption] : items)
         EXPECT_EQ(Action(QString::fromLatin1(name))->text().toStdString(), caption) << name;
     // The doubled ampersand shows as one.
@@ -104,7 +125,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
     std::vector<std::string> titles;
     for (const QAction* menu : window->menuBar()->actions())
         titles.push_back(menu->menu()->objectName().toStdString() + " " + menu->text().toStdString());
-    EXPECT_EQ(titles, (std::vector<std::string>{"menuFile File", "menuView View", "menuTask Mode", "menuHelp Help"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"menuFile File", "menuView View", "menuTask Mode", "menuHelp Help"}));
 }
 
 struct StyleCase {
@@ -133,7 +155,7 @@ TEST_P(ToolbarStyleTest, StyleSetsToolbarPanelTopAndHeight) {
     for (int i = 1; i <= kModes; ++i) {
         QAction* button = Action(QStringLiteral("Toolbar_%1").arg(i));
         EXPECT_EQ(!button->text().isEmpty(), c.captions) << "button " << i;
-        EXPECT_EQ(!button->icon().isNull(), c.images) << "button " << i;
+        EXPECT_EQ(HasImage(button), c.images) << "button " << i;
     }
     if (c.toolbar) {
         EXPECT_LE(Toolbar()->height(), Panel(0)->y());
@@ -144,7 +166,8 @@ TEST_P(ToolbarStyleTest, StyleSetsToolbarPanelTopAndHeight) {
             EXPECT_TRUE(Toolbar()->rect().contains(button->geometry())) << "button " << i;
             if (c.captions) {
                 const QString text = Action(QStringLiteral("Toolbar_%1").arg(i))->text();
-                EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width() - 4) << "button " << i;
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width() - 4)
+                    << "button " << i;
             }
         }
     }

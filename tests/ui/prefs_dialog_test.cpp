@@ -38,7 +38,9 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static bool BumpShown(FormPrefs* prefs) { return prefs->findChild<QWidget*>(QStringLiteral("Frame3"))->isVisible(); }
+    static bool BumpShown(FormPrefs* prefs) {
+        return prefs->findChild<QWidget*>(QStringLiteral("Frame3"))->isVisible();
+    }
     std::string Stored(const char* key) const {
         return QtSettingsStore(QString::fromStdString(iniPath)).Get("SaveOptions", key, "absent");
     }

@@ -17,7 +17,9 @@ protected:
     QString BaseName() const { return Text(QStringLiteral("txtRip"))->text(); }
     QString Title() const { return Label(QStringLiteral("lblFilerip"))->text(); }
     Message Done(const std::string& text) const { return Message{text, "Done", MessageIcon::Information}; }
-    Message Refused(const std::string& text) const { return Message{text, "File Not Saved", MessageIcon::Exclamation}; }
+    Message Refused(const std::string& text) const {
+        return Message{text, "File Not Saved", MessageIcon::Exclamation};
+    }
 };
 
 TEST_F(RipPanelTest, StartsWithNoFile) {
@@ -93,8 +95,8 @@ TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {
     Save();
     Type(QStringLiteral("txtRip"), QStringLiteral("*.SMF"));
     Save();
-    EXPECT_EQ(TakeMessages(), (Messages({Refused("Nothing to Extract"), Refused("No Base Name"),
-                                                    Refused("No Base Name")})));
+    EXPECT_EQ(TakeMessages(),
+              (Messages({Refused("Nothing to Extract"), Refused("No Base Name"), Refused("No Base Name")})));
     Type(QStringLiteral("txtRip"), QStringLiteral("My Frame.SMF"));
     Save();
     EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : MyFrame04.smf !")}));

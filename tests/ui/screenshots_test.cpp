@@ -53,14 +53,15 @@ TEST_F(ScreenshotTest, PanelsHoldingFiles) {
 
     Trigger(QStringLiteral("menuMode_4"));
     AddTo(QStringLiteral("cmdMerge_0"), {Model("lid.smf", {{"Lid"}}), Model("box.smf", {{"Box"}}),
-                                        Model("handle with a long name.smf", {{"Handle"}})});
+                                         Model("handle with a long name.smf", {{"Handle"}})});
     Type(QStringLiteral("txtMerge"), QStringLiteral("Crate"));
     Save(window.get(), QStringLiteral("filled_partmate"));
 
     Trigger(QStringLiteral("menuMode_2"));
     std::vector<std::string> frames;
     for (int i = 1; i <= 14; ++i)
-        frames.push_back(Model("walk" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".smf", {{"Body"}}));
+        frames.push_back(
+            Model("walk" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".smf", {{"Body"}}));
     AddTo(QStringLiteral("cmdAni_0"), frames);
     List(QStringLiteral("ListAni"))->setCurrentRow(2);
     Save(window.get(), QStringLiteral("filled_animate"));

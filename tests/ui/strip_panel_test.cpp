@@ -81,7 +81,8 @@ TEST_F(StripPanelTest, AllPartsNamedAfterTheBaseName) {
     Click(QStringLiteral("optPartName_0"));
     Type(QStringLiteral("txtStrip"), QString());
     Save();
-    EXPECT_EQ(TakeMessages(), Messages({Message{"No Base Name", "File Not Saved", MessageIcon::Exclamation}}));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Message{"No Base Name", "File Not Saved", MessageIcon::Exclamation}}));
 }
 
 TEST_F(StripPanelTest, PickingAPartProposesItsName) {
@@ -99,7 +100,8 @@ TEST_F(StripPanelTest, PickingAPartProposesItsName) {
 
 TEST_F(StripPanelTest, AModelWithOnePartHasNothingToStrip) {
     Open(Model("single.smf", {{"Body"}}));
-    EXPECT_EQ(TakeMessages(), Messages({Message{"Model has only one part", "note", MessageIcon::Information}}));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Message{"Model has only one part", "note", MessageIcon::Information}}));
     EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
     EXPECT_EQ(Parts()->count(), 0);
     Click(QStringLiteral("optStrip_1"));
@@ -112,7 +114,8 @@ TEST_F(StripPanelTest, ResetKeepsTheNamingChoice) {
     Click(QStringLiteral("optPartName_1"));
     Trigger(QStringLiteral("menuClose"));
     EXPECT_EQ(Parts()->currentText(), QStringLiteral("Part List"));
-    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked() || All()->isEnabled() || All()->isChecked());
+    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked() || All()->isEnabled() ||
+                 All()->isChecked());
     EXPECT_FALSE(Naming()->isVisible());
     EXPECT_TRUE(Option(QStringLiteral("optPartName_1"))->isChecked());
     EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));

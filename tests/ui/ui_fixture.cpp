@@ -164,16 +164,21 @@ QSize TextRoom(const QWidget* widget) {
         return {metrics.horizontalAdvance(button->text()) + 4, metrics.height()};
     if (const auto* box = qobject_cast<const QLineEdit*>(widget))
         return {metrics.horizontalAdvance(box->text()) + 6, metrics.height() + 4};
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr)
-        return {metrics.horizontalAdvance(combo->currentText()) + 4 + combo->width() - combo->lineEdit()->width(),
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget);
+        combo != nullptr && combo->lineEdit() != nullptr)
+        return {metrics.horizontalAdvance(combo->currentText()) + 4 + combo->width() -
+                    combo->lineEdit()->width(),
                 metrics.height() + 4};
     return {};
 }
 
 bool Checked(const QWidget* widget) {
-    return qobject_cast<const QLabel*>(widget) != nullptr || qobject_cast<const QAbstractButton*>(widget) != nullptr ||
-           qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
-           qobject_cast<const QListWidget*>(widget) != nullptr || qobject_cast<const QFrame*>(widget) != nullptr ||
+    return qobject_cast<const QLabel*>(widget) != nullptr ||
+           qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QListWidget*>(widget) != nullptr ||
+           qobject_cast<const QFrame*>(widget) != nullptr ||
            qobject_cast<const QGroupBox*>(widget) != nullptr;
 }
 
@@ -209,7 +214,8 @@ void ExpectNothingClipped(const QWidget* root) {
             EXPECT_FALSE(Footprint(widget).intersects(Footprint(controls[j])))
                 << Name(widget) << " overlaps " << Name(controls[j]);
         // Composite controls draw their own insides; frames hold controls of their own.
-        if (qobject_cast<const QComboBox*>(widget) == nullptr && qobject_cast<const QListWidget*>(widget) == nullptr &&
+        if (qobject_cast<const QComboBox*>(widget) == nullptr &&
+            qobject_cast<const QListWidget*>(widget) == nullptr &&
             qobject_cast<const QLineEdit*>(widget) == nullptr)
             ExpectNothingClipped(widget);
     }

@@ -26,8 +26,8 @@
 namespace quorvel {
 
 inline void PrintTo(const Message& message, std::ostream* out) {
-    *out << "{\"" << message.text << "\", \"" << message.title << "\", icon " << static_cast<int>(message.icon)
-         << "}";
+    *out << "{\"" << message.text << "\", \"" << message.title << "\", icon "
+         << static_cast<int>(message.icon) << "}";
 }
 
 } // namespace quorvel
@@ -35,7 +35,9 @@ inline void PrintTo(const Message& message, std::ostream* out) {
 namespace quorvel::test {
 
 // Messages as a list, to compare with what was shown.
-inline std::vector<Message> Messages(std::initializer_list<Message> messages) { return messages; }
+inline std::vector<Message> Messages(std::initializer_list<Message> messages) {
+    return messages;
+}
 
 // A window test: builds frmProj on the seams and keeps the current folder as it found it.
 class WindowTest : public ::testing::Test {
