@@ -174,10 +174,10 @@ void BM_ToCharsBaseline(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
 }
 
-BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitAndFromCharsBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteModel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SplitAndFromCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteModel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the speed of each run beside the console's report, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -223,7 +223,11 @@ int main(int argc, char** argv) {
     const double peak = static_cast<double>(g_heapPeak - before);
     const double needed = static_cast<double>(Data().text.size() + modelBytes);
 
-    auto speed = [&](const char* name) { return reporter.speeds[name]; };
+    // The median of the repetitions, so that a busy moment of the machine counts less.
+    auto speed = [&](const std::string& name) {
+        const auto median = reporter.speeds.find(name + "_median");
+        return median != reporter.speeds.end() ? median->second : reporter.speeds[name];
+    };
     std::printf("\nfile: %.1f MB, 1,000,000 vertex lines\n", static_cast<double>(Data().text.size()) / 1e6);
     std::printf("reader:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
                 speed("BM_ReadModelFile"), speed("BM_SplitAndFromCharsBaseline"),

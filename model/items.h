@@ -18,6 +18,13 @@
 #include <string_view>
 #include <system_error>
 
+// The item functions run once per number of a model: millions of times for a large one.
+#if defined(_MSC_VER)
+#define QUORVEL_HOT_INLINE __forceinline
+#else
+#define QUORVEL_HOT_INLINE inline __attribute__((always_inline))
+#endif
+
 namespace quorvel {
 
 struct Item {
@@ -31,8 +38,8 @@ public:
     explicit ItemStream(std::string_view bytes) noexcept
         : m_pos(bytes.data()), m_end(bytes.data() + bytes.size()) {}
 
-    // Takes the next item; false at the end of the data. Inline: it runs once per item.
-    inline bool Next(Item& item) noexcept;
+    // Takes the next item; false at the end of the data.
+    QUORVEL_HOT_INLINE bool Next(Item& item) noexcept;
 
     // The line (from 1) on which the last item taken begins.
     std::size_t Line() const noexcept { return m_itemLine; }
@@ -55,7 +62,7 @@ enum class NumberParse { Ok, NotNumber, TooLarge };
 // Any number: an unquoted or quoted number with an optional point and exponent, read with
 // "." as decimal character, or an empty unquoted item (0). A magnitude beyond the range of a
 // single is TooLarge; one too small for a single reads as 0 or a subnormal.
-inline NumberParse ParseNumberItem(const Item& item, float& value) noexcept;
+QUORVEL_HOT_INLINE NumberParse ParseNumberItem(const Item& item, float& value) noexcept;
 
 // A quoted item, or an unquoted item that is neither empty nor a number.
 bool IsTextItem(const Item& item) noexcept;
@@ -73,7 +80,7 @@ inline bool IsDigit(char c) noexcept {
 NumberParse ParseOutOfRange(std::string_view unsignedText, float& value) noexcept;
 } // namespace detail
 
-inline bool ItemStream::Next(Item& item) noexcept {
+QUORVEL_HOT_INLINE bool ItemStream::Next(Item& item) noexcept {
     using detail::IsBlank;
     using detail::IsLineEnd;
     const char* p = m_pos;
@@ -121,7 +128,7 @@ inline bool ItemStream::Next(Item& item) noexcept {
     return true;
 }
 
-inline NumberParse ParseNumberItem(const Item& item, float& value) noexcept {
+QUORVEL_HOT_INLINE NumberParse ParseNumberItem(const Item& item, float& value) noexcept {
     std::string_view text = item.text;
     if (text.empty()) {
         if (item.quoted)
