@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
 
     // The median of the repetitions, so that a busy moment of the machine counts less.
     auto speed = [&](const std::string& name) {
-        const auto median = reporter.speeds.find(name + "_median");
+        const auto median = reporter.speeds.find(name + "/repeats:5_median");
         return median != reporter.speeds.end() ? median->second : reporter.speeds[name];
     };
     std::printf("\nfile: %.1f MB, 1,000,000 vertex lines\n", static_cast<double>(Data().text.size()) / 1e6);
