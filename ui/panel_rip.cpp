@@ -94,6 +94,8 @@ void RipPanel::FillFrameList() {
     }
     for (const std::string& entry : list.entries)
         m_comboRip->addItem(DisplayText(entry));
+    // No entry is current until the user picks one, so the keyboard's first step is entry 1.
+    m_comboRip->setCurrentIndex(-1);
     m_comboRip->setEditText(DisplayText(list.summary));
 }
 

@@ -112,6 +112,8 @@ void StripPanel::FillPartList() {
     }
     for (const std::string& entry : m_entries)
         m_comboStrip->addItem(DisplayText(entry));
+    // No entry is current until the user picks one, so the keyboard's first step is entry 1.
+    m_comboStrip->setCurrentIndex(-1);
     m_comboStrip->setEditText(DisplayText(list.summary));
 }
 

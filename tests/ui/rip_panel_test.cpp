@@ -68,6 +68,16 @@ TEST_F(RipPanelTest, PickingAFrameProposesItsNameAndSavesThatFrame) {
     EXPECT_EQ(BaseName(), QStringLiteral("Frame3.smf")) << "Save changes nothing";
 }
 
+TEST_F(RipPanelTest, TheKeyboardPicksFramesToo) {
+    Open(Model("walk.smf", {{"Body", 3, 12, 1}}));
+    Frames()->setFocus();
+    QTest::keyClick(Frames()->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(BaseName(), QStringLiteral("Frame1.smf"));
+    QTest::keyClick(Frames()->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(BaseName(), QStringLiteral("Frame2.smf"));
+    EXPECT_TRUE(Selected()->isChecked());
+}
+
 TEST_F(RipPanelTest, AllFramesWritesNumberedFiles) {
     Open(Model("walk.smf", {{"Body", 3, 12, 1}}));
     Pick(QStringLiteral("ComboRip"), 4);

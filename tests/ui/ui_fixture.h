@@ -69,16 +69,16 @@ protected:
     // A menu item or toolbar button chosen.
     void Trigger(const QString& name) const;
     // The user picks entry index of a combo box's list.
-    void Pick(const QString& combo, int index) const;
+    void Pick(const QString& name, int index) const;
     // The user replaces the text of a text box.
-    void Type(const QString& box, const QString& text) const;
+    void Type(const QString& name, const QString& text) const;
     // Files dropped from a file manager at the middle of widget.
     void Drop(QWidget* widget, const std::vector<std::string>& paths) const;
     // Whether a drag of these files over widget would be taken.
     bool TakesDrag(QWidget* widget, const std::vector<std::string>& paths) const;
 
     // The rows a list box shows.
-    std::vector<std::string> Rows(const QString& list) const;
+    std::vector<std::string> Rows(const QString& name) const;
     // The messages shown so far, taken out of the record.
     std::vector<Message> TakeMessages();
 
