@@ -120,6 +120,19 @@ void BM_ReadModelFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
 }
 
+// The same read from bytes already in memory, as the baseline has them: the lexer and the
+// model alone, without the copy out of the page cache into fresh memory.
+void BM_ReadModelText(benchmark::State& state) {
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        ReadResult read = ReadModelText(f.text);
+        if (!read.ok())
+            state.SkipWithError(read.fault.c_str());
+        benchmark::DoNotOptimize(read.model.parts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
 void BM_SplitAndFromCharsBaseline(benchmark::State& state) {
     const Fixture& f = Data();
     for (auto _ : state) {
@@ -175,6 +188,7 @@ void BM_ToCharsBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadModelText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SplitAndFromCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WriteModel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -232,6 +246,8 @@ int main(int argc, char** argv) {
     std::printf("reader:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
                 speed("BM_ReadModelFile"), speed("BM_SplitAndFromCharsBaseline"),
                 speed("BM_ReadModelFile") / speed("BM_SplitAndFromCharsBaseline"));
+    std::printf("  from memory: %8.1f MB/s                        ratio %.2f\n", speed("BM_ReadModelText"),
+                speed("BM_ReadModelText") / speed("BM_SplitAndFromCharsBaseline"));
     std::printf("writer:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
                 speed("BM_WriteModel"), speed("BM_ToCharsBaseline"),
                 speed("BM_WriteModel") / speed("BM_ToCharsBaseline"));
