@@ -81,6 +81,10 @@ TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
         EXPECT_EQ(button->text().toStdString(), kModeNames[static_cast<std::size_t>(i - 1)]);
         EXPECT_TRUE(HasImage(button)) << "button " << i;
     }
+    std::vector<std::string> keys;
+    for (int i = 1; i <= kModes; ++i)
+        keys.push_back(Action(QStringLiteral("Toolbar_%1").arg(i))->data().toString().toStdString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"format", "rip", "mate", "strip", "merge"}));
 }
 
 TEST_F(MainWindowTest, WindowHasAFixedSizeAndNoMaximizeButton) {

@@ -5,6 +5,7 @@
 #include "model/read_file.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/prefs_dialog.h"
+#include "ui/window_layout.h"
 
 namespace quorvel::test {
 namespace {
@@ -54,6 +55,7 @@ TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
     EXPECT_EQ(prefs->windowTitle(), QStringLiteral("Save Preferences"));
     EXPECT_TRUE(prefs->windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(prefs->isModal());
+    EXPECT_EQ(prefs->size(), QSize(Px(4275), Px(3840)));
     EXPECT_EQ(Selected(prefs), (Names{"optBump_1", "optFaceType_1", "optVersion_4"}));
     EXPECT_FALSE(BumpShown(prefs));
     EXPECT_FALSE(In(prefs, QStringLiteral("optVersion_1"))->isEnabled());
