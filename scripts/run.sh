@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if ! cmake --build build --parallel "$(nproc)" --target Quorvel Dottrin quorvel-cli >build/build.log 2>if ! cmake --build build --parallel "$(nproc)" >build/build.log 2>&1; then1; then
+if ! cmake --build build --parallel "$(nproc)" --target Quorvel Dottrin quorvel-cli >build/build.log 2>&1; then
     cat build/build.log
     exit 1
 fi
