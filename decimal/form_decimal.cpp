@@ -16,19 +16,14 @@
 #include <vector>
 
 #include "platform/qt_prompter.h"
+#include "platform/qt_twips.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-
-int Pixels(int twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
-
 QRect Twips(int left, int top, int width, int height) {
-    return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+    return {Px(left), Px(top), Px(width), Px(height)};
 }
 
 // The window's font at 8.25 points: the platform's sans-serif in place of "MS Sans Serif".
@@ -258,10 +253,7 @@ void FormDecimal::PlaceControls() {
     m_frame2->setGeometry(Twips(2120, 320, 2040, 2415));
     PlaceFrameContents();
 
-    // Centred on the screen it opens on.
-    if (const QScreen* screen = this->screen())
-        setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    CenterOnScreen(this);
 }
 
 void FormDecimal::PlaceFrameContents() {

@@ -19,28 +19,12 @@
 #include "fixer/line_endings.h"
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
+#include "platform/qt_twips.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-// Places a control by the window's design, given in twips.
-void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                        height / kTwipsPerPixel);
-}
-
-void CenterOnScreen(QWidget* window) {
-    QScreen* screen =
-        window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 
 constexpr int kTitlePoints = 18;
 constexpr int kSmallestTitlePoints = 12;
@@ -58,7 +42,7 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A closed window is gone; the next opening starts from the design again.
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(4335 / kTwipsPerPixel, 1605 / kTwipsPerPixel);
+    setFixedSize(Px(4335), Px(1605));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -69,26 +53,26 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     QFont labelFont = Label1->font();
     labelFont.setPointSize(kTitlePoints);
     Label1->setFont(labelFont);
-    Place(Label1, 120, 120, 2780, 495);
+    PlaceTwips(Label1, 120, 120, 2780, 495);
 
     Command1 = new QPushButton(QStringLiteral("Open"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Place(Command1, 3000, 120, 1215, 495);
+    PlaceTwips(Command1, 3000, 120, 1215, 495);
 
     Command2 = new QPushButton(QStringLiteral("Save"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Place(Command2, 1680, 720, 1215, 495);
+    PlaceTwips(Command2, 1680, 720, 1215, 495);
 
     Command3 = new QPushButton(QStringLiteral("Cancel"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    Place(Command3, 3000, 720, 1215, 495);
+    PlaceTwips(Command3, 3000, 720, 1215, 495);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    Place(ProgressBar1, 120, 1320, 4095, 195);
+    PlaceTwips(ProgressBar1, 120, 1320, 4095, 195);
 
     connect(Command1, &QPushButton::clicked, this, &FormFix::Open);
     connect(Command2, &QPushButton::clicked, this, &FormFix::Save);

@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include "platform/qt_twips.h"
+
 namespace quorvel {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 // The program's identity, fixed when it is built.
 QString ApplicationTitle() {
@@ -27,21 +27,6 @@ QString VersionText() {
         .arg(QUORVEL_VERSION_MAJOR)
         .arg(QUORVEL_VERSION_MINOR)
         .arg(QUORVEL_VERSION_PATCH);
-}
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                        height / kTwipsPerPixel);
-}
-
-void CenterOnScreen(QWidget* window) {
-    QScreen* screen =
-        window->parentWidget() ? window->parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 // The program icon drawn at the given size, sharp on high-density screens too.
@@ -72,12 +57,12 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(4185 / kTwipsPerPixel, 2490 / kTwipsPerPixel);
+    setFixedSize(Px(4185), Px(2490));
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(ProgramIcon(540 / kTwipsPerPixel, devicePixelRatio()));
-    Place(picIcon, 240, 240, 540, 540);
+    picIcon->setPixmap(ProgramIcon(Px(540), devicePixelRatio()));
+    PlaceTwips(picIcon, 240, 240, 540, 540);
 
     auto* lblTitle = BlackLabel(new QLabel(this));
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -86,23 +71,23 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Place(lblTitle, 1050, 240, 2556, 480);
+    PlaceTwips(lblTitle, 1050, 240, 2556, 480);
 
     auto* lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    Place(lblVersion, 1050, 780, 2556, 225);
+    PlaceTwips(lblVersion, 1050, 780, 2556, 225);
 
     auto* lblDescription = BlackLabel(new QLabel(this));
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(lblDescription, 1050, 1125, 2556, 690);
+    PlaceTwips(lblDescription, 1050, 1125, 2556, 690);
 
     // Enter presses OK as the default button; Esc rejects, which closes the box the same way.
     auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    Place(cmdOK, 2640, 1920, 1260, 345);
+    PlaceTwips(cmdOK, 2640, 1920, 1260, 345);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     setWindowTitle(QStringLiteral("About ") + ApplicationTitle());

@@ -19,7 +19,7 @@ add_library(quorvel_ui STATIC
     panel_strip.cpp panel_strip.h
     prefs_dialog.cpp prefs_dialog.h)
 target_link_libraries(quorvel_ui PUBLIC
-    quorvel_ui_lists quorvel_operations quorvel_qt_prompter quorvel_qt_settings
+    quorvel_ui_lists quorvel_operations quorvel_qt_widgets quorvel_qt_settings
     quorvel_about_help quorvel_fixer_window quorvel_resources Qt6::Widgets)
 quorvel_warnings(quorvel_ui)
 

@@ -21,10 +21,6 @@
 
 namespace quorvel {
 
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
 void PlaceFitted(QWidget* widget, int left, int top, int width, int height) {
     const QSize hint = widget->sizeHint();
     const int w = std::max(Px(width), hint.width());

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/qt_twips.h"
 #include "ui/panel_host.h"
 
 class QComboBox;
@@ -19,8 +20,6 @@ class QLabel;
 
 namespace quorvel {
 
-// Places a control at left, top, width × height in twips, relative to its parent.
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 
 // The same, but a control whose text needs more room at the platform's font than the twips
 // give it grows to its size hint: taller about the same centre line, wider to the right.

@@ -5,13 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/twips.h"
+
 namespace quorvel {
-
-inline constexpr int kTwipsPerPixel = 15;
-
-inline int Px(int twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
-}
 
 // The toolbar styles: 0 Icons, 1 Text, 2 Icons & Text, 3 No Toolbar.
 inline constexpr int kToolbarStyles = 4;
