@@ -14,11 +14,7 @@ namespace {
 
 using test::PartSpec;
 
-SmfModel Model(const std::vector<PartSpec>& parts) {
-    ReadResult read = ReadModelText(test::SmfText(parts));
-    EXPECT_TRUE(read.ok()) << read.fault;
-    return std::move(read.model);
-}
+SmfModel Model(const std::vector<PartSpec>& parts) { return test::FixtureModel(parts); }
 
 TEST(FormatStats, TotalsOverPartsAndFramesFromPartOne) {
     const struct {

@@ -14,11 +14,8 @@ using test::VertexLine;
 
 std::vector<SmfModel> Models(const std::vector<std::vector<PartSpec>>& files) {
     std::vector<SmfModel> models;
-    for (const auto& parts : files) {
-        ReadResult read = ReadModelText(test::SmfText(parts));
-        EXPECT_TRUE(read.ok()) << read.fault;
-        models.push_back(std::move(read.model));
-    }
+    for (const auto& parts : files)
+        models.push_back(test::FixtureModel(parts));
     return models;
 }
 

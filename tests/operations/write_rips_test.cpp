@@ -12,11 +12,7 @@ using test::CrLf;
 using test::PartSpec;
 using test::VertexLine;
 
-SmfModel Model(const std::vector<PartSpec>& parts) {
-    ReadResult read = ReadModelText(test::SmfText(parts));
-    EXPECT_TRUE(read.ok()) << read.fault;
-    return std::move(read.model);
-}
+SmfModel Model(const std::vector<PartSpec>& parts) { return test::FixtureModel(parts); }
 
 RipRequest Selected(const std::string& base, int entry, int entries) {
     return RipRequest{base, ExtractChoice::Selected, entry, entries};

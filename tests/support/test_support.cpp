@@ -1,10 +1,14 @@
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "model/read_file.h"
 
 namespace quorvel::test {
 
@@ -80,6 +84,12 @@ std::string SmfText(const std::vector<PartSpec>& parts, int version, const std::
             text += "0,1,2\r\n";
     }
     return text;
+}
+
+SmfModel FixtureModel(const std::vector<PartSpec>& parts, int version) {
+    ReadResult read = ReadModelText(SmfText(parts, version));
+    EXPECT_TRUE(read.ok()) << read.fault;
+    return std::move(read.model);
 }
 
 std::string DataPath(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/records.h"
 #include "platform/file_chooser.h"
 #include "platform/message.h"
 #include "platform/prompter.h"
@@ -58,6 +59,9 @@ std::string VertexLine(int frame, int vertex, int tag);
 // A fixture SMF text with CR LF line ends: version 2, 3 or 4 (with the line 0,50.000000).
 std::string SmfText(const std::vector<PartSpec>& parts, int version = 4,
                     const std::string& header = "C3DMODEL");
+
+// The fixture read into a model; a fault fails the test that asked for it.
+SmfModel FixtureModel(const std::vector<PartSpec>& parts, int version = 4);
 
 // A settings store held in memory.
 class MemorySettingsStore final : public SettingsStore {
