@@ -11,6 +11,7 @@
 #include "operations/options.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_twips.h"
 #include "ui/panel_format.h"
 #include "ui/panel_lists.h"
 #include "ui/panel_rip.h"
@@ -62,11 +63,7 @@ void FrmProj::Load() {
     ApplyToolbarStyle(display.toolbarStyle);
     ModeSwitch(m_state.gMode);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    CenterOnScreen(this);
 }
 
 void FrmProj::BuildPanels() {
