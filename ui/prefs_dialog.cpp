@@ -82,11 +82,7 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     if (m_state.gVersion == 5)
         OptVersionClick(5);
 
-    if (const QScreen* screen = this->screen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    CenterOnScreen(this);
 }
 
 void FormPrefs::OptVersionClick(int index) {
