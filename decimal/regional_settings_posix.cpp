@@ -11,6 +11,7 @@
 #include <langinfo.h>
 
 #include "decimal/user_regional_settings.h"
+#include "operations/atomic_file.h"
 
 namespace quorvel {
 
@@ -75,25 +76,8 @@ void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string&
         return;
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
-    if (error)
-        return;
-    // Written beside the file and renamed over it, so a failed write leaves the old separator.
-    std::filesystem::path temporary = m_file;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open())
-            return;
-        out << text << '\n';
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, m_file, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
+    if (!error)
+        WriteFileAtomically(m_file.string(), text + '\n'); // a failed write leaves the old separator
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

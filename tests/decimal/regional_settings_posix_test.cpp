@@ -11,6 +11,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <iterator>
 
 #include "decimal/user_regional_settings.h"
 #include "tests/support/test_support.h"
@@ -153,14 +157,20 @@ TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesN
     unwritable.WriteDecimal(0, ",");
     EXPECT_EQ(unwritable.ReadDecimal(0), ".");
 
-    // A folder where the new file would be written: the old separator stays in force.
+    // A write that fails part-way, as on a full disk: the old separator stays in force.
     regional.WriteDecimal(0, ",");
-    fs::path inTheWay = SeparatorFile();
-    inTheWay += ".new";
-    fs::create_directory(inTheWay);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     regional.WriteDecimal(0, ";");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(regional.ReadDecimal(0), ",");
-    EXPECT_TRUE(fs::is_directory(inTheWay));
+    EXPECT_EQ(std::distance(fs::directory_iterator(SeparatorFile().parent_path()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F(PosixRegionalSettingsTest, WithoutAConfigFolderOnlyTheLocaleCounts) {
