@@ -60,16 +60,30 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-// The first installed locale whose decimal separator is a comma, if the machine has one.
-std::optional<std::string> CommaLocale() {
+bool LocaleExists(const std::string& name) {
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), locale_t{});
+    if (locale == locale_t{})
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+// A locale whose decimal separator is a comma: an installed one, or else one compiled from
+// the system's locale sources into `folder`, which LOCPATH then points to, so that a machine
+// with no locale generated still runs the test.
+std::optional<std::string> CommaLocale(EnvironmentGuard& environment, const TempDir& folder) {
     for (const char* name :
          {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8"}) {
-        const locale_t locale = newlocale(LC_NUMERIC_MASK, name, locale_t{});
-        if (locale != locale_t{}) {
-            freelocale(locale);
+        if (LocaleExists(name))
             return name;
-        }
     }
+    const std::string name = "de_DE.UTF-8";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / name) + "' >/dev/null 2>&1";
+    // localedef exits non-zero for mere warnings; whether the locale loads is what counts.
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    environment.Set("LOCPATH", folder.path().string());
+    if (LocaleExists(name))
+        return name;
     return std::nullopt;
 }
 
@@ -105,9 +119,10 @@ TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIs
 }
 
 TEST_F(PosixRegionalSettingsTest, TheEnvironmentDecidesWhichLocaleCounts) {
-    const std::optional<std::string> comma = CommaLocale();
+    const TempDir locales;
+    const std::optional<std::string> comma = CommaLocale(environment, locales);
     if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma is installed, and none can be compiled";
     NumericLocale(*comma);
     EXPECT_EQ(regional.ReadDecimal(0), ",");
     environment.Set("LC_ALL", "C"); // LC_ALL outranks LC_NUMERIC
