@@ -41,6 +41,11 @@ public:
     // Takes the next item; false at the end of the data.
     QUORVEL_HOT_INLINE bool Next(Item& item) noexcept;
 
+    // Takes the next item and its value in one pass when it is an unquoted number that ends
+    // right at its separator, as nearly every number of a model does. Otherwise false, and
+    // the stream is as it was, for Next and ParseNumberItem to judge the item.
+    QUORVEL_HOT_INLINE bool NextPlainNumber(float& value) noexcept;
+
     // The line (from 1) on which the last item taken begins.
     std::size_t Line() const noexcept { return m_itemLine; }
 
@@ -125,6 +130,42 @@ QUORVEL_HOT_INLINE bool ItemStream::Next(Item& item) noexcept {
         }
     }
     m_pos = p;
+    return true;
+}
+
+QUORVEL_HOT_INLINE bool ItemStream::NextPlainNumber(float& value) noexcept {
+    const char* p = m_pos;
+    const char* const end = m_end;
+    if (p == end)
+        return false;
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    if (p == end || !(detail::IsDigit(*p) || *p == '.'))
+        return false;
+    float parsed = 0.0F;
+    const auto [ptr, ec] = std::from_chars(p, end, parsed, std::chars_format::general);
+    if (ec != std::errc())
+        return false;
+    // No separator can be part of a number, so a parse that stops at one took the whole item.
+    p = ptr;
+    bool lineEnd = false;
+    if (p != end) {
+        if (*p == ',') {
+            ++p;
+        } else if (detail::IsLineEnd(*p)) {
+            if (*p == '\r' && p + 1 != end && p[1] == '\n')
+                ++p;
+            ++p;
+            lineEnd = true;
+        } else {
+            return false;
+        }
+    }
+    m_itemLine = m_line;
+    m_line += lineEnd ? 1 : 0;
+    m_pos = p;
+    value = negative ? -parsed : parsed;
     return true;
 }
 

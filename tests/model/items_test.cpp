@@ -118,6 +118,49 @@ TEST(ItemKinds, NumberItems) {
     }
 }
 
+// What a reader sees of one number item: its value or verdict, and where the stream stands.
+struct NumberTaken {
+    bool taken;
+    NumberParse result;
+    float value;
+    std::size_t line;
+    std::size_t remaining;
+    bool operator==(const NumberTaken&) const = default;
+};
+
+NumberTaken TakeNumber(ItemStream& stream, bool plainFirst) {
+    float value = -99.0F;
+    if (plainFirst && stream.NextPlainNumber(value))
+        return {true, NumberParse::Ok, value, stream.Line(), stream.Remaining()};
+    Item item;
+    if (!stream.Next(item))
+        return {false, NumberParse::NotNumber, value, stream.Line(), stream.Remaining()};
+    const NumberParse result = ParseNumberItem(item, value);
+    return {true, result, value, stream.Line(), stream.Remaining()};
+}
+
+TEST(ItemKinds, NumbersTakenInOnePassReadAsTheItemsWould) {
+    const char* const texts[] = {
+        "1.5,-0.25\r\n+2\n.5\r3", // plain numbers with every separator
+        "7",                      // the last item, with no separator after it
+        "1.5 ,  2.5,\"3.5\",x",   // blanks, quotes and text go the general way
+        "1e,1e5x,1.,-.5,--1,-,+,.,1e-50,3.5E+38,-1e400,inf,nan,0x10,",
+        ",,\r\n\r\n,", // empty items
+        "1,5\r\n\r\n-0\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ItemStream plain(text);
+        ItemStream general(text);
+        for (;;) {
+            const NumberTaken expected = TakeNumber(general, false);
+            EXPECT_EQ(TakeNumber(plain, true), expected);
+            if (!expected.taken)
+                break;
+        }
+    }
+}
+
 TEST(ItemKinds, TextItems) {
     EXPECT_TRUE(IsTextItem(Item{"BODY", false}));
     EXPECT_TRUE(IsTextItem(Item{"12", true}));
