@@ -1,10 +1,8 @@
 #include "model/read_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 
+#include "model/file_bytes.h"
 #include "model/items.h"
 
 namespace quorvel {
@@ -194,6 +192,8 @@ private:
     }
 
     bool Number(float& value, std::string_view faultText) {
+        if (m_items.NextPlainNumber(value))
+            return true;
         Item item;
         if (!Take(item))
             return false;
@@ -221,30 +221,21 @@ ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    FileBytes file;
+    if (!file.Read(path))
         return false;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return false;
-    // One read of the size the file has now, then whatever it may have grown by since.
-    const auto size = std::filesystem::file_size(path, ec);
-    bytes.resize(ec ? 0 : static_cast<std::size_t>(size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    char buffer[1 << 16];
-    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
-        bytes.append(buffer, got);
-    return std::ferror(file.get()) == 0;
+    bytes.assign(file.view());
+    return true;
 }
 
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
-    std::string bytes;
-    if (path.empty() || !ReadFileBytes(path, bytes)) {
+    FileBytes file;
+    if (path.empty() || !file.Read(path)) {
         ReadResult result;
         result.fault = fault::kCannotOpen;
         return result;
     }
-    return ReadModelText(bytes, rules);
+    return ReadModelText(file.view(), rules);
 }
 
 } // namespace quorvel

@@ -158,8 +158,9 @@ TEST(ReadModel, TheModelHoldsWhatWasReadBeforeAFault) {
 }
 
 TEST(ReadModel, HugeCountsInASmallFileEndEarlyWithoutReservingForThem) {
-    const std::string text = "C3DMODEL\r\n3\r\n32767\r\nBODY\r\n0\r\n0\r\n32767,32767,32767,0\r\n1,0,0,0,0,t\r\n"
-                             "0,0,0,0,0,1,0,0\r\n";
+    const std::string text =
+        "C3DMODEL\r\n3\r\n32767\r\nBODY\r\n0\r\n0\r\n32767,32767,32767,0\r\n1,0,0,0,0,t\r\n"
+        "0,0,0,0,0,1,0,0\r\n";
     const ReadResult read = ReadModelText(text);
     EXPECT_EQ(read.fault, "Unexpected end of file");
     EXPECT_LE(read.model.parts.capacity(), 8U);
@@ -172,6 +173,21 @@ TEST(ReadModel, FileThatCannotBeOpened) {
     EXPECT_EQ(ReadModelFile(dir / "missing.smf").fault, "File cannot be opened");
     EXPECT_EQ(ReadModelFile(dir.path().string()).fault, "File cannot be opened");
     EXPECT_EQ(ReadModelFile("").fault, "File cannot be opened");
+}
+
+TEST(ReadModel, FilesLargeEnoughToBeReadInSlicesComeBackWhole) {
+    test::TempDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, (std::size_t{40} << 20) + 7}) {
+        SCOPED_TRACE(size);
+        // Bytes that differ from slice to slice, so a slice in the wrong place shows.
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 2654435761U) >> 13);
+        test::WriteBytes(dir / "big.bin", bytes);
+        std::string read = "old";
+        ASSERT_TRUE(ReadFileBytes(dir / "big.bin", read));
+        EXPECT_TRUE(read == bytes);
+    }
 }
 
 TEST(ReadModel, MarkerAndMaterialFactorRules) {

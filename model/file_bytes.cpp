@@ -1,0 +1,123 @@
+#include "model/file_bytes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+// Below a slice of this size a thread of its own costs more than it saves.
+constexpr std::size_t kSliceBytes = std::size_t{8} << 20;
+constexpr unsigned kMostThreads = 8;
+
+// Reads up to count bytes from offset into target: how many it read, or nothing when the
+// file cannot be opened or read.
+std::optional<std::size_t> ReadAt(const std::string& path, std::uint64_t offset, char* target,
+                                  std::size_t count) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    if (offset != 0 && !file.seekg(static_cast<std::streamoff>(offset)))
+        return std::nullopt;
+    file.read(target, static_cast<std::streamsize>(count));
+    if (file.bad())
+        return std::nullopt;
+    return static_cast<std::size_t>(file.gcount());
+}
+
+} // namespace
+
+bool FileBytes::Read(const std::string& path) {
+    m_data.reset();
+    m_size = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    // The size the file has now; ReadGrowth takes whatever it has grown by since.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
+    m_data = std::make_unique_for_overwrite<char[]>(expected);
+    m_size = expected;
+    if (ReadInSlices(path, expected) && ReadGrowth(path))
+        return true;
+    m_data.reset();
+    m_size = 0;
+    return false;
+}
+
+bool FileBytes::ReadInSlices(const std::string& path, std::size_t size) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t slices = std::clamp<std::size_t>(size / kSliceBytes, 1, std::min(cores, kMostThreads));
+    const std::size_t sliceBytes = size / slices + 1;
+
+    struct Slice {
+        std::size_t offset = 0;
+        std::size_t count = 0;
+        std::optional<std::size_t> got;
+    };
+    std::vector<Slice> parts(slices);
+    for (std::size_t i = 0; i < slices; ++i) {
+        parts[i].offset = std::min(size, i * sliceBytes);
+        parts[i].count = std::min(size, parts[i].offset + sliceBytes) - parts[i].offset;
+    }
+    auto read = [&](Slice& slice) {
+        slice.got = ReadAt(path, slice.offset, m_data.get() + slice.offset, slice.count);
+    };
+
+    std::vector<std::jthread> threads; // joined on every way out, before the slices go
+    std::size_t inlineFrom = 1;        // the first slice is always this thread's own
+    try {
+        for (; inlineFrom < slices; ++inlineFrom)
+            threads.emplace_back(read, std::ref(parts[inlineFrom]));
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is read here.
+    }
+    read(parts[0]);
+    for (std::size_t i = inlineFrom; i < slices; ++i)
+        read(parts[i]);
+    for (std::jthread& thread : threads)
+        thread.join();
+
+    for (const Slice& slice : parts) {
+        if (!slice.got)
+            return false;
+        if (*slice.got < slice.count) {
+            // The file shrank while it was read: keep what lies before the gap.
+            m_size = slice.offset + *slice.got;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool FileBytes::ReadGrowth(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file || (m_size != 0 && !file.seekg(static_cast<std::streamoff>(m_size))))
+        return false;
+    std::string more;
+    char buffer[1 << 16];
+    do {
+        file.read(buffer, sizeof buffer);
+        more.append(buffer, static_cast<std::size_t>(file.gcount()));
+    } while (file);
+    if (file.bad())
+        return false;
+    if (more.empty())
+        return true;
+    auto grown = std::make_unique_for_overwrite<char[]>(m_size + more.size());
+    std::copy_n(m_data.get(), m_size, grown.get());
+    std::copy(more.begin(), more.end(), grown.get() + m_size);
+    m_data = std::move(grown);
+    m_size += more.size();
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The whole content of a file, read at once. The memory is not zero-filled before the read,
+// and a large file is read in slices by several threads at once: for a file of a hundred
+// megabytes, touching fresh memory for the first time costs more than the copy out of the
+// page cache, and spreading that over the cores takes most of it off the reading time.
+class FileBytes {
+public:
+    // False when the file cannot be opened or read; the content is then empty.
+    bool Read(const std::string& path);
+
+    std::string_view view() const noexcept { return {m_data.get(), m_size}; }
+
+private:
+    bool ReadInSlices(const std::string& path, std::size_t size);
+    bool ReadGrowth(const std::string& path);
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+} // namespace quorvel
