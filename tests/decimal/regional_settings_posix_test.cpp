@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <iterator>
@@ -184,7 +184,8 @@ TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesN
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(regional.ReadDecimal(0), ",");
-    EXPECT_EQ(std::distance(fs::directory_iterator(SeparatorFile().parent_path()), fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(SeparatorFile().parent_path()), fs::directory_iterator()),
+              1)
         << "no temporary file is left behind";
 }
 
