@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
-#include <csignal>
-#include <iterator>
+#include <sys/resource.h>
 
 #include "decimal/user_regional_settings.h"
 #include "tests/support/test_support.h"
