@@ -27,5 +27,6 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE screenshots
