@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <algorithm>
 
@@ -123,6 +124,26 @@ void DropPanel::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     Dropped(paths);
+}
+
+std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name) {
+    std::array<QPushButton*, 2> buttons{new QPushButton(QStringLiteral("..."), this),
+                                        new QPushButton(QStringLiteral("Save"), this)};
+    PlaceTwips(buttons[0], 3525, 360, 300, 240);
+    PlaceTwips(buttons[1], 2280, 3240, 1215, 495);
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* button = buttons[static_cast<std::size_t>(i)];
+        button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { CmdClick(i); });
+    }
+    return buttons;
+}
+
+void ModelPanel::CmdClick(int index) {
+    if (index == 0)
+        Open();
+    else if (index == 1)
+        Save();
 }
 
 void ModelPanel::Open() {

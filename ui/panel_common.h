@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QString>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,13 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QMimeData;
 class QLabel;
 
 namespace quorvel {
 
-
-// The same, but a control whose text needs more room at the platform's font than the twips
+// PlaceTwips, but a control whose text needs more room at the platform's font than the twips
 // give it grows to its size hint: taller about the same centre line, wider to the right.
 void PlaceFitted(QWidget* widget, int left, int top, int width, int height);
 
@@ -78,10 +79,18 @@ public:
     ModelPanel(int index, PanelHost& host, QWidget* parent) : DropPanel(index, parent), m_host(host) {}
 
 protected:
+    // The "..." button and the "Save" button, at the places the three panels give them,
+    // named name_0 and name_1. A click goes to CmdClick with the button's index.
+    std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name);
+    // The buttons' handler: 0 opens a file, 1 saves.
+    void CmdClick(int index);
+
     // The "..." button: the open-file dialog, then the read.
     void Open();
     // What the panel shows of the newly loaded model read from path.
     virtual void Show(const std::string& path) = 0;
+    // The panel's Save, through its core operation.
+    virtual void Save() = 0;
 
     bool TakesDrop(const std::vector<std::string>& paths) const override { return paths.size() == 1; }
     void Dropped(const std::vector<std::string>& paths) override;

@@ -32,22 +32,7 @@ FormatPanel::FormatPanel(PanelHost& host, QWidget* parent) : ModelPanel(0, host,
         m_lblStats[at] = value;
     }
 
-    m_cmdFormat[0] = new QPushButton(QStringLiteral("..."), this);
-    PlaceTwips(m_cmdFormat[0], 3525, 360, 300, 240);
-    m_cmdFormat[1] = new QPushButton(QStringLiteral("Save"), this);
-    PlaceTwips(m_cmdFormat[1], 2280, 3240, 1215, 495);
-    for (int i = 0; i < 2; ++i) {
-        QPushButton* button = m_cmdFormat[static_cast<std::size_t>(i)];
-        button->setObjectName(QStringLiteral("cmdFormat_%1").arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { CmdFormatClick(i); });
-    }
-}
-
-void FormatPanel::CmdFormatClick(int index) {
-    if (index == 0)
-        Open();
-    else if (index == 1)
-        Save();
+    m_cmdFormat = MakeOpenAndSave(QStringLiteral("cmdFormat"));
 }
 
 void FormatPanel::Show(const std::string& path) {

@@ -21,10 +21,9 @@ protected:
     void Show(const std::string& path) override;
 
 private:
-    void CmdFormatClick(int index);
     void SetTitle(const std::string& title);
     void FillFormatStats();
-    void Save();
+    void Save() override;
 
     std::string m_title{"*.SMF"}; // lblStats(0) as the file's bytes: what Save names the copy after
     std::array<QLabel*, 7> m_lblFormat{};

@@ -58,22 +58,7 @@ RipPanel::RipPanel(PanelHost& host, QWidget* parent) : ModelPanel(1, host, paren
     MakeNameBox(m_txtRip);
     PlaceFitted(m_txtRip, 1515, 2800, 2000, 285);
 
-    m_cmdRip[0] = new QPushButton(QStringLiteral("..."), this);
-    PlaceTwips(m_cmdRip[0], 3525, 360, 300, 240);
-    m_cmdRip[1] = new QPushButton(QStringLiteral("Save"), this);
-    PlaceTwips(m_cmdRip[1], 2280, 3240, 1215, 495);
-    for (int i = 0; i < 2; ++i) {
-        QPushButton* button = m_cmdRip[static_cast<std::size_t>(i)];
-        button->setObjectName(QStringLiteral("cmdRip_%1").arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { CmdRipClick(i); });
-    }
-}
-
-void RipPanel::CmdRipClick(int index) {
-    if (index == 0)
-        Open();
-    else if (index == 1)
-        Save();
+    m_cmdRip = MakeOpenAndSave(QStringLiteral("cmdRip"));
 }
 
 void RipPanel::Show(const std::string& path) {

@@ -25,11 +25,10 @@ protected:
     void Show(const std::string& path) override;
 
 private:
-    void CmdRipClick(int index);
     void ComboRipClick(int index);
     void OptRipClick(int index);
     void FillFrameList();
-    void Save();
+    void Save() override;
 
     std::array<QLabel*, 4> m_lblRip{};
     QLabel* m_lblFilerip = nullptr;

@@ -75,22 +75,7 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : ModelPanel(3, host, p
     MakeNameBox(m_txtStrip);
     PlaceFitted(m_txtStrip, 1515, 2800, 2000, 285);
 
-    m_cmdStrip[0] = new QPushButton(QStringLiteral("..."), this);
-    PlaceTwips(m_cmdStrip[0], 3525, 360, 300, 240);
-    m_cmdStrip[1] = new QPushButton(QStringLiteral("Save"), this);
-    PlaceTwips(m_cmdStrip[1], 2280, 3240, 1215, 495);
-    for (int i = 0; i < 2; ++i) {
-        QPushButton* button = m_cmdStrip[static_cast<std::size_t>(i)];
-        button->setObjectName(QStringLiteral("cmdStrip_%1").arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { CmdStripClick(i); });
-    }
-}
-
-void StripPanel::CmdStripClick(int index) {
-    if (index == 0)
-        Open();
-    else if (index == 1)
-        Save();
+    m_cmdStrip = MakeOpenAndSave(QStringLiteral("cmdStrip"));
 }
 
 void StripPanel::Show(const std::string& path) {

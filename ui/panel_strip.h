@@ -26,11 +26,10 @@ protected:
     void Show(const std::string& path) override;
 
 private:
-    void CmdStripClick(int index);
     void ComboStripClick(int index);
     void OptStripClick(int index);
     void FillPartList();
-    void Save();
+    void Save() override;
 
     std::array<QLabel*, 4> m_lblStrip{};
     QLabel* m_lblFilestrip = nullptr;
