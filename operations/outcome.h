@@ -15,6 +15,10 @@ struct Outcome {
     bool saved() const { return message.title == kTitleDone; }
 };
 
+// Refusals that more than one action makes.
+constexpr const char* kNoBaseName = "No Base Name";
+constexpr const char* kNothingToExtract = "Nothing to Extract";
+
 inline Outcome Refusal(std::string text, const char* title = kTitleNotSaved,
                        MessageIcon icon = MessageIcon::Exclamation) {
     return Outcome{Message{std::move(text), title, icon}, {}};

@@ -38,7 +38,7 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
                     const std::string& outDir, JoinText text) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
-        return Refusal("No Base Name");
+        return Refusal(kNoBaseName);
     if (models.empty())
         return Refusal("No files in list box");
     // The count lines hold 16-bit numbers.

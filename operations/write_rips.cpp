@@ -7,9 +7,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kNoBaseName = "No Base Name";
-constexpr const char* kNothingToExtract = "Nothing to Extract";
-
 // One single-frame model: every part with the given frame (from 0) and a frame count of 1.
 std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& options) {
     std::string out;

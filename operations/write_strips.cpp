@@ -28,13 +28,13 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
                     const std::string& outDir) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
-        return Refusal("No Base Name");
+        return Refusal(kNoBaseName);
     const bool selected = request.choice == ExtractChoice::Selected;
     const int partCount = static_cast<int>(model.parts.size());
     if (request.choice == ExtractChoice::None ||
         (selected && (request.selectedEntry < 0 || request.selectedEntry >= partCount)) ||
         (!selected && (request.entryCount < 1 || request.entryCount > partCount)))
-        return Refusal("Nothing to Extract");
+        return Refusal(kNothingToExtract);
 
     const int fileCount = selected ? 1 : request.entryCount;
     std::vector<std::string> written;
