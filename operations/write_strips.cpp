@@ -10,7 +10,7 @@ std::string PartSummary(std::size_t entryCount) {
 }
 
 std::string ProposedStripName(const std::string& entryText) {
-    return entryText + ".smf";
+    return SafeFileName(entryText) + ".smf";
 }
 
 PartList FillPartList(const SmfModel& model) {

@@ -32,8 +32,12 @@ TempDir::~TempDir() {
 }
 
 std::vector<std::string> TempDir::Files() const {
+    return FilesIn(m_path);
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
