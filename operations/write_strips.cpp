@@ -52,8 +52,8 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
         std::string text;
         WriteHeaderBlock(text, model, options, 1);
         WriteWholePart(text, part, options);
-        if (!WriteFileAtomically(PathInFolder(outDir, name), text))
-            return CannotWrite(name, std::move(written));
+        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
+            return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);
