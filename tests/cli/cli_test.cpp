@@ -150,6 +150,23 @@ TEST_F(CliTest, FixConvertsInPlace) {
     EXPECT_EQ(test::ReadBytes(path), "a\r\nb\r\n");
 }
 
+TEST_F(CliTest, FixThroughASymlinkConvertsTheFileItPointsTo) {
+    test::WriteBytes(dir / "real.smf", "a\nb\n");
+    std::filesystem::create_symlink("real.smf", dir / "link.smf");
+    const CliRun run = Cli({"fix", dir / "link.smf"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir / "real.smf"), "a\r\nb\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.smf"));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"link.smf", "real.smf"}));
+}
+
+TEST_F(CliTest, AFileThatCannotBeWrittenSaysWhy) {
+    const std::string path = File("walk.smf", {{"Body", 2, 3, 1}});
+    const CliRun run = Cli({"rip", path, "--frame", "1", "--out-dir", dir / "gone"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "File Not Saved: Cannot write file\nFrame1.smf: No such file or directory\n");
+}
+
 TEST_F(CliTest, UsageFaultsExitWithTwo) {
     const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}, {"Arm", 2, 3, 1}});
     const std::string single = File("single.smf", {{"Body", 2, 1, 1}});
