@@ -31,7 +31,7 @@ public:
     // Adds bytes to the new content. After a fault nothing more is written; Commit tells it.
     void Write(std::string_view bytes);
     // Puts the new content in the target's place, or tells the first fault; the target is then
-    // as it was.
+    // as it was, unless the disk itself fails while a file is rewritten in place.
     WriteResult Commit();
     // Removes the temporary file; the target stays as it was.
     void Abandon();

@@ -118,6 +118,15 @@ std::error_code GiveMode(const File& file, const FileFacts& facts) {
 }
 
 std::error_code CopyContent(const File& from, const File& to) {
+    // Room for the new content first, so that a full disk leaves the old content whole. A file
+    // system that cannot reserve room is written all the same.
+    struct stat status {};
+    if (::fstat(Descriptor(from), &status) != 0)
+        return LastError();
+    if (::fallocate(Descriptor(to), FALLOC_FL_KEEP_SIZE, 0, status.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return LastError();
+
     std::vector<char> buffer(std::size_t{1} << 16);
     off_t offset = 0;
     for (;;) {
