@@ -103,7 +103,7 @@ AtomicFile::AtomicFile(const std::string& path) {
 }
 
 AtomicFile::~AtomicFile() {
-    Abandon();
+    Discard();
 }
 
 void AtomicFile::Write(std::string_view bytes) {
@@ -118,7 +118,7 @@ WriteResult AtomicFile::Commit() {
         if (const std::error_code ec = PutInPlace())
             Fail(ec.message());
     }
-    Abandon();
+    Discard();
     return WriteResult{m_fault};
 }
 
@@ -142,6 +142,12 @@ std::error_code AtomicFile::PutInPlace() {
 }
 
 void AtomicFile::Abandon() {
+    if (m_file.IsOpen() && m_fault.empty()) // so that a Commit after it cannot say "written"
+        m_fault = std::make_error_code(std::errc::operation_canceled).message();
+    Discard();
+}
+
+void AtomicFile::Discard() {
     m_file.Close();
     if (!m_temporary.empty()) {
         std::error_code ignored;
@@ -153,7 +159,7 @@ void AtomicFile::Abandon() {
 void AtomicFile::Fail(const std::string& reason) {
     if (m_fault.empty())
         m_fault = reason;
-    Abandon();
+    Discard();
 }
 
 WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -38,6 +38,7 @@ public:
 
 private:
     void Fail(const std::string& reason);
+    void Discard(); // closes and removes the temporary
     std::error_code PutInPlace();
 
     std::filesystem::path m_target; // the path with its symlinks followed

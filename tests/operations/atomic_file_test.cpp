@@ -60,8 +60,10 @@ TEST_F(AtomicFileTest, ContentCanComeInSeveralWrites) {
     for (const bool abandon : {true, false}) {
         AtomicFile file(path);
         file.Write("never");
-        if (abandon)
+        if (abandon) {
             file.Abandon();
+            EXPECT_FALSE(file.Commit());
+        }
     }
     EXPECT_EQ(test::ReadBytes(path), "C3DMODEL");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
