@@ -11,6 +11,7 @@
 #include <langinfo.h>
 
 #include "decimal/user_regional_settings.h"
+#include "model/utf8_path.h"
 #include "operations/atomic_file.h"
 
 namespace quorvel {
@@ -77,7 +78,7 @@ void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string&
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
     if (!error)
-        WriteFileAtomically(m_file.string(), text + '\n'); // a failed write leaves the old separator
+        WriteFileAtomically(Utf8FromPath(m_file), text + '\n'); // a failed write leaves the old separator
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

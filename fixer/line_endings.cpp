@@ -49,8 +49,8 @@ Outcome FixFile(const std::string& path, const FixProgress& progress) {
     const std::size_t total = CountLineFeeds(bytes);
     if (progress)
         progress(0, total);
-    if (!WriteFileAtomically(path, Convert(bytes, progress, total)))
-        return CannotWrite(path);
+    if (const WriteResult result = WriteFileAtomically(path, Convert(bytes, progress, total)); !result)
+        return CannotWrite(path, result.fault);
     return Outcome{Message{"File Saved", kTitleDone, MessageIcon::Information}, {path}};
 }
 

@@ -1,63 +1,177 @@
 #include "operations/atomic_file.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <random>
+
+#include "model/utf8_path.h"
 
 namespace quorvel {
 
 namespace fs = std::filesystem;
+using file_system::FileFacts;
+using file_system::FileType;
 
 namespace {
 
-// A name beside target that no other file has: the temporary file is created exclusively.
-std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary) {
-    static std::mt19937_64 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target;
-        temporary += "." + std::to_string(random() % 1000000000ULL) + ".tmp";
-        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx"))
-            return file;
-        std::error_code ec;
-        if (!fs::exists(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec))
-            return nullptr;
+enum class Replacement { Refuse, Rename, CopyInPlace };
+
+// How the finished temporary takes the target's place.
+Replacement ChooseReplacement(const FileFacts& target, bool ownerKept) {
+    if (target.type == FileType::None)
+        return Replacement::Rename; // a new file: nothing to keep, and it appears whole
+    if (target.type != FileType::Regular || target.writeFault)
+        return Replacement::Refuse; // a rename needs only the folder's permission: it would
+                                    // override a read-only file and replace a folder or a device
+    if (target.linkCount > 1)
+        return Replacement::CopyInPlace; // a rename would leave the other names on the old content
+    if (!ownerKept)
+        return Replacement::CopyInPlace; // a rename would hand the file to this process's user
+    return Replacement::Rename;          // the temporary has the target's owner, group and mode by now
+}
+
+std::string RefusalReason(const FileFacts& target) {
+    if (target.type == FileType::Folder)
+        return std::make_error_code(std::errc::is_a_directory).message();
+    if (target.type != FileType::Regular)
+        return "Not a regular file";
+    return target.writeFault.message();
+}
+
+// The file that path names once the symlinks on its last name are followed, so that a link
+// stays a link and the file it points to gets the new content. It need not exist.
+fs::path FinalTarget(fs::path path, std::error_code& ec) {
+    for (int hop = 0; hop < 40; ++hop) { // the system's own limit on links in a row
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (status.type() == fs::file_type::not_found)
+            ec.clear();
+        if (ec || status.type() != fs::file_type::symlink)
+            return path;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return nullptr;
+    ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return path;
+}
+
+// A new file beside target. Its name is short, hidden and of one length whatever the target's,
+// so that it fits the system's name limit wherever the target's name does.
+file_system::File CreateTemporary(const fs::path& target, fs::path& temporary, std::error_code& ec) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = ".quorvel-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % kLetters.size()];
+        temporary = target.parent_path() / name;
+        file_system::File file = file_system::CreateNew(temporary, ec);
+        if (ec != std::errc::file_exists)
+            return file;
+    }
+    return {};
 }
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const fs::path target(path);
+AtomicFile::AtomicFile(const std::string& path) {
     std::error_code ec;
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::is_directory(existing))
-        return false;
-
-    fs::path temporary;
-    std::FILE* file = CreateTemporary(target, temporary);
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-
-    if (written && fs::exists(existing))
-        fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
-    if (written) {
-        fs::rename(temporary, target, ec);
-        written = !ec;
+    m_target = FinalTarget(PathFromUtf8(path), ec);
+    if (!ec)
+        m_facts = file_system::Inspect(m_target, ec);
+    if (!ec)
+        m_file = CreateTemporary(m_target, m_temporary, ec);
+    if (ec) {
+        m_temporary.clear();
+        Fail(ec.message());
+        return;
     }
-    if (!written)
-        fs::remove(temporary, ec);
-    return written;
+    bool ownerKept = true;
+    if (m_facts.type == FileType::Regular) {
+        ownerKept = file_system::GiveOwner(m_file, m_facts);
+        // The new content is never more open than the old; set-id bits come at the end, since
+        // a write by another user than root would clear them.
+        FileFacts permissions = m_facts;
+        permissions.mode &= 0777;
+        ec = file_system::GiveMode(m_file, permissions);
+    }
+    const Replacement way = ChooseReplacement(m_facts, ownerKept);
+    m_inPlace = way == Replacement::CopyInPlace;
+    if (way == Replacement::Refuse)
+        Fail(RefusalReason(m_facts));
+    else if (ec)
+        Fail(ec.message());
+}
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    if (!m_fault.empty() || !m_file.IsOpen())
+        return;
+    if (const std::error_code ec = file_system::Write(m_file, bytes))
+        Fail(ec.message());
+}
+
+WriteResult AtomicFile::Commit() {
+    if (m_fault.empty() && m_file.IsOpen()) {
+        if (const std::error_code ec = PutInPlace())
+            Fail(ec.message());
+    }
+    Discard();
+    return WriteResult{m_fault};
+}
+
+std::error_code AtomicFile::PutInPlace() {
+    std::error_code ec;
+    if (m_inPlace) {
+        const file_system::File target = file_system::OpenExisting(m_target, ec);
+        return ec ? ec : file_system::CopyContent(m_file, target);
+    }
+    if (m_facts.type == FileType::Regular)
+        ec = file_system::GiveMode(m_file, m_facts);
+    if (!ec)
+        ec = file_system::Flush(m_file);
+    if (ec)
+        return ec;
+    m_file.Close();
+    ec = file_system::Replace(m_temporary, m_target);
+    if (!ec)
+        m_temporary.clear();
+    return ec;
+}
+
+void AtomicFile::Abandon() {
+    if (m_file.IsOpen() && m_fault.empty()) // so that a Commit after it cannot say "written"
+        m_fault = std::make_error_code(std::errc::operation_canceled).message();
+    Discard();
+}
+
+void AtomicFile::Discard() {
+    m_file.Close();
+    if (!m_temporary.empty()) {
+        std::error_code ignored;
+        fs::remove(m_temporary, ignored);
+        m_temporary.clear();
+    }
+}
+
+void AtomicFile::Fail(const std::string& reason) {
+    if (m_fault.empty())
+        m_fault = reason;
+    Discard();
+}
+
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    file.Write(bytes);
+    return file.Commit();
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
-    return (fs::path(folder) / name).string();
+    return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
 }
 
 } // namespace quorvel

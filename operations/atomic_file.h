@@ -1,15 +1,56 @@
-// Output files are written whole or not at all.
+// Output files are written whole or not at all, and a replaced file keeps what the user set on it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "operations/file_system.h"
+
 namespace quorvel {
 
-// Writes bytes to a temporary file beside path and renames it over path, so that a fault
-// leaves no partial file and an older file of that name untouched. A replaced file keeps its
-// permissions. False when the file cannot be created or written.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// How a write ended.
+struct WriteResult {
+    std::string fault; // why the file was not written, in the system's words; empty when it was
+
+    explicit operator bool() const { return fault.empty(); }
+};
+
+// An output file that appears whole or not at all. The new content goes into a temporary file
+// beside the target, in as many writes as the caller likes; Commit puts it in the target's
+// place. An existing file keeps what the user set on it: a symlink stays a link and the file it
+// points to gets the content, a file the process may not write is refused, mode, owner and
+// group stay, and hard links stay together. Destroyed uncommitted, it leaves nothing behind.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::string& path); // UTF-8
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Adds bytes to the new content. After a fault nothing more is written; Commit tells it.
+    void Write(std::string_view bytes);
+    // Puts the new content in the target's place, or tells the first fault; the target is then
+    // as it was, unless the disk itself fails while a file is rewritten in place.
+    WriteResult Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+private:
+    void Fail(const std::string& reason);
+    void Discard(); // closes and removes the temporary
+    std::error_code PutInPlace();
+
+    std::filesystem::path m_target; // the path with its symlinks followed
+    std::filesystem::path m_temporary;
+    file_system::File m_file; // the temporary, open
+    file_system::FileFacts m_facts;
+    bool m_inPlace = false; // the content is copied into the target instead of renamed over it
+    std::string m_fault;
+};
+
+// The one-shot form: bytes written through an AtomicFile.
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // folder joined with a file name; an empty folder means the current one.
 std::string PathInFolder(const std::string& folder, const std::string& name);

@@ -25,8 +25,10 @@ Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOption
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
-    if (!WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options)))
-        return CannotWrite(*name);
+    if (const WriteResult result =
+            WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options));
+        !result)
+        return CannotWrite(*name, result.fault);
     return Outcome{Message{"Saved as : " + *name + " !", kTitleDone, MessageIcon::Information}, {*name}};
 }
 

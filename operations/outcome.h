@@ -24,9 +24,11 @@ inline Outcome Refusal(std::string text, const char* title = kTitleNotSaved,
     return Outcome{Message{std::move(text), title, icon}, {}};
 }
 
-// A file that could not be created or written; the files written before it stay.
-inline Outcome CannotWrite(const std::string& name, std::vector<std::string> writtenBefore = {}) {
-    Outcome outcome = Refusal("Cannot write file\r\n" + name);
+// A file that could not be created or written, and the system's reason; the files written
+// before it stay.
+inline Outcome CannotWrite(const std::string& name, const std::string& reason,
+                           std::vector<std::string> writtenBefore = {}) {
+    Outcome outcome = Refusal("Cannot write file\r\n" + name + ": " + reason);
     outcome.written = std::move(writtenBefore);
     return outcome;
 }

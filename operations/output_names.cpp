@@ -12,6 +12,20 @@ bool Refused(std::string_view typed) {
     return typed.empty() || typed == kNoFileName;
 }
 
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Windows opens a device, not a file, for these names, whatever follows them after a dot.
+bool IsDeviceName(std::string_view stem) {
+    std::string upper(stem);
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
+        return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+           upper[3] <= '9';
+}
+
 } // namespace
 
 std::string RemoveSpaces(std::string_view text) {
@@ -25,9 +39,8 @@ bool EndsWithSmf(std::string_view name) {
     if (name.size() < kSmfEnding.size())
         return false;
     const std::string_view tail = name.substr(name.size() - kSmfEnding.size());
-    return std::equal(tail.begin(), tail.end(), kSmfEnding.begin(), [](char a, char b) {
-        return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-    });
+    return std::equal(tail.begin(), tail.end(), kSmfEnding.begin(),
+                      [](char a, char b) { return Upper(a) == b; });
 }
 
 std::optional<std::string> FormatOutputName(std::string_view title) {
@@ -71,6 +84,14 @@ std::string SafeFileName(std::string_view name) {
         if (byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
             c = '_';
     }
+    // "." and ".." name folders, and Windows drops the dots and spaces at a name's end, so
+    // that "a." and "a" would be one file there.
+    if (!safe.empty() && safe.find_first_not_of('.') == std::string::npos)
+        return "_";
+    for (auto c = safe.rbegin(); c != safe.rend() && (*c == '.' || *c == ' '); ++c)
+        *c = '_';
+    if (IsDeviceName(std::string_view(safe).substr(0, safe.find('.'))))
+        safe.insert(0, 1, '_');
     return safe;
 }
 

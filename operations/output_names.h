@@ -30,8 +30,10 @@ std::optional<std::string> JoinedOutputName(std::string_view typed);
 // A file number with at least two digits: 01 … 99, 100 …
 std::string FileNumber(int number);
 
-// A part name made safe as a file name: \ / : * ? " < > | and control characters become "_",
-// so that a name inside a model can never steer where a file is written.
+// A name from a model made safe as a file name, so that it can never steer where a file is
+// written: \ / : * ? " < > | and control characters become "_", a name of dots only becomes
+// "_", each dot or space at the end becomes "_", and a Windows device name (CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9, any case, with or without an extension) gets a "_" in front.
 std::string SafeFileName(std::string_view name);
 
 } // namespace quorvel

@@ -45,8 +45,10 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     if (models.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
         return Refusal("Too many files in list box");
     const auto count = static_cast<std::int16_t>(models.size());
-    if (!WriteFileAtomically(PathInFolder(outDir, *name), text(models, count, options)))
-        return CannotWrite(*name);
+    if (const WriteResult result =
+            WriteFileAtomically(PathInFolder(outDir, *name), text(models, count, options));
+        !result)
+        return CannotWrite(*name, result.fault);
     return SavedFiles({*name}, false);
 }
 

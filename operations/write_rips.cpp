@@ -64,8 +64,8 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
         const std::string name = fileCount == 1 ? *base + ".smf" : *base + FileNumber(i) + ".smf";
         const int frame = selected ? request.selectedEntry + 1 : i;
         const std::string text = RipText(model, static_cast<std::size_t>(frame - 1), options);
-        if (!WriteFileAtomically(PathInFolder(outDir, name), text))
-            return CannotWrite(name, std::move(written));
+        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
+            return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);

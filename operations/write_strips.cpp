@@ -10,7 +10,7 @@ std::string PartSummary(std::size_t entryCount) {
 }
 
 std::string ProposedStripName(const std::string& entryText) {
-    return entryText + ".smf";
+    return SafeFileName(entryText) + ".smf";
 }
 
 PartList FillPartList(const SmfModel& model) {
@@ -52,8 +52,8 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
         std::string text;
         WriteHeaderBlock(text, model, options, 1);
         WriteWholePart(text, part, options);
-        if (!WriteFileAtomically(PathInFolder(outDir, name), text))
-            return CannotWrite(name, std::move(written));
+        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
+            return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);

@@ -23,7 +23,7 @@ inline constexpr const char* kOnlyOnePart = "Model has only one part";
 
 // "Total Parts : " + count.
 std::string PartSummary(std::size_t entryCount);
-// The base name proposed when a part is picked: its name + ".smf".
+// The base name proposed when a part is picked: its name, made safe as a file name, + ".smf".
 std::string ProposedStripName(const std::string& entryText);
 
 enum class NameChoice { PartName, BaseName }; // "use part name" / "use base name"

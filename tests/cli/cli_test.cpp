@@ -116,6 +116,31 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
     EXPECT_NE(test::ReadBytes(dir / "NewFile.SMF").find("\r\n2,2,1,0\r\n"), std::string::npos);
 }
 
+TEST_F(CliTest, PartNamesNeverChooseTheFolder) {
+    using namespace std::string_literals;
+    const std::string model = File("hostile.smf", {{"../../x"}, {"/abs/y"}, {"a\0b"s}, {"con"}});
+    const std::string out = dir / "deep/out";
+    std::filesystem::create_directories(out);
+    const struct {
+        std::string part, written;
+    } cases[] = {{"1", ".._.._x.smf"}, {"2", "_abs_y.smf"}, {"3", "a_b.smf"}, {"4", "_con.smf"}};
+    for (const auto& c : cases) {
+        const CliRun run = Cli({"strip", model, "--part", c.part, "--out-dir", out});
+        EXPECT_EQ(run.out, "File Saved as : " + c.written + " !\n") << run.err;
+        EXPECT_TRUE(std::filesystem::exists(out + "/" + c.written)) << c.written;
+    }
+    const CliRun all = Cli({"strip", model, "--all", "--out-dir", out});
+    EXPECT_EQ(all.out, "Last File Saved : 04_con.smf !\n") << all.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/03a_b.smf"));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"deep", "hostile.smf"}));
+    EXPECT_EQ(test::FilesIn(dir / "deep"), std::vector<std::string>{"out"});
+
+    // The user's own base name is taken as given.
+    std::filesystem::create_directory(out + "/sub");
+    EXPECT_EQ(Cli({"strip", model, "--part", "1", "--base", "sub/mine", "--out-dir", out}).exit, 0);
+    EXPECT_TRUE(std::filesystem::exists(out + "/sub/mine.smf"));
+}
+
 TEST_F(CliTest, FixConvertsInPlace) {
     const std::string path = dir / "lf.smf";
     test::WriteBytes(path, "a\nb\n");
@@ -123,6 +148,23 @@ TEST_F(CliTest, FixConvertsInPlace) {
     EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.out, "File Saved\n");
     EXPECT_EQ(test::ReadBytes(path), "a\r\nb\r\n");
+}
+
+TEST_F(CliTest, FixThroughASymlinkConvertsTheFileItPointsTo) {
+    test::WriteBytes(dir / "real.smf", "a\nb\n");
+    std::filesystem::create_symlink("real.smf", dir / "link.smf");
+    const CliRun run = Cli({"fix", dir / "link.smf"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir / "real.smf"), "a\r\nb\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.smf"));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"link.smf", "real.smf"}));
+}
+
+TEST_F(CliTest, AFileThatCannotBeWrittenSaysWhy) {
+    const std::string path = File("walk.smf", {{"Body", 2, 3, 1}});
+    const CliRun run = Cli({"rip", path, "--frame", "1", "--out-dir", dir / "gone"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "File Not Saved: Cannot write file\nFrame1.smf: No such file or directory\n");
 }
 
 TEST_F(CliTest, UsageFaultsExitWithTwo) {

@@ -56,6 +56,19 @@ TEST(FixFile, ConvertsInPlaceKeepingPermissionsAndReportsProgress) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
 }
 
+TEST(FixFile, AReadOnlyFileIsRefusedAndStaysAsItWas) {
+    test::TempDir dir;
+    const std::string path = dir / "model.smf";
+    test::WriteBytes(path, "a\nb\n");
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Outcome outcome = FixFile(path);
+    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\n" + path + ": Permission denied",
+                                        "File Not Saved", MessageIcon::Exclamation}));
+    EXPECT_EQ(test::ReadBytes(path), "a\nb\n");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
+}
+
 TEST(FixFile, AFileThatCannotBeReadIsReportedAndNothingChanges) {
     test::TempDir dir;
     const Outcome outcome = FixFile(dir / "gone.smf");

@@ -14,7 +14,9 @@ namespace {
 
 using test::PartSpec;
 
-SmfModel Model(const std::vector<PartSpec>& parts) { return test::FixtureModel(parts); }
+SmfModel Model(const std::vector<PartSpec>& parts) {
+    return test::FixtureModel(parts);
+}
 
 TEST(FormatStats, TotalsOverPartsAndFramesFromPartOne) {
     const struct {
@@ -79,8 +81,8 @@ TEST(WriteFormat, AFileThatCannotBeWrittenIsReported) {
     test::TempDir dir;
     SmfModel model = Model({{}});
     const Outcome outcome = WriteFormat("x.smf", model, WriteOptions{}, dir / "no such folder");
-    EXPECT_EQ(outcome.message,
-              (Message{"Cannot write file\r\nNewx.smf", "File Not Saved", MessageIcon::Exclamation}));
+    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewx.smf: No such file or directory",
+                                        "File Not Saved", MessageIcon::Exclamation}));
     EXPECT_TRUE(outcome.written.empty());
 }
 
@@ -100,7 +102,7 @@ TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(outcome.message.text, "Cannot write file\r\nNewbig.smf");
+    EXPECT_EQ(outcome.message.text, "Cannot write file\r\nNewbig.smf: File too large");
     EXPECT_EQ(test::ReadBytes(dir / "Newbig.smf"), "older copy");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"Newbig.smf"}); // no partial file left
 }

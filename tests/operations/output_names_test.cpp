@@ -35,16 +35,44 @@ TEST(OutputNames, JoinedNames) {
     EXPECT_EQ(JoinedOutputName(""), kRefused);
 }
 
-TEST(OutputNames, NumbersAndSafeNames) {
+TEST(OutputNames, Numbers) {
     EXPECT_EQ(FileNumber(1), "01");
     EXPECT_EQ(FileNumber(9), "09");
     EXPECT_EQ(FileNumber(99), "99");
     EXPECT_EQ(FileNumber(100), "100");
-    EXPECT_EQ(SafeFileName("Arm L"), "Arm L");
-    EXPECT_EQ(SafeFileName("../../etc/x"), ".._.._etc_x");
-    EXPECT_EQ(SafeFileName("a\\b:c*d?e\"f<g>h|i"), "a_b_c_d_e_f_g_h_i");
-    EXPECT_EQ(SafeFileName(std::string("tab\there\x7f", 9)), "tab_here_");
-    EXPECT_EQ(SafeFileName("K\xc3\xb6rper"), "K\xc3\xb6rper"); // other bytes are left alone
+}
+
+TEST(OutputNames, NamesFromAModelNeverChooseAFolder) {
+    using namespace std::string_literals;
+    const struct {
+        std::string name, safe;
+    } cases[] = {
+        {"../../x", ".._.._x"},
+        {"/abs/x", "_abs_x"},
+        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"a\0b"s, "a_b"}, // a NUL must not cut the name
+        {"tab\there\x7f", "tab_here_"},
+        {".", "_"},
+        {"..", "_"},
+        {"...", "_"},
+        {"name. ", "name__"},
+        {"con", "_con"},
+        {"Com1.txt", "_Com1.txt"},
+        {"lpt9", "_lpt9"},
+        {"NUL.tar.gz", "_NUL.tar.gz"},
+        {"aux.", "aux_"}, // no longer a device name once its dot is gone
+        {"COM10", "COM10"},
+        {"COM0", "COM0"},
+        {"CONSOLE", "CONSOLE"},
+        {"icon", "icon"},
+        {"Arm L", "Arm L"},
+        {".hidden", ".hidden"},
+        {"v1.2", "v1.2"},
+        {"K\xc3\xb6rper", "K\xc3\xb6rper"}, // other bytes are left alone
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
 }
 
 } // namespace

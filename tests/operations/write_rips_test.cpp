@@ -12,7 +12,9 @@ using test::CrLf;
 using test::PartSpec;
 using test::VertexLine;
 
-SmfModel Model(const std::vector<PartSpec>& parts) { return test::FixtureModel(parts); }
+SmfModel Model(const std::vector<PartSpec>& parts) {
+    return test::FixtureModel(parts);
+}
 
 RipRequest Selected(const std::string& base, int entry, int entries) {
     return RipRequest{base, ExtractChoice::Selected, entry, entries};
@@ -126,8 +128,8 @@ TEST(WriteRips, AFaultPartWayKeepsTheFilesBeforeAndLeavesNoPartialFile) {
     std::filesystem::create_directory(dir / "NewFile02.smf"); // a name that cannot become a file
     SmfModel model = Model({{"A", 1, 3, 1}});
     const Outcome outcome = WriteRips(All("NewFile", 3), model, WriteOptions{}, dir.path().string());
-    EXPECT_EQ(outcome.message,
-              (Message{"Cannot write file\r\nNewFile02.smf", "File Not Saved", MessageIcon::Exclamation}));
+    EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewFile02.smf: Is a directory",
+                                        "File Not Saved", MessageIcon::Exclamation}));
     EXPECT_EQ(outcome.written, std::vector<std::string>{"NewFile01.smf"});
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"NewFile01.smf", "NewFile02.smf"}));
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "model/read_file.h"
 #include "tests/support/test_support.h"
 
@@ -14,7 +12,9 @@ using test::CrLf;
 using test::PartSpec;
 using test::VertexLine;
 
-SmfModel Model(const std::vector<PartSpec>& parts) { return test::FixtureModel(parts); }
+SmfModel Model(const std::vector<PartSpec>& parts) {
+    return test::FixtureModel(parts);
+}
 
 StripRequest Selected(const std::string& base, int entry, int entries) {
     return StripRequest{base, ExtractChoice::Selected, entry, entries, NameChoice::PartName};
@@ -30,6 +30,7 @@ TEST(PartList, PartNamesInOrder) {
     EXPECT_EQ(list.entries, (std::vector<std::string>{"Body", "Arm L"}));
     EXPECT_EQ(list.summary, "Total Parts : 2");
     EXPECT_EQ(ProposedStripName("Body"), "Body.smf");
+    EXPECT_EQ(ProposedStripName("../../x"), ".._.._x.smf");
     const PartList single = FillPartList(Model({{"Body"}}));
     EXPECT_FALSE(single.multiPart);
     EXPECT_TRUE(single.entries.empty());
@@ -78,11 +79,7 @@ TEST(WriteStrips, PartNamesNeverLeaveTheOutputFolder) {
     const Outcome outcome = WriteStrips(All("NewFile", 3, NameChoice::PartName), model, WriteOptions{}, out);
     EXPECT_EQ(outcome.message.title, "Done");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"out"});
-    std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(out))
-        written.push_back(entry.path().filename().string());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"01.._evil.smf", "02a_b.smf", "03c_d.smf"}));
+    EXPECT_EQ(test::FilesIn(out), (std::vector<std::string>{"01.._evil.smf", "02a_b.smf", "03c_d.smf"}));
 }
 
 TEST(WriteStrips, RefusalsWriteNothing) {

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "model/read_file.h"
 
 namespace quorvel::test {
@@ -32,8 +36,46 @@ TempDir::~TempDir() {
 }
 
 std::vector<std::string> TempDir::Files() const {
+    return FilesIn(m_path);
+}
+
+namespace {
+
+using CapabilitySets = std::array<__user_cap_data_struct, 2>;
+
+__user_cap_header_struct CapabilityHeader() {
+    return {_LINUX_CAPABILITY_VERSION_3, 0};
+}
+
+} // namespace
+
+WithoutCapabilities::WithoutCapabilities(std::initializer_list<int> capabilities) {
+    __user_cap_header_struct header = CapabilityHeader();
+    CapabilitySets sets{};
+    if (syscall(SYS_capget, &header, sets.data()) != 0)
+        throw std::runtime_error("capget failed");
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        m_effective[i] = sets[i].effective;
+        m_permitted[i] = sets[i].permitted;
+        m_inheritable[i] = sets[i].inheritable;
+    }
+    for (const int capability : capabilities)
+        sets[static_cast<std::size_t>(capability / 32)].effective &= ~(1U << (capability % 32));
+    if (syscall(SYS_capset, &header, sets.data()) != 0)
+        throw std::runtime_error("capset failed");
+}
+
+WithoutCapabilities::~WithoutCapabilities() {
+    __user_cap_header_struct header = CapabilityHeader();
+    CapabilitySets sets{};
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        sets[i] = {m_effective[i], m_permitted[i], m_inheritable[i]};
+    syscall(SYS_capset, &header, sets.data());
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,8 @@
 // Helpers shared by the tests: temporary folders, files, and test doubles of the seams.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -32,6 +34,25 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// While it lives, the process lacks the given capabilities (CAP_CHOWN …) in its effective set,
+// so that a test run as root meets the refusals an ordinary user meets. Nothing changes for a
+// process that does not hold them.
+class WithoutCapabilities {
+public:
+    explicit WithoutCapabilities(std::initializer_list<int> capabilities);
+    ~WithoutCapabilities();
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+
+private:
+    std::array<std::uint32_t, 2> m_effective{}; // as it was
+    std::array<std::uint32_t, 2> m_permitted{};
+    std::array<std::uint32_t, 2> m_inheritable{};
+};
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);

@@ -98,6 +98,20 @@ TEST_F(StripPanelTest, PickingAPartProposesItsName) {
     EXPECT_EQ(PartsIn("ArmL.smf"), (Written{{"Arm L", 10}}));
 }
 
+TEST_F(StripPanelTest, APickedPartsNameNeverChoosesTheFolder) {
+    Open(Model("models/deep/hostile.smf", {{"../../x"}, {"/abs/y"}}));
+    for (const int part : {0, 1}) {
+        Pick(QStringLiteral("ComboStrip"), part);
+        Save();
+    }
+    EXPECT_EQ(BaseName(), QStringLiteral("_abs_y.smf"));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Done("File Saved as : .._.._x.smf !"), Done("File Saved as : _abs_y.smf !")}));
+    EXPECT_EQ(FilesIn(dir.path() / "models/deep"),
+              (std::vector<std::string>{".._.._x.smf", "_abs_y.smf", "hostile.smf"}));
+    EXPECT_EQ(FilesIn(dir.path() / "models"), std::vector<std::string>{"deep"});
+}
+
 TEST_F(StripPanelTest, AModelWithOnePartHasNothingToStrip) {
     Open(Model("single.smf", {{"Body"}}));
     EXPECT_EQ(TakeMessages(),
