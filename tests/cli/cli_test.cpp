@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -114,6 +115,52 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
     EXPECT_TRUE(std::filesystem::exists(dir / "01Body.smf"));
     // A file listed twice is joined once: two frames, not three.
     EXPECT_NE(test::ReadBytes(dir / "NewFile.SMF").find("\r\n2,2,1,0\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
+    const std::string huge = dir / "huge.smf";
+    test::WriteSparseFile(huge, "", std::uintmax_t{200} << 30);
+    const std::string small = File("small.smf", {{"A", 2, 1, 1}});
+    CliRun run = Cli({"info", huge});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "Source read error: Not SMF\nfile: " + huge + ", line 1\n");
+    run = Cli({"merge", small, huge, "--out-dir", dir.path().string()});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + "\n");
+}
+
+TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    // An SMF start, so the whole file must be read: a gigabyte, more than the limit leaves.
+    const std::string huge = dir / "huge.smf";
+    test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);
+    const std::string small = File("small.smf", {{"A", 2, 1, 1}});
+    const std::string out = dir.path().string();
+    const std::string single = "Source read error: Not enough memory to read\nfile: " + huge + "\n";
+    const std::string listed = "Source read error: Not enough memory to read\n" + huge + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"info", huge}, single},
+        {{"format", huge, "--out-dir", out}, single},
+        {{"rip", huge, "--all", "--out-dir", out}, single},
+        {{"strip", huge, "--all", "--out-dir", out}, single},
+        {{"animate", small, huge, "--out-dir", out}, listed},
+        {{"merge", small, huge, "--out-dir", out}, listed},
+        {{"fix", huge}, "File Not Saved: Not enough memory to read\n" + huge + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const test::ChildEnd child = test::RunWithAddressSpace(std::size_t{64} << 20, [&] {
+            const CliRun run = Cli(c.args);
+            return std::to_string(run.exit) + "|" + run.out + "|" + run.err;
+        });
+        EXPECT_EQ(child.signal, 0);
+        EXPECT_EQ(child.said, "1||" + c.err);
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"huge.smf", "small.smf"})) << "nothing was written";
 }
 
 TEST_F(CliTest, FixConvertsInPlace) {

@@ -23,7 +23,8 @@ struct ChildEnd {
 ChildEnd RunInChild(const std::function<std::string()>& body);
 
 // RunInChild with the child's address space limited to what it takes already plus headroom
-// bytes, so that memory runs out on demand.
+// bytes, so that memory runs out on demand. Memory that the process freed before may still be
+// taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
 
 // AddressSanitizer reserves terabytes of address space up front: no limit leaves it room.
