@@ -93,7 +93,7 @@ private:
         // The marker, or whatever stands in the material factor's place.
         if (!Take(item))
             return false;
-        if (!item.quoted && item.text == "v1") {
+        if (item.text == "v1") { // quoted or not: the item's text decides
             m.version = 5;
             part.marker = "v1";
             if (!Number(part.materialFactor, fault::kMaterialFactor))

@@ -313,6 +313,16 @@ TEST(ReadModel, MarkerAndMaterialFactorRules) {
     EXPECT_TRUE(read.model.parts[1].marker.empty());
     EXPECT_EQ(read.model.parts[1].bumpName, "B_bump.TIF");
 
+    // The marker in quotes is the marker all the same: an item's text excludes its quotes.
+    std::string quoted = v4a;
+    quoted.replace(quoted.find("\r\nv1\r\n"), 6, "\r\n\"v1\"\r\n");
+    const ReadResult quotedRead = ReadModelText(quoted);
+    ASSERT_TRUE(quotedRead.ok()) << quotedRead.fault;
+    EXPECT_EQ(quotedRead.model.version, 5);
+    EXPECT_EQ(quotedRead.model.parts[0].marker, "v1");
+    EXPECT_EQ(quotedRead.model.parts[0].materialFactor, 2.5F);
+    EXPECT_EQ(quotedRead.model.parts[1].bumpName, "B_bump.TIF");
+
     // "V1" in capitals, or any word, in the factor's place: dropped, the factor is 1.
     for (const char* word : {"V1", "shiny"}) {
         auto lines = BaseLines();
