@@ -62,7 +62,7 @@ Outcome FixFile(const std::string& path, const FixProgress& progress) {
     }
     if (!WriteFileAtomically(path, converted))
         return CannotWrite(path);
-    return Outcome{Message{"File Saved", kTitleDone, MessageIcon::Information}, {path}};
+    return Done("File Saved", {path});
 }
 
 } // namespace quorvel

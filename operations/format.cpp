@@ -27,7 +27,7 @@ Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOption
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
     if (!WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options)))
         return CannotWrite(*name);
-    return Outcome{Message{"Saved as : " + *name + " !", kTitleDone, MessageIcon::Information}, {*name}};
+    return Done("Saved as : " + *name + " !", {*name});
 }
 
 } // namespace quorvel
