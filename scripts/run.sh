@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/as_owner.sh" build
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if ! cmake --build "$root/build" --parallel "$(nproc)" --target Quorvel Dottrin quorvel-cli >"$root/build/build.log" 2>&1; then
+if ! cmake --build "$root/build" --parallel "${QUORVEL_JOBS:-$(nproc)}" --target Quorvel Dottrin quorvel-cli >"$root/build/build.log" 2>&1; then
     cat "$root/build/build.log"
     exit 1
 fi
