@@ -8,8 +8,10 @@
 
 #include "fixer/line_endings.h"
 #include "model/read_file.h"
+#include "operations/file_lists.h"
 #include "operations/format.h"
 #include "operations/options.h"
+#include "operations/path_names.h"
 #include "operations/read_batch.h"
 #include "operations/write_joined.h"
 #include "operations/write_rips.h"
@@ -41,7 +43,7 @@ Commands:
   merge FILE...              join the files' first parts into one model (NewFile.SMF)
   fix FILE                   turn bare line feeds into CR LF, in place
 
-Options (before or after the files):
+Options (before or after the files; after "--" every word is a file):
   --base NAME                base name of the output files
   --version 2|3|4|4a         output SMF version
   --bump | --no-bump         v4a bump-map names on or off
@@ -74,17 +76,23 @@ const std::set<std::string> kValueOptions = {"--base",  "--version", "--face-typ
                                              "--frame", "--part",    "--names"};
 const std::set<std::string> kFlagOptions = {"--bump", "--no-bump", "--all"};
 
+// Options end at "--": what follows is files, even a name that starts with "-".
+constexpr const char* kEndOfOptions = "--";
+
 Command Parse(const std::vector<std::string>& args) {
     Command command;
+    bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (kValueOptions.contains(arg)) {
+        if (options && arg == kEndOfOptions) {
+            options = false;
+        } else if (options && kValueOptions.contains(arg)) {
             if (i + 1 >= args.size())
                 throw UsageFault{arg + " needs a value"};
             command.values[arg] = args[++i];
-        } else if (kFlagOptions.contains(arg)) {
+        } else if (options && kFlagOptions.contains(arg)) {
             command.flags.insert(arg);
-        } else if (arg.size() > 1 && arg.front() == '-' && arg != "--") {
+        } else if (options && arg.size() > 1 && arg.front() == '-') {
             throw UsageFault{"unknown option " + arg};
         } else if (command.name.empty()) {
             command.name = arg;
@@ -167,14 +175,18 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// The action's own text on standard output, or its refusal on standard error.
-int Report(const Message& message, std::ostream& out, std::ostream& err) {
-    if (message.title == kTitleDone) {
-        out << OneLine(message.text) << '\n';
-        return kExitDone;
-    }
+// A refusal or a fault on standard error.
+int Refused(const Message& message, std::ostream& err) {
     err << message.title << ": " << OneLine(message.text) << '\n';
     return kExitRefused;
+}
+
+// The action's own text on standard output, or its refusal on standard error.
+int Report(const Outcome& outcome, std::ostream& out, std::ostream& err) {
+    if (!outcome.done)
+        return Refused(outcome.message, err);
+    out << OneLine(outcome.message.text) << '\n';
+    return kExitDone;
 }
 
 struct Loaded {
@@ -194,17 +206,6 @@ Loaded Load(const std::string& path, std::ostream& err) {
     }
     loaded.model = std::move(read.model);
     return loaded;
-}
-
-std::string FileTitle(const std::string& path) {
-    const std::size_t slash = path.find_last_of(
-#ifdef _WIN32
-        "\\/"
-#else
-        "/"
-#endif
-    );
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int Info(const Command& command, std::ostream& out, std::ostream& err) {
@@ -229,7 +230,7 @@ int Format(const Command& command, std::ostream& out, std::ostream& err, const S
     Loaded loaded = Load(path, err);
     if (loaded.exit != kExitDone)
         return loaded.exit;
-    return Report(WriteFormat(FileTitle(path), loaded.model, options, OutDir(command)).message, out, err);
+    return Report(WriteFormat(FileNameFromPath(path), loaded.model, options, OutDir(command)), out, err);
 }
 
 int Rip(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
@@ -247,8 +248,8 @@ int Rip(const Command& command, std::ostream& out, std::ostream& err, const Sett
     RipRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
     if (frame) {
-        if (!list.animated)
-            throw UsageFault{std::string("--frame: ") + kNotAnimated};
+        if (!list.animated) // the file's fault, not the command line's
+            return Refused(Message{kNotAnimated, kTitleNote, MessageIcon::Information}, err);
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--frame", *frame, list.entries.size());
         request.baseName = ProposedRipName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
@@ -257,7 +258,7 @@ int Rip(const Command& command, std::ostream& out, std::ostream& err, const Sett
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(WriteRips(request, loaded.model, options, OutDir(command)).message, out, err);
+    return Report(WriteRips(request, loaded.model, options, OutDir(command)), out, err);
 }
 
 int Strip(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
@@ -279,7 +280,7 @@ int Strip(const Command& command, std::ostream& out, std::ostream& err, const Se
     request.entryCount = static_cast<int>(list.entries.size());
     if (part) {
         if (!list.multiPart)
-            throw UsageFault{std::string("--part: ") + kOnlyOnePart};
+            return Refused(Message{kOnlyOnePart, kTitleNote, MessageIcon::Information}, err);
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--part", *part, list.entries.size());
         request.baseName = ProposedStripName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
@@ -289,7 +290,7 @@ int Strip(const Command& command, std::ostream& out, std::ostream& err, const Se
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(WriteStrips(request, loaded.model, options, OutDir(command)).message, out, err);
+    return Report(WriteStrips(request, loaded.model, options, OutDir(command)), out, err);
 }
 
 int Join(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings,
@@ -297,33 +298,31 @@ int Join(const Command& command, std::ostream& out, std::ostream& err, const Set
     Allow(command, {"--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
     if (command.files.empty())
         throw UsageFault{command.name + " takes one FILE or more"};
-    std::vector<std::string> files;
-    for (const std::string& file : command.files) {
-        if (std::find(files.begin(), files.end(), file) == files.end())
-            files.push_back(file);
-    }
     const WriteOptions options = Options(command, settings);
-    BatchResult batch = ReadBatch(files, list);
+    FileList files; // as the window's list takes them: a file named twice is joined once
+    if (!files.Add(command.files))
+        return Refused(Refusal(kTooManyFiles).message, err);
+    BatchResult batch = ReadBatch(files.Paths(), list);
     if (!batch.ok())
-        return Report(*batch.fault, out, err);
+        return Refused(*batch.fault, err);
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
     const Outcome outcome = list == ListSelector::Ani
                                 ? WriteAni(base, batch.models, options, OutDir(command))
                                 : WriteMerge(base, batch.models, options, OutDir(command));
-    return Report(outcome.message, out, err);
+    return Report(outcome, out, err);
 }
 
 int Fix(const Command& command, std::ostream& out, std::ostream& err) {
     Allow(command, {});
-    return Report(FixFile(SingleFile(command)).message, out, err);
+    return Report(FixFile(SingleFile(command)), out, err);
 }
 
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            SettingsStore& settings) {
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        (!args.empty() && args.front() == "help")) {
+    const auto options = std::find(args.begin(), args.end(), kEndOfOptions);
+    if (std::find(args.begin(), options, "--help") != options || (!args.empty() && args.front() == "help")) {
         out << kHelp;
         return kExitDone;
     }

@@ -1,6 +1,5 @@
 #include "decimal/decimal_logic.h"
 
-#include <charconv>
 #include <cstdint>
 
 namespace quorvel {
@@ -10,17 +9,7 @@ namespace {
 // "Flag" as a 16-bit integer. Text that is not one counts as the default, 0, so the next
 // refresh remembers the separator again rather than trusting a damaged store.
 std::int16_t ReadFlag(const SettingsStore& store) {
-    const std::string text = store.Get(kLocaleSection, kFlagKey, "0");
-    std::string_view digits = text;
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    while (!digits.empty() && digits.back() == ' ')
-        digits.remove_suffix(1);
-    std::int16_t flag = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), flag);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return 0;
-    return flag;
+    return StoredInteger(store.Get(kLocaleSection, kFlagKey, "0")).value_or(0);
 }
 
 CustomRefused InvalidCharacter(CustomBox box) {

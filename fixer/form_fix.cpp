@@ -25,7 +25,6 @@ namespace quorvel {
 
 namespace {
 
-
 constexpr int kTitlePoints = 18;
 constexpr int kSmallestTitlePoints = 12;
 
@@ -44,39 +43,39 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Px(4335), Px(1605));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label1->setLineWidth(1);
-    Label1->setIndent(3);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont labelFont = Label1->font();
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_label1->setLineWidth(1);
+    m_label1->setIndent(3);
+    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont labelFont = m_label1->font();
     labelFont.setPointSize(kTitlePoints);
-    Label1->setFont(labelFont);
-    PlaceTwips(Label1, 120, 120, 2780, 495);
+    m_label1->setFont(labelFont);
+    PlaceTwips(m_label1, 120, 120, 2780, 495);
 
-    Command1 = new QPushButton(QStringLiteral("Open"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    PlaceTwips(Command1, 3000, 120, 1215, 495);
+    m_command1 = new QPushButton(QStringLiteral("Open"), this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    PlaceTwips(m_command1, 3000, 120, 1215, 495);
 
-    Command2 = new QPushButton(QStringLiteral("Save"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    PlaceTwips(Command2, 1680, 720, 1215, 495);
+    m_command2 = new QPushButton(QStringLiteral("Save"), this);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    PlaceTwips(m_command2, 1680, 720, 1215, 495);
 
-    Command3 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    PlaceTwips(Command3, 3000, 720, 1215, 495);
+    m_command3 = new QPushButton(QStringLiteral("Cancel"), this);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    PlaceTwips(m_command3, 3000, 720, 1215, 495);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    PlaceTwips(ProgressBar1, 120, 1320, 4095, 195);
+    m_progressBar1 = new QProgressBar(this);
+    m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1->setRange(0, 100);
+    m_progressBar1->setValue(0);
+    m_progressBar1->setTextVisible(false);
+    PlaceTwips(m_progressBar1, 120, 1320, 4095, 195);
 
-    connect(Command1, &QPushButton::clicked, this, &FormFix::Open);
-    connect(Command2, &QPushButton::clicked, this, &FormFix::Save);
-    connect(Command3, &QPushButton::clicked, this, &FormFix::close);
+    connect(m_command1, &QPushButton::clicked, this, &FormFix::Open);
+    connect(m_command2, &QPushButton::clicked, this, &FormFix::Save);
+    connect(m_command3, &QPushButton::clicked, this, &FormFix::close);
 
     CenterOnScreen(this);
 }
@@ -95,50 +94,50 @@ void FormFix::Open() {
     // A cancelled dialog still reports the file chosen before it, so label and path stay.
     if (!chosen)
         return;
-    mFixPath = *chosen;
-    const QString path = QString::fromStdString(mFixPath);
-    Label1->setToolTip(path);
+    m_fixPath = *chosen;
+    const QString path = QString::fromStdString(m_fixPath);
+    m_label1->setToolTip(path);
     ShowTitle(QFileInfo(path).fileName());
 }
 
 void FormFix::ShowTitle(const QString& title) {
     // The label is narrow for its large type: a longer title is set smaller, down to a size
     // that still reads well, and only then shortened in the middle, keeping its extension.
-    const int room = Label1->contentsRect().width() - 2 * Label1->indent();
-    QFont font = Label1->font();
+    const int room = m_label1->contentsRect().width() - 2 * m_label1->indent();
+    QFont font = m_label1->font();
     for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
         font.setPointSize(points);
         if (QFontMetrics(font).horizontalAdvance(title) <= room)
             break;
     }
-    Label1->setFont(font);
-    Label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_label1->setFont(font);
+    m_label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
 }
 
 void FormFix::Save() {
-    if (mFixPath.empty()) {
+    if (m_fixPath.empty()) {
         m_prompter.Show(Message{"No file selected", kTitleNotSaved, MessageIcon::Exclamation});
         return;
     }
 
     m_converting = true;
-    for (QPushButton* button : {Command1, Command2, Command3})
+    for (QPushButton* button : {m_command1, m_command2, m_command3})
         button->setEnabled(false);
-    ProgressBar1->setValue(0);
+    m_progressBar1->setValue(0);
     m_sinceRepaint.invalidate();
 
     const Outcome outcome =
-        FixFile(mFixPath, [this](std::size_t done, std::size_t total) { ShowProgress(done, total); });
+        FixFile(m_fixPath, [this](std::size_t done, std::size_t total) { ShowProgress(done, total); });
 
     m_converting = false;
-    for (QPushButton* button : {Command1, Command2, Command3})
+    for (QPushButton* button : {m_command1, m_command2, m_command3})
         button->setEnabled(true);
     // A file without line feeds has nothing to count; a saved file shows a full bar all the same.
-    ProgressBar1->setValue(outcome.saved() ? ProgressBar1->maximum() : 0);
+    m_progressBar1->setValue(outcome.done ? m_progressBar1->maximum() : 0);
 
     const QPointer<FormFix> self(this);
     m_prompter.Show(outcome.message);
-    if (self && outcome.saved())
+    if (self && outcome.done)
         close();
 }
 
@@ -148,9 +147,9 @@ void FormFix::ShowProgress(std::size_t done, std::size_t total) {
     // The bar counts in int; a file with more line feeds than that moves it in larger steps.
     const std::size_t step = total / static_cast<std::size_t>(INT_MAX) + 1;
     const int maximum = std::max(static_cast<int>(total / step), 1);
-    if (ProgressBar1->maximum() != maximum)
-        ProgressBar1->setRange(0, maximum);
-    ProgressBar1->setValue(done >= total ? maximum : static_cast<int>(done / step));
+    if (m_progressBar1->maximum() != maximum)
+        m_progressBar1->setRange(0, maximum);
+    m_progressBar1->setValue(done >= total ? maximum : static_cast<int>(done / step));
     // Repaint, but take no clicks or keys: the file is half converted in memory.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_sinceRepaint.start();

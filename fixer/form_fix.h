@@ -34,15 +34,15 @@ private:
 
     FileChooser& m_chooser;
     Prompter& m_prompter;
-    std::string mFixPath; // full path of the file chosen with Open; empty until then
+    std::string m_fixPath; // full path of the file chosen with Open; empty until then
     bool m_converting = false;
     QElapsedTimer m_sinceRepaint;
 
-    QLabel* Label1;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QProgressBar* ProgressBar1;
+    QLabel* m_label1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QProgressBar* m_progressBar1 = nullptr;
 };
 
 } // namespace quorvel

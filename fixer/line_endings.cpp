@@ -1,7 +1,10 @@
 #include "fixer/line_endings.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
+#include "model/file_bytes.h"
 #include "model/read_file.h"
 #include "operations/atomic_file.h"
 
@@ -43,15 +46,23 @@ std::size_t CountLineFeeds(std::string_view bytes) {
 }
 
 Outcome FixFile(const std::string& path, const FixProgress& progress) {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return Refusal("File cannot be opened\r\n" + path);
-    const std::size_t total = CountLineFeeds(bytes);
-    if (progress)
-        progress(0, total);
-    if (const WriteResult result = WriteFileAtomically(path, Convert(bytes, progress, total)); !result)
+    std::string converted;
+    try {
+        FileBytes file;
+        if (!file.Read(path))
+            return Refusal(std::string(fault::kCannotOpen) + "\r\n" + path);
+        const std::size_t total = CountLineFeeds(file.view());
+        if (progress)
+            progress(0, total);
+        converted = Convert(file.view(), progress, total);
+    } catch (const std::bad_alloc&) {
+        return Refusal(std::string(fault::kOutOfMemory) + "\r\n" + path);
+    } catch (const std::length_error&) {
+        return Refusal(std::string(fault::kOutOfMemory) + "\r\n" + path);
+    }
+    if (const WriteResult result = WriteFileAtomically(path, converted); !result)
         return CannotWrite(path, result.fault);
-    return Outcome{Message{"File Saved", kTitleDone, MessageIcon::Information}, {path}};
+    return Done("File Saved", {path});
 }
 
 } // namespace quorvel

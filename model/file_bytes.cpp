@@ -6,9 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "model/utf8_path.h"
 
 namespace quorvel {
 
@@ -22,7 +25,7 @@ constexpr unsigned kMostThreads = 8;
 // file cannot be opened or read.
 std::optional<std::size_t> ReadAt(const std::string& path, std::uint64_t offset, char* target,
                                   std::size_t count) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     if (offset != 0 && !file.seekg(static_cast<std::streamoff>(offset)))
@@ -33,17 +36,36 @@ std::optional<std::size_t> ReadAt(const std::string& path, std::uint64_t offset,
     return static_cast<std::size_t>(file.gcount());
 }
 
+// Anything else (a folder, a pipe, a device) may block a read or never end.
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
+}
+
 } // namespace
+
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count) {
+    if (!IsRegularFile(path))
+        return std::nullopt;
+    std::string start(count, '\0');
+    const std::optional<std::size_t> got = ReadAt(path, 0, start.data(), count);
+    if (!got)
+        return std::nullopt;
+    start.resize(*got);
+    return start;
+}
 
 bool FileBytes::Read(const std::string& path) {
     m_data.reset();
     m_size = 0;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!IsRegularFile(path))
         return false;
     // The size the file has now; ReadGrowth takes whatever it has grown by since.
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
     const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
+    if (expected != size && !ec)
+        throw std::length_error("a file larger than memory can address");
     m_data = std::make_unique_for_overwrite<char[]>(expected);
     m_size = expected;
     if (ReadInSlices(path, expected) && ReadGrowth(path))
@@ -99,7 +121,7 @@ bool FileBytes::ReadInSlices(const std::string& path, std::size_t size) {
 }
 
 bool FileBytes::ReadGrowth(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file || (m_size != 0 && !file.seekg(static_cast<std::streamoff>(m_size))))
         return false;
     std::string more;

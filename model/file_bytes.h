@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,9 @@ private:
     std::unique_ptr<char[]> m_data;
     std::size_t m_size = 0;
 };
+
+// Up to count bytes from the start of the regular file at path; nothing when it is no regular
+// file or cannot be opened or read. Fewer than count bytes are the whole file.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count);
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #include "model/read_file.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "model/file_bytes.h"
 #include "model/items.h"
@@ -18,6 +20,12 @@ constexpr std::size_t kMinFaceBytes = 3;
 std::size_t Reservable(std::size_t count, std::size_t remaining, std::size_t elementBytes) {
     return std::min(count, remaining / elementBytes + 1);
 }
+
+constexpr std::string_view kHeader = "C3DMODEL";
+
+// The start of a file that is read before the rest: enough for the first item of any file
+// that is not SMF, small enough to cost nothing beside the read of a model.
+constexpr std::size_t kStartBytes = 4096;
 
 std::string ToUpperAscii(std::string_view text) {
     std::string upper(text);
@@ -39,7 +47,7 @@ public:
         Item item;
         if (!Take(item))
             return;
-        if (ToUpperAscii(item.text) != "C3DMODEL")
+        if (ToUpperAscii(item.text) != kHeader)
             return Fail(m_rules.notSmfText);
         m.header = std::string(item.text);
 
@@ -85,7 +93,7 @@ private:
         // The marker, or whatever stands in the material factor's place.
         if (!Take(item))
             return false;
-        if (!item.quoted && item.text == "v1") {
+        if (item.text == "v1") { // quoted or not: the item's text decides
             m.version = 5;
             part.marker = "v1";
             if (!Number(part.materialFactor, fault::kMaterialFactor))
@@ -212,30 +220,68 @@ private:
     ReadResult& m_result;
 };
 
-} // namespace
+// Whether the first item, as far as the start of a file holds it, can no longer be
+// "C3DMODEL": when the start ends inside the item, what it holds so far must begin the word.
+bool StartRulesOutSmf(std::string_view start, bool wholeFile) {
+    ItemStream items(start);
+    Item item;
+    if (!items.Next(item))
+        return false; // an empty file: the reader tells how it ends
+    const bool complete = wholeFile || items.Remaining() > 0;
+    const std::string text = ToUpperAscii(item.text);
+    return complete ? text != kHeader : !kHeader.starts_with(text);
+}
 
-ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules) {
+ReadResult CannotOpen() {
     ReadResult result;
-    Reader(bytes, rules, result).Run();
+    result.fault = fault::kCannotOpen;
     return result;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    FileBytes file;
-    if (!file.Read(path))
-        return false;
-    bytes.assign(file.view());
-    return true;
+// A file too large for memory ends the read in a fault like any other, once the partly read
+// model and the file's bytes have been let go.
+template <typename Read> ReadResult UnlessMemoryRunsOut(Read read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    ReadResult result;
+    result.fault = fault::kOutOfMemory;
+    return result;
+}
+
+} // namespace
+
+ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules) {
+    return UnlessMemoryRunsOut([&] {
+        ReadResult result;
+        Reader(bytes, rules, result).Run();
+        return result;
+    });
 }
 
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
-    FileBytes file;
-    if (path.empty() || !file.Read(path)) {
-        ReadResult result;
-        result.fault = fault::kCannotOpen;
-        return result;
-    }
-    return ReadModelText(file.view(), rules);
+    if (path.empty())
+        return CannotOpen();
+    return UnlessMemoryRunsOut([&] {
+        const std::optional<std::string> start = ReadFileStart(path, kStartBytes);
+        if (!start)
+            return CannotOpen();
+        // The reader refuses the start as it would refuse the whole file.
+        if (StartRulesOutSmf(*start, start->size() < kStartBytes))
+            return ReadModelText(*start, rules);
+        FileBytes file;
+        if (!file.Read(path))
+            return CannotOpen();
+        return ReadModelText(file.view(), rules);
+    });
+}
+
+std::string ReadFaultText(const ReadResult& read, const std::string& path) {
+    if (read.fault == fault::kOutOfMemory)
+        return read.fault + "\r\n" + path;
+    return read.fault;
 }
 
 } // namespace quorvel

@@ -34,6 +34,7 @@ inline constexpr std::string_view kSpecularPower = "Specular Light Power";
 inline constexpr std::string_view kTransparency = "Use Transparency";
 inline constexpr std::string_view kEnvMapping = "Use Environment Mapping";
 inline constexpr std::string_view kBump = "Bump";
+inline constexpr std::string_view kOutOfMemory = "Not enough memory to read";
 } // namespace fault
 
 // The three counts of a part, in the order in which the file states them.
@@ -57,13 +58,17 @@ struct ReadResult {
     std::size_t line = 0; // the line of the faulty item, when it has one
 };
 
-// Reads a model from bytes held in memory.
+// Reads a model from bytes held in memory. When memory runs out, the fault is
+// fault::kOutOfMemory and the model is empty.
 ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules = {});
 
-// Reads the whole file at path, then the model from its bytes.
+// Reads the model of the file at path. A file whose start already rules out "C3DMODEL" as its
+// first item is refused without being read further, whatever its size; any other is read
+// whole, then the model from its bytes.
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules = {});
 
-// Reads a whole file into bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& path, std::string& bytes);
+// The fault of a read of path as a message shows it. Memory that runs out is no fault of the
+// file's content, so that text also names the file, after a line break.
+std::string ReadFaultText(const ReadResult& read, const std::string& path);
 
 } // namespace quorvel

@@ -29,7 +29,7 @@ Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOption
             WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options));
         !result)
         return CannotWrite(*name, result.fault);
-    return Outcome{Message{"Saved as : " + *name + " !", kTitleDone, MessageIcon::Information}, {*name}};
+    return Done("Saved as : " + *name + " !", {*name});
 }
 
 } // namespace quorvel

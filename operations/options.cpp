@@ -1,8 +1,7 @@
 #include "operations/options.h"
 
-#include <charconv>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace quorvel {
 
@@ -28,20 +27,11 @@ constexpr Setting kMode{kDisplayOptions, "Mode", 0, 0, 4};
 // Text that is not a whole number in range would leave a window with no option selected or
 // a mode with no panel; the default is the sound reading.
 std::int16_t Read(const SettingsStore& store, const Setting& setting) {
-    const std::string text = store.Get(setting.section, setting.key, std::to_string(setting.defaultValue));
-    std::string_view digits(text);
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    while (!digits.empty() && digits.back() == ' ')
-        digits.remove_suffix(1);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-        value < setting.lowest || value > setting.highest)
+    const std::optional<std::int16_t> value =
+        StoredInteger(store.Get(setting.section, setting.key, std::to_string(setting.defaultValue)));
+    if (!value || *value < setting.lowest || *value > setting.highest)
         return setting.defaultValue;
-    return static_cast<std::int16_t>(value);
+    return *value;
 }
 
 void Write(SettingsStore& store, const Setting& setting, std::int16_t value) {

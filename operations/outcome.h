@@ -11,9 +11,13 @@ namespace quorvel {
 struct Outcome {
     Message message;
     std::vector<std::string> written; // output file names, without folder, in the order written
-
-    bool saved() const { return message.title == kTitleDone; }
+    bool done = false;                // the action did its work, and message tells it
 };
+
+// An action that did its work: text under "Done".
+inline Outcome Done(std::string text, std::vector<std::string> written) {
+    return Outcome{Message{std::move(text), kTitleDone, MessageIcon::Information}, std::move(written), true};
+}
 
 // Refusals that more than one action makes.
 constexpr const char* kNoBaseName = "No Base Name";
@@ -21,7 +25,7 @@ constexpr const char* kNothingToExtract = "Nothing to Extract";
 
 inline Outcome Refusal(std::string text, const char* title = kTitleNotSaved,
                        MessageIcon icon = MessageIcon::Exclamation) {
-    return Outcome{Message{std::move(text), title, icon}, {}};
+    return Outcome{Message{std::move(text), title, icon}, {}, false};
 }
 
 // A file that could not be created or written, and the system's reason; the files written
@@ -36,10 +40,8 @@ inline Outcome CannotWrite(const std::string& name, const std::string& reason,
 // The end of a save of one or several files: "File Saved as : NAME !" for one file,
 // "Last File Saved : NAME !" for several.
 inline Outcome SavedFiles(std::vector<std::string> written, bool several) {
-    const std::string& last = written.back();
-    Message message{(several ? "Last File Saved : " : "File Saved as : ") + last + " !", kTitleDone,
-                    MessageIcon::Information};
-    return Outcome{std::move(message), std::move(written)};
+    std::string text = (several ? "Last File Saved : " : "File Saved as : ") + written.back() + " !";
+    return Done(std::move(text), std::move(written));
 }
 
 } // namespace quorvel

@@ -1,8 +1,7 @@
 #include "operations/write_joined.h"
 
-#include <limits>
-
 #include "operations/atomic_file.h"
+#include "operations/file_lists.h"
 #include "operations/output_names.h"
 
 namespace quorvel {
@@ -42,8 +41,8 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     if (models.empty())
         return Refusal("No files in list box");
     // The count lines hold 16-bit numbers.
-    if (models.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
-        return Refusal("Too many files in list box");
+    if (models.size() > static_cast<std::size_t>(kMostFiles))
+        return Refusal(kTooManyFiles);
     const auto count = static_cast<std::int16_t>(models.size());
     if (const WriteResult result =
             WriteFileAtomically(PathInFolder(outDir, *name), text(models, count, options));

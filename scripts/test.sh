@@ -2,7 +2,9 @@
 # Builds everything with warnings as errors and runs every test, then builds and runs the
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/as_owner.sh" build build-asan
+cd "$root"
 scripts/setup.sh
 
 jobs=${QUORVEL_JOBS:-$(nproc)} # fewer where several builds share the machine
@@ -27,6 +29,6 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE screenshots

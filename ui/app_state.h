@@ -8,7 +8,7 @@
 #include "model/records.h"
 #include "model/write_steps.h"
 #include "operations/options.h"
-#include "ui/file_lists.h"
+#include "operations/file_lists.h"
 
 namespace quorvel {
 

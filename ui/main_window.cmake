@@ -1,11 +1,5 @@
 # The main window, its panels and the Preferences dialog.
 
-# What the window keeps without a toolkit: the file lists, path names and the layout table.
-quorvel_core_library(quorvel_ui_lists
-    file_lists.cpp file_lists.h
-    path_names.cpp path_names.h
-    window_layout.h)
-
 add_library(quorvel_ui STATIC
     app_state.h
     main_menus.cpp
@@ -17,9 +11,10 @@ add_library(quorvel_ui STATIC
     panel_lists.cpp panel_lists.h
     panel_rip.cpp panel_rip.h
     panel_strip.cpp panel_strip.h
-    prefs_dialog.cpp prefs_dialog.h)
+    prefs_dialog.cpp prefs_dialog.h
+    window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC
-    quorvel_ui_lists quorvel_operations quorvel_qt_widgets quorvel_qt_settings
+    quorvel_operations quorvel_qt_widgets quorvel_qt_settings
     quorvel_about_help quorvel_fixer_window quorvel_resources Qt6::Widgets)
 quorvel_warnings(quorvel_ui)
 

@@ -160,7 +160,7 @@ void ModelPanel::Dropped(const std::vector<std::string>& paths) {
 void ModelPanel::Read(const std::string& path) {
     ReadResult read = ReadModelFile(path);
     if (!read.ok()) {
-        m_host.Messages().Show(Message{read.fault, kTitleReadError, MessageIcon::Information});
+        m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
     }
     m_host.State().loadedModel = std::move(read.model);

@@ -3,7 +3,7 @@
 #include "operations/format.h"
 #include "operations/output_names.h"
 #include "platform/qt_prompter.h"
-#include "ui/path_names.h"
+#include "operations/path_names.h"
 
 namespace quorvel {
 

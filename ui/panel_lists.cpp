@@ -108,7 +108,10 @@ void ListPanel::Dropped(const std::vector<std::string>& paths) {
 
 void ListPanel::AddPaths(const std::vector<std::string>& paths) {
     FileList& files = Files();
-    files.Add(paths);
+    if (!files.Add(paths)) {
+        m_host.Messages().Show(Refusal(kTooManyFiles).message);
+        return;
+    }
     if (m_kind == Kind::Ani)
         files.Sort(); // also when nothing new was added: an order made by hand is given up
     FillList();

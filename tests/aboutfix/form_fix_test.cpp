@@ -19,6 +19,7 @@
 
 #include "fixer/form_fix.h"
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel::test {
@@ -226,6 +227,33 @@ TEST_F(FormFixFault, AFileReplacedByAFolder) {
 
     ExpectRefusedAndKept(path);
     EXPECT_EQ(ReadBytes(path + "/inside.txt"), "kept\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
+}
+
+TEST_F(FormFixFault, AFileTooLargeForMemory) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << kNoLimitUnderAsan;
+    const std::string path = OpenFile("model.smf", "");
+    WriteSparseFile(path, "a\nb\n", std::uintmax_t{1} << 30);
+
+    const ChildEnd child = RunWithAddressSpace(std::size_t{64} << 20, [&] {
+        Click("Command2");
+        std::string said;
+        for (const Message& message : prompter.shown)
+            said += message.title + ": " + message.text + "\n";
+        DeleteClosedWindows();
+        if (!window || !window->isVisible())
+            return said + "closed";
+        said += Label1()->text().toStdString() + " " + std::to_string(ProgressBar1()->value());
+        for (const char* button : {"Command1", "Command2", "Command3"})
+            said += Find<QPushButton>(window, button)->isEnabled() ? " enabled" : " disabled";
+        return said;
+    });
+
+    EXPECT_EQ(child.signal, 0);
+    EXPECT_EQ(child.said, "File Not Saved: Not enough memory to read\r\n" + path +
+                              "\nmodel.smf 0 enabled enabled enabled");
+    EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 

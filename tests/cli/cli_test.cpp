@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "operations/file_lists.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -141,6 +143,52 @@ TEST_F(CliTest, PartNamesNeverChooseTheFolder) {
     EXPECT_TRUE(std::filesystem::exists(out + "/sub/mine.smf"));
 }
 
+TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
+    const std::string huge = dir / "huge.smf";
+    test::WriteSparseFile(huge, "", std::uintmax_t{200} << 30);
+    const std::string small = File("small.smf", {{"A", 2, 1, 1}});
+    CliRun run = Cli({"info", huge});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "Source read error: Not SMF\nfile: " + huge + ", line 1\n");
+    run = Cli({"merge", small, huge, "--out-dir", dir.path().string()});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + "\n");
+}
+
+TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    // An SMF start, so the whole file must be read: a gigabyte, more than the limit leaves.
+    const std::string huge = dir / "huge.smf";
+    test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);
+    const std::string small = File("small.smf", {{"A", 2, 1, 1}});
+    const std::string out = dir.path().string();
+    const std::string single = "Source read error: Not enough memory to read\nfile: " + huge + "\n";
+    const std::string listed = "Source read error: Not enough memory to read\n" + huge + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"info", huge}, single},
+        {{"format", huge, "--out-dir", out}, single},
+        {{"rip", huge, "--all", "--out-dir", out}, single},
+        {{"strip", huge, "--all", "--out-dir", out}, single},
+        {{"animate", small, huge, "--out-dir", out}, listed},
+        {{"merge", small, huge, "--out-dir", out}, listed},
+        {{"fix", huge}, "File Not Saved: Not enough memory to read\n" + huge + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const test::ChildEnd child = test::RunWithAddressSpace(std::size_t{64} << 20, [&] {
+            const CliRun run = Cli(c.args);
+            return std::to_string(run.exit) + "|" + run.out + "|" + run.err;
+        });
+        EXPECT_EQ(child.signal, 0);
+        EXPECT_EQ(child.said, "1||" + c.err);
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"huge.smf", "small.smf"})) << "nothing was written";
+}
+
 TEST_F(CliTest, FixConvertsInPlace) {
     const std::string path = dir / "lf.smf";
     test::WriteBytes(path, "a\nb\n");
@@ -167,6 +215,53 @@ TEST_F(CliTest, AFileThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(run.err, "File Not Saved: Cannot write file\nFrame1.smf: No such file or directory\n");
 }
 
+TEST_F(CliTest, RefusalsAboutTheFileExitWithOne) {
+    const std::string single = File("single.smf", {{"Body", 2, 1, 1}});
+    std::vector<std::string> tooMany = {"merge"}; // none of them exists: a read would fault
+    for (int i = 0; i <= kMostFiles; ++i)
+        tooMany.push_back(dir / ("missing" + std::to_string(i) + ".smf"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"rip", single, "--frame", "1"}, "note: Not an animated model\n"},
+        {{"rip", single, "--frame", "x"}, "note: Not an animated model\n"},
+        {{"strip", single, "--part", "1"}, "note: Model has only one part\n"},
+        {tooMany, "File Not Saved: Too many files in list box\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"single.smf"}) << "nothing was written";
+}
+
+TEST_F(CliTest, AfterTwoDashesEveryWordIsAFile) {
+    const std::string path = File("model.smf", {{"Body", 2, 1, 1}});
+    const std::string out = dir.path().string();
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        std::string out, err;
+    } cases[] = {
+        {{"info", "--", "-odd.smf"}, 1, "", "Source read error: File cannot be opened\nfile: -odd.smf\n"},
+        {{"info", "--", "--help"}, 1, "", "Source read error: File cannot be opened\nfile: --help\n"},
+        {{"--", "info", "--version"}, 1, "", "Source read error: File cannot be opened\nfile: --version\n"},
+        {{"format", "--out-dir", out, "--", path}, 0, "Saved as : Newmodel.smf !\n", ""},
+        {{"info", "--", path, "--out-dir"}, 2, "", "quorvel-cli: info takes one FILE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, c.exit);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err.substr(0, run.err.find("usage: ")), c.err);
+    }
+}
+
 TEST_F(CliTest, UsageFaultsExitWithTwo) {
     const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}, {"Arm", 2, 3, 1}});
     const std::string single = File("single.smf", {{"Body", 2, 1, 1}});
@@ -183,9 +278,7 @@ TEST_F(CliTest, UsageFaultsExitWithTwo) {
         {{"rip", anim}, "quorvel-cli: rip needs either --frame N or --all"},
         {{"rip", anim, "--frame", "0"}, "quorvel-cli: --frame must be a number from 1 to 3"},
         {{"rip", anim, "--frame", "4"}, "quorvel-cli: --frame must be a number from 1 to 3"},
-        {{"rip", single, "--frame", "1"}, "quorvel-cli: --frame: Not an animated model"},
         {{"strip", anim, "--part", "3"}, "quorvel-cli: --part must be a number from 1 to 2"},
-        {{"strip", single, "--part", "1"}, "quorvel-cli: --part: Model has only one part"},
         {{"strip", anim, "--all", "--names", "odd"}, "quorvel-cli: --names must be part or base, with --all"},
         {{"info", anim, "--base", "x"}, "quorvel-cli: --base does not apply to info"},
         {{"animate"}, "quorvel-cli: animate takes one FILE or more"},

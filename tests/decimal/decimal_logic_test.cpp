@@ -50,7 +50,8 @@ TEST_F(DecimalLogicTest, FlagDecidesWhetherAnythingIsRemembered) {
     };
     const Case cases[] = {
         {"0", true},     {"1", false},  {" 1 ", false}, {"-3", false}, {"32767", false},
-        {"32768", true}, {"abc", true}, {"1x", true},   {"", true},
+        {"32768", true}, {"abc", true}, {"1x", true},   {"", true},    {"+1", false},
+        {"+", true},     {"+-1", true}, {"1 2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("Flag \"" + c.flag + "\"");

@@ -17,13 +17,16 @@
 #include <sys/resource.h>
 
 #include "decimal/user_regional_settings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildEnd;
 using test::ReadBytes;
+using test::RunInChild;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -119,18 +122,28 @@ TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIs
 }
 
 TEST_F(PosixRegionalSettingsTest, TheEnvironmentDecidesWhichLocaleCounts) {
+    // glibc keeps a loaded locale, and the LOCPATH it came through, to the end of the process:
+    // a child loads them, so that none of it is left in this one.
     const TempDir locales;
-    const std::optional<std::string> comma = CommaLocale(environment, locales);
-    if (!comma)
+    const ChildEnd child = RunInChild([&] {
+        const std::optional<std::string> comma = CommaLocale(environment, locales);
+        if (!comma)
+            return std::string("none");
+        std::string decimals;
+        NumericLocale(*comma);
+        decimals += regional.ReadDecimal(0);
+        environment.Set("LC_ALL", "C"); // LC_ALL outranks LC_NUMERIC
+        decimals += regional.ReadDecimal(0);
+        environment.Set("LC_ALL", std::nullopt);
+        environment.Set("LC_NUMERIC", std::nullopt);
+        environment.Set("LANG", *comma); // and LANG stands in for both
+        decimals += regional.ReadDecimal(0);
+        return decimals;
+    });
+    ASSERT_EQ(child.status, 0) << "signal " << child.signal;
+    if (child.said == "none")
         GTEST_SKIP() << "no locale with a decimal comma is installed, and none can be compiled";
-    NumericLocale(*comma);
-    EXPECT_EQ(regional.ReadDecimal(0), ",");
-    environment.Set("LC_ALL", "C"); // LC_ALL outranks LC_NUMERIC
-    EXPECT_EQ(regional.ReadDecimal(0), ".");
-    environment.Set("LC_ALL", std::nullopt);
-    environment.Set("LC_NUMERIC", std::nullopt);
-    environment.Set("LANG", *comma); // and LANG stands in for both
-    EXPECT_EQ(regional.ReadDecimal(0), ",");
+    EXPECT_EQ(child.said, ",.,");
 }
 
 TEST_F(PosixRegionalSettingsTest, AWrittenSeparatorReadsBackAndOutranksTheLocale) {

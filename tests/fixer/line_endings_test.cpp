@@ -48,6 +48,7 @@ TEST(FixFile, ConvertsInPlaceKeepingPermissionsAndReportsProgress) {
         lastTotal = total;
     });
     EXPECT_EQ(outcome.message, (Message{"File Saved", "Done", MessageIcon::Information}));
+    EXPECT_TRUE(outcome.done);
     EXPECT_EQ(lastTotal, 40U);
     EXPECT_EQ(lastDone, 40U);
     EXPECT_EQ(test::ReadBytes(path), FixLineEndings(text));
@@ -74,6 +75,7 @@ TEST(FixFile, AFileThatCannotBeReadIsReportedAndNothingChanges) {
     const Outcome outcome = FixFile(dir / "gone.smf");
     EXPECT_EQ(outcome.message, (Message{"File cannot be opened\r\n" + (dir / "gone.smf"), "File Not Saved",
                                         MessageIcon::Exclamation}));
+    EXPECT_FALSE(outcome.done);
     EXPECT_TRUE(dir.Files().empty());
 }
 

@@ -63,13 +63,25 @@ struct IntegerCase {
 
 TEST(ItemKinds, IntegerItems) {
     const IntegerCase cases[] = {
-        {"0", false, true, 0},         {"-32768", false, true, -32768},
-        {"32767", false, true, 32767}, {"+5", false, true, 5},
-        {"32768", false, false, 0},    {"40000", false, false, 0},
-        {"-32769", false, false, 0},   {"1.0", false, false, 0},
-        {"1E2", false, false, 0},      {"", false, false, 0},
-        {"12", true, false, 0},        {"-", false, false, 0},
-        {"00012", false, true, 12},    {"99999999999999", false, false, 0},
+        {"0", false, true, 0},
+        {"-32768", false, true, -32768},
+        {"32767", false, true, 32767},
+        {"+5", false, true, 5},
+        {"32768", false, false, 0},
+        {"40000", false, false, 0},
+        {"-32769", false, false, 0},
+        {"1.0", false, false, 0},
+        {"1E2", false, false, 0},
+        {"", false, false, 0},
+        {"12", true, false, 0},
+        {"-", false, false, 0},
+        {"00012", false, true, 12},
+        {"99999999999999", false, false, 0},
+        // Leading zeros at any length.
+        {"0000000000001", false, true, 1},
+        {"-000000000000032768", false, true, -32768},
+        {"0000000000000000000000", false, true, 0},
+        {"000000000000032768", false, false, 0},
     };
     for (const auto& c : cases) {
         std::int16_t value = 0;
@@ -81,7 +93,7 @@ TEST(ItemKinds, IntegerItems) {
 }
 
 struct NumberCase {
-    const char* text;
+    std::string text;
     bool quoted;
     NumberParse result;
     float value;
@@ -108,6 +120,14 @@ TEST(ItemKinds, NumberItems) {
         {"3.5E+38", false, NumberParse::TooLarge, 0.0F},
         {"-1e400", false, NumberParse::TooLarge, 0.0F},
         {"1e-50", false, NumberParse::Ok, 0.0F}, // too small for a single is zero
+        // ...and so is a number too small for a double, in any form.
+        {"1E-331", false, NumberParse::Ok, 0.0F},
+        {"0." + std::string(330, '0') + "1", false, NumberParse::Ok, 0.0F},
+        {"-0." + std::string(330, '0') + "1E+2", false, NumberParse::Ok, 0.0F},
+        {"0.001E-99999999999999999999", false, NumberParse::Ok, 0.0F},
+        // A number too large for a double is too large, even with a minus in its exponent.
+        {"1" + std::string(400, '0') + "E-10", false, NumberParse::TooLarge, 0.0F},
+        {"0.01E+99999999999999999999", false, NumberParse::TooLarge, 0.0F},
     };
     for (const auto& c : cases) {
         float value = -99.0F;

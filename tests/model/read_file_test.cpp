@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/file_bytes.h"
 #include "model/write_steps.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -184,10 +186,95 @@ TEST(ReadModel, FilesLargeEnoughToBeReadInSlicesComeBackWhole) {
         for (std::size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<char>((i * 2654435761U) >> 13);
         test::WriteBytes(dir / "big.bin", bytes);
-        std::string read = "old";
-        ASSERT_TRUE(ReadFileBytes(dir / "big.bin", read));
-        EXPECT_TRUE(read == bytes);
+        FileBytes read;
+        ASSERT_TRUE(read.Read(dir / "big.bin"));
+        EXPECT_TRUE(read.view() == bytes);
     }
+}
+
+TEST(ReadModel, AFileOfAnotherKindIsRefusedFromItsStartWhateverItsSize) {
+    // Each of these files is 200 GB long, but holds no room on the disk: reading one whole
+    // would ask for 200 GB of memory.
+    constexpr std::uintmax_t kSize = std::uintmax_t{200} << 30;
+    const std::vector<std::pair<const char*, std::string>> starts = {
+        {"zeros from the first byte", ""},
+        {"a program", "MZ\x90\0\x03"},
+        {"one letter too many", "C3DMODELX\r\n4\r\n"},
+        {"a quoted item that cannot become the word", "\"C3D"},
+        {"blanks, then a word that differs at its end", "   c3dmodex"},
+        {"blanks, then zeros", std::string(100, ' ')},
+    };
+    test::TempDir dir;
+    ReadRules batch;
+    batch.notSmfText = "Corrupted File or Not SMF";
+    for (const auto& [what, start] : starts) {
+        SCOPED_TRACE(what);
+        test::WriteSparseFile(dir / "huge.smf", start, kSize);
+        const ReadResult read = ReadModelFile(dir / "huge.smf");
+        EXPECT_EQ(read.fault, "Not SMF");
+        EXPECT_EQ(read.line, 1U);
+        EXPECT_EQ(ReadModelFile(dir / "huge.smf", batch).fault, "Corrupted File or Not SMF");
+    }
+}
+
+TEST(ReadModel, OnlyAStartThatRulesTheHeaderOutIsRefusedEarly) {
+    // Where the start of the file cannot tell, the whole file decides, as for any file.
+    const std::string model = Join(BaseLines()).substr(std::string("C3DMODEL").size());
+    struct Case {
+        std::string file;
+        std::string fault; // empty: the model reads
+    };
+    const std::vector<Case> cases = {
+        {std::string(5000, ' ') + "C3DMODEL" + model, ""},
+        {"C3DMODEL" + std::string(5000, ' ') + model, ""},
+        {"\"c3dmodel\"" + std::string(5000, 'x') + model, ""},
+        {std::string(5000, ' ') + "C3DMODELX" + model, "Not SMF"},
+        {"\r\n" + Join(BaseLines()), "Not SMF"},
+        {"", "Unexpected end of file"},
+        {"C3DMODEL", "Unexpected end of file"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 40));
+        test::WriteBytes(dir / "model.smf", c.file);
+        const ReadResult read = ReadModelFile(dir / "model.smf");
+        EXPECT_EQ(read.fault, c.fault);
+        EXPECT_EQ(read.fault, ReadModelText(c.file).fault) << "the same as from memory";
+    }
+}
+
+TEST(ReadModel, MemoryThatRunsOutEndsTheReadInAFaultThatNamesTheFile) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    test::TempDir dir;
+    const std::string huge = dir / "huge.smf";
+    test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);
+    // A text that fits, but a model that does not: 4 million vertices of empty items, 8 bytes
+    // each in the text and 32 in the model, so the limit strikes while vertices are read.
+    const std::string many = "C3DMODEL\r\n3\r\n1\r\nBODY\r\n0\r\n0\r\n32767,128,1,0\r\n1,0,0,0,0,t\r\n" +
+                             std::string(std::size_t{32767} * 128 * 8, ',') + "0,1,2\r\n";
+
+    struct Case {
+        const char* what;
+        std::function<ReadResult()> read;
+    };
+    const std::vector<Case> cases = {
+        {"the file's bytes", [&] { return ReadModelFile(huge); }},
+        {"the model from memory", [&] { return ReadModelText(many); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ChildEnd child = test::RunWithAddressSpace(std::size_t{16} << 20, [&] {
+            const ReadResult read = c.read();
+            return ReadFaultText(read, huge) + "|" + std::to_string(read.model.parts.size());
+        });
+        EXPECT_EQ(child.signal, 0);
+        EXPECT_EQ(child.said, "Not enough memory to read\r\n" + huge + "|0");
+    }
+    // Other faults are the file's content, and name no file.
+    ReadResult notSmf;
+    notSmf.fault = "Not SMF";
+    EXPECT_EQ(ReadFaultText(notSmf, huge), "Not SMF");
 }
 
 TEST(ReadModel, MarkerAndMaterialFactorRules) {
@@ -225,6 +312,16 @@ TEST(ReadModel, MarkerAndMaterialFactorRules) {
     EXPECT_EQ(read.model.parts[0].bumpName, "A_bump.TIF");
     EXPECT_TRUE(read.model.parts[1].marker.empty());
     EXPECT_EQ(read.model.parts[1].bumpName, "B_bump.TIF");
+
+    // The marker in quotes is the marker all the same: an item's text excludes its quotes.
+    std::string quoted = v4a;
+    quoted.replace(quoted.find("\r\nv1\r\n"), 6, "\r\n\"v1\"\r\n");
+    const ReadResult quotedRead = ReadModelText(quoted);
+    ASSERT_TRUE(quotedRead.ok()) << quotedRead.fault;
+    EXPECT_EQ(quotedRead.model.version, 5);
+    EXPECT_EQ(quotedRead.model.parts[0].marker, "v1");
+    EXPECT_EQ(quotedRead.model.parts[0].materialFactor, 2.5F);
+    EXPECT_EQ(quotedRead.model.parts[1].bumpName, "B_bump.TIF");
 
     // "V1" in capitals, or any word, in the factor's place: dropped, the factor is 1.
     for (const char* word : {"V1", "shiny"}) {

@@ -58,6 +58,7 @@ TEST(WriteFormat, SavesNewPlusTheTitleBesideTheModel) {
     SmfModel model = Model({{}});
     const Outcome outcome = WriteFormat("My Barrel.smf", model, WriteOptions{}, dir.path().string());
     EXPECT_EQ(outcome.message, (Message{"Saved as : NewMyBarrel.smf !", "Done", MessageIcon::Information}));
+    EXPECT_TRUE(outcome.done);
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"NewMyBarrel.smf"});
     EXPECT_EQ(test::ReadBytes(dir / "NewMyBarrel.smf"), test::SmfText({{}}));
 
@@ -73,6 +74,7 @@ TEST(WriteFormat, RefusesWithoutAFile) {
     for (const char* title : {"*.SMF", ""}) {
         const Outcome outcome = WriteFormat(title, model, WriteOptions{}, dir.path().string());
         EXPECT_EQ(outcome.message, (Message{"No File Selected", "note", MessageIcon::Information}));
+        EXPECT_FALSE(outcome.done);
     }
     EXPECT_TRUE(dir.Files().empty());
 }
@@ -84,6 +86,7 @@ TEST(WriteFormat, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(outcome.message, (Message{"Cannot write file\r\nNewx.smf: No such file or directory",
                                         "File Not Saved", MessageIcon::Exclamation}));
     EXPECT_TRUE(outcome.written.empty());
+    EXPECT_FALSE(outcome.done);
 }
 
 TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {

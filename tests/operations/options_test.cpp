@@ -32,6 +32,8 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         {"SaveOptions", "FaceType", "2", 1},    {"DisplayOptions", "Toolbar", "3", 3},
         {"DisplayOptions", "Toolbar", "4", 2},  {"DisplayOptions", "Mode", "4", 4},
         {"DisplayOptions", "Mode", "99999", 0}, {"DisplayOptions", "Mode", " 3 ", 3},
+        {"DisplayOptions", "Mode", "+3", 3},    {"DisplayOptions", "Mode", "+-3", 0},
+        {"DisplayOptions", "Mode", "+", 0},
     };
     for (const auto& c : cases) {
         test::MemorySettingsStore store;

@@ -88,6 +88,11 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
+void WriteSparseFile(const std::string& path, const std::string& start, std::uintmax_t size) {
+    WriteBytes(path, start);
+    std::filesystem::resize_file(path, size);
+}
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)

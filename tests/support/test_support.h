@@ -55,6 +55,9 @@ private:
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
+// A file of size bytes that begins with start and holds zeros after it, without their taking
+// any room on the disk (a sparse file), so that a test can have a file of hundreds of gigabytes.
+void WriteSparseFile(const std::string& path, const std::string& start, std::uintmax_t size);
 std::string ReadBytes(const std::string& path);
 
 // Joins lines with CR LF after each, as the writers end them.

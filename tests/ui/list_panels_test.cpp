@@ -192,6 +192,17 @@ TEST_F(ListPanelsTest, AReadFaultKeepsTheList) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "NewFile.SMF"));
 }
 
+TEST_F(ListPanelsTest, AnAddPastTheListLimitIsRefusedBeforeAnyFileIsRead) {
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf")});
+    std::vector<std::string> many; // none of them exists, so a read would fault
+    for (int i = 0; i < kMostFiles; ++i)
+        many.push_back(dir / ("missing" + std::to_string(i) + ".smf"));
+    AddTo(QStringLiteral("cmdMerge_0"), many);
+    EXPECT_EQ(TakeMessages(), Messages({Refused("Too many files in list box")}));
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"a.smf"}));
+}
+
 TEST_F(ListPanelsTest, FilesThatDisagreeEmptyBothLists) {
     Trigger(QStringLiteral("menuMode_2"));
     AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf", 3), Frame("b.smf", 4)});

@@ -1,21 +1,27 @@
-#include "ui/file_lists.h"
+#include "operations/file_lists.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
-#include "ui/path_names.h"
+#include "operations/path_names.h"
 
 namespace quorvel {
 
-int FileList::Add(const std::vector<std::string>& paths) {
-    int added = 0;
+std::optional<int> FileList::Add(const std::vector<std::string>& paths) {
+    // A set, so that adding thousands of files does not compare each with all the others.
+    std::unordered_set<std::string_view> listed(m_paths.begin(), m_paths.end());
+    std::vector<const std::string*> fresh;
     for (const std::string& path : paths) {
-        if (std::find(m_paths.begin(), m_paths.end(), path) != m_paths.end())
-            continue;
-        m_paths.push_back(path);
-        ++added;
+        if (listed.insert(path).second)
+            fresh.push_back(&path);
     }
-    return added;
+    if (m_paths.size() + fresh.size() > static_cast<std::size_t>(kMostFiles))
+        return std::nullopt;
+    for (const std::string* path : fresh)
+        m_paths.push_back(*path);
+    return static_cast<int>(fresh.size());
 }
 
 void FileList::Sort() {

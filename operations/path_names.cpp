@@ -1,4 +1,4 @@
-#include "ui/path_names.h"
+#include "operations/path_names.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 // The file lists of the Ani-mate and Part-mate panels, and the names their rows show.
 #include <gtest/gtest.h>
 
-#include "ui/file_lists.h"
-#include "ui/path_names.h"
+#include "operations/file_lists.h"
+#include "operations/path_names.h"
 
 namespace quorvel {
 namespace {
@@ -36,6 +36,41 @@ TEST(FileList, AddSkipsPathsAlreadyListedAndKeepsTheOrderGiven) {
     // The comparison is exact: another letter case is another file.
     EXPECT_EQ(list.Add({"/m/A.smf"}), 1);
     EXPECT_EQ(list.size(), 4);
+}
+
+TEST(FileList, AnAddThatWouldPassTheLimitAddsNothing) {
+    auto paths = [](int from, int count) {
+        Paths made;
+        for (int i = from; i < from + count; ++i)
+            made.push_back("/m/" + std::to_string(i) + ".smf");
+        return made;
+    };
+    struct Case {
+        const char* what;
+        int listed; // entries before, /m/0.smf on
+        Paths added;
+        std::optional<int> result;
+        int size; // entries after
+    };
+    const std::vector<Case> cases = {
+        {"up to the limit", 1, paths(1, kMostFiles - 1), kMostFiles - 1, kMostFiles},
+        {"one past it", 1, paths(1, kMostFiles), std::nullopt, 1},
+        {"one past it, after some that fit", kMostFiles - 1, paths(kMostFiles - 2, 3), std::nullopt,
+         kMostFiles - 1},
+        {"listed ones do not count", kMostFiles, paths(0, kMostFiles), 0, kMostFiles},
+        {"twice in one Add counts once", kMostFiles - 1, {"/n.smf", "/n.smf"}, 1, kMostFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileList list;
+        ASSERT_EQ(list.Add(paths(0, c.listed)), c.listed);
+        const Paths before = list.Paths();
+        EXPECT_EQ(list.Add(c.added), c.result);
+        EXPECT_EQ(list.size(), c.size);
+        if (!c.result) {
+            EXPECT_EQ(list.Paths(), before);
+        }
+    }
 }
 
 TEST(FileList, SameNameInTwoFoldersGivesTwoRowsOfTheSameText) {

@@ -1,4 +1,5 @@
-// File names shown for full paths: what the panels' labels and the list rows display.
+// File names of full paths: what the panels' labels and the list rows show, and what the
+// command line names its outputs after.
 #pragma once
 
 #include <string>

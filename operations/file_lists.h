@@ -3,6 +3,7 @@
 // answer with the row to select afterwards rather than touching any widget.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,16 @@ namespace quorvel {
 
 inline constexpr int kNoRow = -1;
 
+// The most files a list holds: the joined model counts them in 16 bits.
+inline constexpr int kMostFiles = 32767;
+inline constexpr const char* kTooManyFiles = "Too many files in list box";
+
 class FileList {
 public:
     // Appends the paths not listed yet, in the given order; a path counts as listed when it
-    // equals an entry exactly (case-sensitive, whole text). Returns how many were added.
-    int Add(const std::vector<std::string>& paths);
+    // equals an entry exactly (case-sensitive, whole text). Returns how many were added, or
+    // nothing, with the list as it was, when they would take it past kMostFiles.
+    std::optional<int> Add(const std::vector<std::string>& paths);
 
     // Ascending by byte order of the full paths, so capitals come before small letters.
     void Sort();

@@ -1,0 +1,47 @@
+// Tests that must not leave their marks on the test process: a child made by fork runs them.
+#pragma once
+
+#ifndef _WIN32
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace quorvel::test {
+
+// How a child process ended and what it said.
+struct ChildEnd {
+    std::string said; // what the body returned
+    int status = -1;  // the exit status; -1 when a signal ended the child
+    int signal = 0;   // the signal that ended it, else 0
+};
+
+// Runs body in a child process and gives back what it returns. The child ends with _exit, so
+// nothing it changes or leaves behind (the environment, a resource limit, memory the C library
+// keeps to the end of a process) reaches this process or its leak check. An exception that
+// leaves body ends the child by SIGABRT, as it would end the program.
+ChildEnd RunInChild(const std::function<std::string()>& body);
+
+// RunInChild with the child's address space limited to what it takes already plus headroom
+// bytes, so that memory runs out on demand. Memory that the process freed before may still be
+// taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
+ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
+
+// AddressSanitizer reserves terabytes of address space up front: no limit leaves it room.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+inline constexpr const char* kNoLimitUnderAsan =
+    "AddressSanitizer cannot run under an address-space limit; the plain build runs this test";
+
+} // namespace quorvel::test
+
+#endif
