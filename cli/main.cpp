@@ -2,6 +2,16 @@
 #include <QStringList>
 #include <iostream>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "cli/cli.h"
 #include "operations/file_system.h"
 #include "platform/qt_settings_store.h"
@@ -26,11 +36,34 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     return args;
 }
 
+#ifdef _WIN32
+// Messages name files in UTF-8; a console shows them so only in the UTF-8 code page. The
+// console's own one comes back when the program ends, for the commands run after it.
+class Utf8Console {
+public:
+    Utf8Console() : m_previous(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~Utf8Console() {
+        std::cout.flush(); // the console turns bytes into characters as they are written
+        std::cerr.flush();
+        if (m_previous != 0)
+            SetConsoleOutputCP(m_previous);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT m_previous;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
     quorvel::file_system::IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv); // QSettings wants an application object
+#ifdef _WIN32
+    const Utf8Console console;
+#endif
     quorvel::QtSettingsStore settings;
     return quorvel::RunCli(Arguments(argc, argv), std::cout, std::cerr, settings);
 }
