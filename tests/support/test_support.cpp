@@ -13,6 +13,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <winioctl.h>
+#endif
 
 #include "model/read_file.h"
 #include "model/utf8_path.h"
@@ -99,7 +109,23 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 void WriteSparseFile(const std::string& path, const std::string& start, std::uintmax_t size) {
     WriteBytes(path, start);
+#ifdef _WIN32
+    // Windows fills a file that grows unless it is marked sparse first.
+    const HANDLE file = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + path);
+    DWORD unused = 0;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool grown = DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr) &&
+                       SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!grown)
+        throw std::runtime_error("cannot make a sparse file of " + path);
+#else
     std::filesystem::resize_file(PathFromUtf8(path), size);
+#endif
 }
 
 std::string ReadBytes(const std::string& path) {
