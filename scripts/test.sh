@@ -4,7 +4,7 @@
 # then builds and runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/as_owner.sh" build build-asan
+source "$root/scripts/as_owner.sh" build build-win build-asan
 cd "$root"
 scripts/setup.sh
 
