@@ -10,9 +10,9 @@ if(NOT QUORVEL_HOST_QT_INCLUDE)
 endif()
 
 set(QUORVEL_QT_WINDOWS_SOURCES ui/help.cpp cli/main.cpp)
-set(include_flags -I${PROJECT_SOURCE_DIR})
+set(flags -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I${PROJECT_SOURCE_DIR})
 foreach(module IN ITEMS "" QtCore QtGui QtWidgets)
-    list(APPEND include_flags -isystem ${QUORVEL_HOST_QT_INCLUDE}/${module})
+    list(APPEND flags -isystem ${QUORVEL_HOST_QT_INCLUDE}/${module})
 endforeach()
 set(stamps)
 foreach(source IN LISTS QUORVEL_QT_WINDOWS_SOURCES)
@@ -21,7 +21,7 @@ foreach(source IN LISTS QUORVEL_QT_WINDOWS_SOURCES)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only ${QUORVEL_WARNINGS}
                 -Wno-attributes # Qt's export macros meet the Linux build's configuration
-                ${include_flags} ${PROJECT_SOURCE_DIR}/${source} -MD -MF ${stamp}.d -MT ${stamp}
+                ${flags} ${PROJECT_SOURCE_DIR}/${source} -MD -MF ${stamp}.d -MT ${stamp}
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${PROJECT_SOURCE_DIR}/${source}
         DEPFILE ${stamp}.d

@@ -15,9 +15,6 @@
 #ifdef _WIN32
 #include <string>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 
