@@ -151,7 +151,7 @@ std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }
 
-bool GiveOwner(const File&, const FileFacts&) {
+bool GiveOwner(const File& /*file*/, const FileFacts& /*facts*/) {
     // A Windows file carries an owner and an access list, not a POSIX owner and group. The
     // temporary has the folder's inherited ones, which is what the target has unless the user
     // gave it its own; those are not copied.
