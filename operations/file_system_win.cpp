@@ -3,7 +3,6 @@
 #include "operations/file_system.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -83,20 +82,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 } // namespace
-
-File::~File() {
-    Close();
-}
-
-File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
 
 void File::Close() {
     if (IsOpen())
