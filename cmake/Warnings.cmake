@@ -8,7 +8,8 @@ endif()
 
 function(quorvel_warnings target)
     if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${QUORVEL_WERROR}>:/WX>)
+        # Sources and their texts are UTF-8, whatever the code page of the machine that builds.
+        target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${QUORVEL_WERROR}>:/WX>)
     else()
         target_compile_options(${target} PRIVATE ${QUORVEL_WARNINGS})
     endif()

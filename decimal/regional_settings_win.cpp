@@ -5,12 +5,6 @@
 #include <memory>
 #include <string>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace quorvel {
@@ -19,27 +13,28 @@ namespace {
 
 static_assert(LOCALE_SDECIMAL == kLocaleDecimalItem);
 
-std::wstring ToWide(const std::string& text, UINT codePage) {
+// UTF-16 from UTF-8; empty for text that is not valid UTF-8.
+std::wstring WideFromUtf8(const std::string& text) {
     if (text.empty())
         return {};
     const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
     if (length <= 0)
         return {};
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
     return wide;
 }
 
-std::string FromWide(const std::wstring& wide, UINT codePage) {
+std::string Utf8FromWide(const std::wstring& wide) {
     if (wide.empty())
         return {};
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
         return {};
     std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
     return text;
 }
 
@@ -52,22 +47,27 @@ LocaleId WindowsRegionalSettings::UserLocaleId() const {
 std::string WindowsRegionalSettings::ReadDecimal(LocaleId locale) const {
     const LCID lcid = static_cast<LCID>(locale);
     // First ask how long the value is, its terminating zero included, then fetch it.
-    const int needed = GetLocaleInfoA(lcid, LOCALE_SDECIMAL, nullptr, 0);
+    const int needed = GetLocaleInfoW(lcid, LOCALE_SDECIMAL, nullptr, 0);
     if (needed <= 0)
         return {};
-    std::string value(static_cast<std::size_t>(needed), '\0');
-    GetLocaleInfoA(lcid, LOCALE_SDECIMAL, value.data(), needed);
-    const std::size_t zero = value.find('\0');
-    if (zero != std::string::npos)
+    std::wstring value(static_cast<std::size_t>(needed), L'\0');
+    if (GetLocaleInfoW(lcid, LOCALE_SDECIMAL, value.data(), needed) <= 0)
+        return {};
+    const std::size_t zero = value.find(L'\0');
+    if (zero != std::wstring::npos)
         value.resize(zero);
-    return FromWide(ToWide(value, CP_ACP), CP_UTF8);
+    return Utf8FromWide(value);
 }
 
 void WindowsRegionalSettings::WriteDecimal(LocaleId locale, const std::string& text) {
-    // A character the code page lacks arrives as its default character; an empty value is
-    // refused by the system. Either way the next read shows what is in force.
-    const std::string local = FromWide(ToWide(text, CP_UTF8), CP_ACP);
-    SetLocaleInfoA(static_cast<LCID>(locale), LOCALE_SDECIMAL, local.c_str());
+    // Windows refuses an empty separator, and so does this layer wherever that is not so (Wine
+    // takes one), since every program of the user would then write numbers without one. Text
+    // that is not UTF-8 arrives empty. A value the system finds too long it refuses itself;
+    // either way the next read shows what is in force.
+    const std::wstring wide = WideFromUtf8(text);
+    if (wide.empty())
+        return;
+    SetLocaleInfoW(static_cast<LCID>(locale), LOCALE_SDECIMAL, wide.c_str());
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

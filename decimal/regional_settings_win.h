@@ -1,4 +1,4 @@
-// The user's regional settings through kernel32, in the system code page.
+// The user's regional settings through kernel32's wide locale calls, as UTF-8 text.
 #pragma once
 
 #ifdef _WIN32

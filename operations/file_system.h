@@ -1,12 +1,13 @@
 // The few file-system calls that replacing a file needs, declared portably. Each platform
-// implements them in a source of its own beside this header (file_system_posix.cpp), so that
-// the rest of the core never includes a system header.
+// implements them in a source of its own beside this header (file_system_posix.cpp,
+// file_system_win.cpp), so that the rest of the core never includes a system header.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace quorvel::file_system {
 
@@ -15,9 +16,15 @@ class File {
 public:
     File() = default;
     explicit File(std::intptr_t handle) : m_handle(handle) {}
-    ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
+    ~File() { Close(); }
+    File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            Close();
+            m_handle = std::exchange(other.m_handle, kClosed);
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 

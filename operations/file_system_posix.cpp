@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -47,20 +46,6 @@ std::error_code WriteAll(int fd, std::string_view bytes, off_t offset) {
 }
 
 } // namespace
-
-File::~File() {
-    Close();
-}
-
-File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = std::exchange(other.m_handle, kClosed);
-    }
-    return *this;
-}
 
 void File::Close() {
     if (IsOpen())

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     xvfb xauth fonts-dejavu-core locales
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

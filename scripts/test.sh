@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then builds and runs the
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything with warnings as errors and runs every test; cross-builds the core, the
+# command-line logic and Dottrin's regional layer for Windows and runs their tests under Wine;
+# then builds and runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/as_owner.sh" build build-asan
+source "$root/scripts/as_owner.sh" build build-win build-asan
 cd "$root"
 scripts/setup.sh
 
@@ -25,6 +26,11 @@ echo "== build"
 build build
 echo "== tests"
 ctest --test-dir build --parallel "$jobs" --timeout 300
+
+echo "== build for Windows (mingw-w64)"
+build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+echo "== tests for Windows under Wine"
+ctest --test-dir build-win --parallel "$jobs" --timeout 300
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF

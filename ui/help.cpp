@@ -13,9 +13,8 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include <string>
+
 #include <windows.h>
 #endif
 
@@ -88,17 +87,17 @@ QPointer<HelpWindow>& OpenHelpWindow() {
 }
 
 #ifdef _WIN32
-using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 constexpr UINT kDisplayTopic = 0; // HH_DISPLAY_TOPIC
 
 // The viewer's library is loaded on the first call and kept; null when it or its function is
-// missing.
-HtmlHelpFunction HtmlHelpA() {
+// missing. The wide form, so that a program folder outside the ANSI code page still opens.
+HtmlHelpFunction HtmlHelpW() {
     static const HtmlHelpFunction bound = []() -> HtmlHelpFunction {
-        HMODULE library = LoadLibraryA("hhctrl.ocx");
+        HMODULE library = LoadLibraryW(L"hhctrl.ocx");
         if (!library)
             return nullptr;
-        FARPROC function = GetProcAddress(library, "HtmlHelpA");
+        FARPROC function = GetProcAddress(library, "HtmlHelpW");
         return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(function));
     }();
     return bound;
@@ -107,13 +106,13 @@ HtmlHelpFunction HtmlHelpA() {
 // Asks the platform's viewer for the topic of the file; the viewer reports its own faults.
 // False only when there is no viewer to ask.
 bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
-    const HtmlHelpFunction htmlHelp = HtmlHelpA();
+    const HtmlHelpFunction htmlHelp = HtmlHelpW();
     if (!htmlHelp)
         return false;
-    const QByteArray fileText = QDir::toNativeSeparators(file).toLocal8Bit();
-    const QByteArray topicText = topic.toLocal8Bit();
+    const std::wstring fileText = QDir::toNativeSeparators(file).toStdWString(); // UTF-16 there
+    const std::wstring topicText = topic.toStdWString();
     HWND handle = window ? reinterpret_cast<HWND>(window->window()->winId()) : nullptr;
-    htmlHelp(handle, fileText.constData(), kDisplayTopic, reinterpret_cast<DWORD_PTR>(topicText.constData()));
+    htmlHelp(handle, fileText.c_str(), kDisplayTopic, reinterpret_cast<DWORD_PTR>(topicText.c_str()));
     return true;
 }
 #endif

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "model/read_file.h"
+#include "model/utf8_path.h"
 #include "operations/file_lists.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
@@ -155,6 +158,7 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
     EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + "\n");
 }
 
+#ifndef _WIN32 // the child under an address-space limit is a POSIX process
 TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << test::kNoLimitUnderAsan;
@@ -188,6 +192,7 @@ TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
     }
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"huge.smf", "small.smf"})) << "nothing was written";
 }
+#endif
 
 TEST_F(CliTest, FixConvertsInPlace) {
     const std::string path = dir / "lf.smf";
@@ -198,6 +203,7 @@ TEST_F(CliTest, FixConvertsInPlace) {
     EXPECT_EQ(test::ReadBytes(path), "a\r\nb\r\n");
 }
 
+#ifndef _WIN32 // std::filesystem cannot make a symlink there
 TEST_F(CliTest, FixThroughASymlinkConvertsTheFileItPointsTo) {
     test::WriteBytes(dir / "real.smf", "a\nb\n");
     std::filesystem::create_symlink("real.smf", dir / "link.smf");
@@ -207,6 +213,7 @@ TEST_F(CliTest, FixThroughASymlinkConvertsTheFileItPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.smf"));
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"link.smf", "real.smf"}));
 }
+#endif
 
 TEST_F(CliTest, AFileThatCannotBeWrittenSaysWhy) {
     const std::string path = File("walk.smf", {{"Body", 2, 3, 1}});
@@ -260,6 +267,40 @@ TEST_F(CliTest, AfterTwoDashesEveryWordIsAFile) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err.substr(0, run.err.find("usage: ")), c.err);
     }
+}
+
+// α and β lie outside the ANSI code page of Western Windows; é lies inside it, but a narrow
+// call there reads its two UTF-8 bytes as two other characters.
+TEST_F(CliTest, FilesAndFoldersWithNonAsciiNames) {
+    const std::string folder = dir / "sortie_é";
+    std::filesystem::create_directory(PathFromUtf8(folder));
+    const std::string cafe = File("café.smf", {{"A", 3, 1, 1}});
+    const std::string greek = File("αβ.smf", {{"B", 3, 1, 1}});
+    const std::string lines = dir / "αβ lines.smf";
+    test::WriteBytes(lines, "a\nb\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"info", cafe}, "version: 4\nparts: 1\nvertices: 3\nfaces: 1\nframes: 1\nanimated: no\n"},
+        {{"format", greek, "--out-dir", folder}, "Saved as : Newαβ.smf !\n"},
+        {{"merge", cafe, greek, "--base", "fusionné", "--out-dir", folder},
+         "File Saved as : fusionné.SMF !\n"},
+        {{"fix", lines}, "File Saved\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, 0) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[0];
+    }
+
+    EXPECT_EQ(test::FilesIn(PathFromUtf8(folder)), (std::vector<std::string>{"Newαβ.smf", "fusionné.SMF"}));
+    const ReadResult copy = ReadModelFile(folder + "/Newαβ.smf");
+    ASSERT_TRUE(copy.ok()) << copy.fault;
+    EXPECT_EQ(copy.model.parts.at(0).name, "B");
+    EXPECT_EQ(test::ReadBytes(lines), "a\r\nb\r\n");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"café.smf", "sortie_é", "αβ lines.smf", "αβ.smf"}));
 }
 
 TEST_F(CliTest, UsageFaultsExitWithTwo) {

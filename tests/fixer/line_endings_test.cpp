@@ -39,7 +39,13 @@ TEST(FixFile, ConvertsInPlaceKeepingPermissionsAndReportsProgress) {
         text += "line\n";
     test::WriteBytes(path, text);
     namespace fs = std::filesystem;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Windows has no mode to keep, only the read-only attribute, and a read-only file is refused.
+#ifdef _WIN32
+    const fs::perms mode = fs::status(path).permissions() & fs::perms::all;
+#else
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, mode);
+#endif
 
     std::size_t lastDone = 0, lastTotal = 0;
     const Outcome outcome = FixFile(path, [&](std::size_t done, std::size_t total) {
@@ -52,8 +58,7 @@ TEST(FixFile, ConvertsInPlaceKeepingPermissionsAndReportsProgress) {
     EXPECT_EQ(lastTotal, 40U);
     EXPECT_EQ(lastDone, 40U);
     EXPECT_EQ(test::ReadBytes(path), FixLineEndings(text));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, mode);
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
 }
 

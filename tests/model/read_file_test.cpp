@@ -243,6 +243,7 @@ TEST(ReadModel, OnlyAStartThatRulesTheHeaderOutIsRefusedEarly) {
     }
 }
 
+#ifndef _WIN32 // the child under an address-space limit is a POSIX process
 TEST(ReadModel, MemoryThatRunsOutEndsTheReadInAFaultThatNamesTheFile) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << test::kNoLimitUnderAsan;
@@ -276,6 +277,7 @@ TEST(ReadModel, MemoryThatRunsOutEndsTheReadInAFaultThatNamesTheFile) {
     notSmf.fault = "Not SMF";
     EXPECT_EQ(ReadFaultText(notSmf, huge), "Not SMF");
 }
+#endif
 
 TEST(ReadModel, MarkerAndMaterialFactorRules) {
     // The marker in the first part makes the model v4a: every part from there on has a bump item.

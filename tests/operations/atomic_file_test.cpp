@@ -1,3 +1,6 @@
+// The replacement rules of POSIX systems; Windows has its own in file_system_test.cpp.
+#ifndef _WIN32
+
 #include "operations/atomic_file.h"
 
 #include <gtest/gtest.h>
@@ -194,3 +197,5 @@ TEST_F(OtherOwnerTest, AnOwnerThatCannotBeKeptGetsTheContentInPlace) {
 
 } // namespace
 } // namespace quorvel
+
+#endif

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 
 #include "model/read_file.h"
 #include "tests/support/test_support.h"
@@ -89,6 +91,7 @@ TEST(WriteFormat, AFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(outcome.done);
 }
 
+#ifndef _WIN32 // a file-size limit is a POSIX resource limit
 TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {
     test::TempDir dir;
     test::WriteBytes(dir / "Newbig.smf", "older copy");
@@ -109,6 +112,7 @@ TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {
     EXPECT_EQ(test::ReadBytes(dir / "Newbig.smf"), "older copy");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"Newbig.smf"}); // no partial file left
 }
+#endif
 
 } // namespace
 } // namespace quorvel

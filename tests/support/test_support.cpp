@@ -8,11 +8,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef __linux__
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+#endif
 
 #include "model/read_file.h"
+#include "model/utf8_path.h"
 
 namespace quorvel::test {
 
@@ -35,10 +42,15 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+std::string TempDir::operator/(const std::string& name) const {
+    return Utf8FromPath(m_path / PathFromUtf8(name));
+}
+
 std::vector<std::string> TempDir::Files() const {
     return FilesIn(m_path);
 }
 
+#ifdef __linux__
 namespace {
 
 using CapabilitySets = std::array<__user_cap_data_struct, 2>;
@@ -72,17 +84,18 @@ WithoutCapabilities::~WithoutCapabilities() {
         sets[i] = {m_effective[i], m_permitted[i], m_inheritable[i]};
     syscall(SYS_capset, &header, sets.data());
 }
+#endif
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);
@@ -90,11 +103,27 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 void WriteSparseFile(const std::string& path, const std::string& start, std::uintmax_t size) {
     WriteBytes(path, start);
-    std::filesystem::resize_file(path, size);
+#ifdef _WIN32
+    // Windows fills a file that grows unless it is marked sparse first.
+    const HANDLE file = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + path);
+    DWORD unused = 0;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool grown = DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr) &&
+                       SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!grown)
+        throw std::runtime_error("cannot make a sparse file of " + path);
+#else
+    std::filesystem::resize_file(PathFromUtf8(path), size);
+#endif
 }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         throw std::runtime_error("cannot read " + path);
     std::ostringstream bytes;
@@ -165,7 +194,7 @@ std::vector<std::string> ScriptedFileChooser::OpenMany(const FileFilter& filter)
     std::vector<std::string> answer = answers.front();
     answers.erase(answers.begin());
     if (!answer.empty())
-        std::filesystem::current_path(std::filesystem::path(answer.front()).parent_path());
+        std::filesystem::current_path(PathFromUtf8(answer.front()).parent_path());
     return answer;
 }
 

@@ -26,15 +26,17 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    // The UTF-8 path of name (UTF-8) in the folder.
+    std::string operator/(const std::string& name) const;
 
-    // The names of the files in the folder, sorted.
+    // The names (UTF-8) of the files in the folder, sorted.
     std::vector<std::string> Files() const;
 
 private:
     std::filesystem::path m_path;
 };
 
+#ifdef __linux__
 // While it lives, the process lacks the given capabilities (CAP_CHOWN …) in its effective set,
 // so that a test run as root meets the refusals an ordinary user meets. Nothing changes for a
 // process that does not hold them.
@@ -50,10 +52,12 @@ private:
     std::array<std::uint32_t, 2> m_permitted{};
     std::array<std::uint32_t, 2> m_inheritable{};
 };
+#endif
 
-// The names of the files in a folder, sorted.
+// The names (UTF-8) of the files in a folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
+// Paths are UTF-8, as everywhere in the program.
 void WriteBytes(const std::string& path, const std::string& bytes);
 // A file of size bytes that begins with start and holds zeros after it, without their taking
 // any room on the disk (a sparse file), so that a test can have a file of hundreds of gigabytes.

@@ -1,0 +1,32 @@
+# Cross-builds the Windows form of the core, the command-line logic and Dottrin's regional layer
+# with Debian's mingw-w64 (posix threads), and runs what it builds under Wine:
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Qt is not there for this compiler, so the Qt programs and the benchmark stay off.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUORVEL_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUORVEL_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUORVEL_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUORVEL_MINGW}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVEL_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes and winpthreads linked in, so the programs run without DLLs beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# wine64 runs the test programs, for gtest_discover_tests and ctest alike. Debian's wine64
+# package puts it outside PATH; the `wine` package would add a wrapper there.
+find_program(QUORVEL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(QUORVEL_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_WINE64})
+endif()
+
+set(QUORVEL_GUI OFF CACHE BOOL "No Qt for this compiler")
+set(QUORVEL_BENCH OFF CACHE BOOL "No Google Benchmark for this compiler")
+# GoogleTest is built from Debian's sources (the googletest package), with the project.
+set(QUORVEL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build with the project")

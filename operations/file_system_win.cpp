@@ -1,0 +1,213 @@
+#ifdef _WIN32
+
+#include "operations/file_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <windows.h>
+
+namespace quorvel::file_system {
+
+namespace {
+
+// The system's reason for the last failed call. Where the C library has a word for it, that
+// word, so that a reason reads the same on every platform; else Windows' own.
+std::error_code LastError() {
+    const DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+        return std::make_error_code(std::errc::permission_denied);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return std::make_error_code(std::errc::file_exists);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(std::errc::filename_too_long);
+    case ERROR_DIRECTORY:
+        return std::make_error_code(std::errc::not_a_directory);
+    default:
+        return {static_cast<int>(code), std::system_category()};
+    }
+}
+
+HANDLE Native(const File& file) {
+    return reinterpret_cast<HANDLE>(file.Handle());
+}
+
+File Open(const std::filesystem::path& path, DWORD access, DWORD disposition, std::error_code& ec) {
+    // Others may go on reading the file, and may remove or rename it, as on POSIX.
+    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ec = handle == INVALID_HANDLE_VALUE ? LastError() : std::error_code();
+    return File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// A place in a file, as a call on a handle opened for plain (not overlapped) access takes it.
+OVERLAPPED At(std::int64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return at;
+}
+
+// Writes all of bytes at offset, or at the file's current place for a negative offset.
+std::error_code WriteAll(HANDLE handle, std::string_view bytes, std::int64_t offset) {
+    constexpr std::size_t kMostAtOnce = std::size_t{1} << 30; // WriteFile counts in 32 bits
+    while (!bytes.empty()) {
+        const DWORD count = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
+        OVERLAPPED at = At(offset);
+        DWORD done = 0;
+        if (!WriteFile(handle, bytes.data(), count, &done, offset >= 0 ? &at : nullptr))
+            return LastError();
+        bytes.remove_prefix(done);
+        if (offset >= 0)
+            offset += done;
+    }
+    return {};
+}
+
+// The attributes a replacement keeps; read-only is refused before, and the rest (folder,
+// reparse point, compressed …) belong to the file system, not to the user.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+} // namespace
+
+void File::Close() {
+    if (IsOpen())
+        CloseHandle(Native(*this));
+    m_handle = kClosed;
+}
+
+FileFacts Inspect(const std::filesystem::path& path, std::error_code& ec) {
+    ec.clear();
+    FileFacts facts;
+    // No access asked for: the attributes and the link count can be read even of a file that
+    // another program holds open without sharing it.
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // No file, or no folder for it: creating it tells which.
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+            ec = LastError();
+        return facts;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const DWORD type = GetFileType(handle);
+    if (!known)
+        ec = LastError();
+    CloseHandle(handle);
+    if (ec)
+        return facts;
+
+    facts.type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileType::Folder
+                 : type == FILE_TYPE_DISK                                ? FileType::Regular
+                                                                         : FileType::Other;
+    // The read-only attribute holds for every user, an administrator too, and a replace
+    // through a rename would be refused by the system anyway.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        facts.writeFault = std::make_error_code(std::errc::permission_denied);
+    facts.linkCount = info.nNumberOfLinks;
+    facts.mode = info.dwFileAttributes & kKeptAttributes;
+    return facts;
+}
+
+File CreateNew(const std::filesystem::path& path, std::error_code& ec) {
+    return Open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, ec);
+}
+
+File OpenExisting(const std::filesystem::path& path, std::error_code& ec) {
+    return Open(path, GENERIC_WRITE, OPEN_EXISTING, ec);
+}
+
+std::error_code Write(const File& file, std::string_view bytes) {
+    return WriteAll(Native(file), bytes, -1);
+}
+
+bool GiveOwner(const File& /*file*/, const FileFacts& /*facts*/) {
+    // A Windows file carries an owner and an access list, not a POSIX owner and group. The
+    // temporary has the folder's inherited ones, which is what the target has unless the user
+    // gave it its own; those are not copied.
+    return true;
+}
+
+std::error_code GiveMode(const File& file, const FileFacts& facts) {
+    FILE_BASIC_INFO basic{}; // times of zero stay as they are
+    basic.FileAttributes =
+        (facts.mode & kKeptAttributes) != 0 ? facts.mode & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(Native(file), FileBasicInfo, &basic, sizeof basic))
+        return LastError();
+    return {};
+}
+
+std::error_code CopyContent(const File& from, const File& to) {
+    LARGE_INTEGER size{};
+    LARGE_INTEGER old{};
+    if (!GetFileSizeEx(Native(from), &size) || !GetFileSizeEx(Native(to), &old))
+        return LastError();
+    // Room for longer content first, so that a full disk leaves the old content whole. Only
+    // more: an allocation below the file's end would cut the old content off at once.
+    if (size.QuadPart > old.QuadPart) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize = size;
+        if (!SetFileInformationByHandle(Native(to), FileAllocationInfo, &room, sizeof room)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+                return LastError();
+        }
+    }
+
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::int64_t offset = 0;
+    for (;;) {
+        OVERLAPPED at = At(offset);
+        DWORD got = 0;
+        if (!ReadFile(Native(from), buffer.data(), static_cast<DWORD>(buffer.size()), &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            return LastError();
+        }
+        if (got == 0)
+            break;
+        if (const std::error_code ec = WriteAll(Native(to), {buffer.data(), got}, offset))
+            return ec;
+        offset += got;
+    }
+    LARGE_INTEGER end{};
+    end.QuadPart = offset;
+    if (!SetFilePointerEx(Native(to), end, nullptr, FILE_BEGIN) || !SetEndOfFile(Native(to)))
+        return LastError();
+    return Flush(to);
+}
+
+std::error_code Flush(const File& file) {
+    return FlushFileBuffers(Native(file)) ? std::error_code() : LastError();
+}
+
+std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // Write-through: the call returns once the new name is on disk, as the folder's fsync
+    // makes sure of on POSIX.
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return {};
+}
+
+void IgnoreFileSizeSignal() {
+    // Windows has no file size limit that ends a program.
+}
+
+} // namespace quorvel::file_system
+
+#endif

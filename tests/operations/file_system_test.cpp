@@ -1,0 +1,116 @@
+// What replacing a file must hold on every system, and the rules of Windows' own form.
+#include "operations/atomic_file.h"
+#include "operations/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "model/utf8_path.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary file is made only where no file is, so that nothing of another writer's, or of
+// the user's, is ever written over. A C library's fopen "x" is no way to that: Microsoft's
+// refuses the flag, and Wine's ignores it and truncates the file.
+TEST(FileSystem, CreatingANewFileRefusesAnExistingOneAndLeavesItAsItWas) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "taken.smf", "older");
+    std::error_code ec;
+    const file_system::File taken = file_system::CreateNew(dir.path() / "taken.smf", ec);
+    EXPECT_TRUE(ec == std::errc::file_exists) << ec.message();
+    EXPECT_FALSE(taken.IsOpen());
+    EXPECT_EQ(test::ReadBytes(dir / "taken.smf"), "older");
+
+    const file_system::File fresh = file_system::CreateNew(dir.path() / "fresh.smf", ec);
+    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_TRUE(fresh.IsOpen());
+}
+
+// Names in UTF-8 reach the system whole: é lies in the ANSI code page of Western Windows, but a
+// narrow call there reads its two bytes as two other characters; α and β lie outside it.
+TEST(FileSystem, FilesAndFoldersWithNonAsciiNamesAreWrittenAndReplaced) {
+    test::TempDir dir;
+    const std::string folder = dir / "sortie_é";
+    fs::create_directory(PathFromUtf8(folder));
+    for (const std::string& path : {dir / "café.smf", folder + "/αβ.smf"}) {
+        EXPECT_TRUE(WriteFileAtomically(path, "new")) << path;
+        EXPECT_TRUE(WriteFileAtomically(path, "replaced")) << path;
+        EXPECT_EQ(test::ReadBytes(path), "replaced");
+    }
+    // A refused write takes its temporary away again.
+    fs::create_directory(PathFromUtf8(folder + "/αβ folder.smf"));
+    EXPECT_EQ(WriteFileAtomically(folder + "/αβ folder.smf", "x").fault,
+              std::make_error_code(std::errc::is_a_directory).message());
+
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"café.smf", "sortie_é"}));
+    EXPECT_EQ(test::FilesIn(PathFromUtf8(folder)), (std::vector<std::string>{"αβ folder.smf", "αβ.smf"}));
+}
+
+#ifdef _WIN32
+DWORD Attributes(const std::string& path) {
+    return GetFileAttributesW(PathFromUtf8(path).c_str());
+}
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(PathFromUtf8(path).c_str(), attributes)) << GetLastError();
+}
+
+// Windows has no mode bits; what the user sets on a file are its attributes. A file with
+// several links would be rewritten in place, where only the attribute stops an administrator.
+TEST(WindowsFileSystem, AReadOnlyFileIsRefusedAndStaysAsItWas) {
+    test::TempDir dir;
+    const std::string single = dir / "single.smf";
+    const std::string linked = dir / "linked.smf";
+    for (const std::string& path : {single, linked})
+        test::WriteBytes(path, "older");
+    ASSERT_TRUE(
+        CreateHardLinkW(PathFromUtf8(dir / "link.smf").c_str(), PathFromUtf8(linked).c_str(), nullptr));
+    for (const std::string& path : {single, linked}) {
+        SetAttributes(path, FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(WriteFileAtomically(path, "newer").fault, "Permission denied") << path;
+        EXPECT_EQ(test::ReadBytes(path), "older");
+        EXPECT_NE(Attributes(path) & FILE_ATTRIBUTE_READONLY, 0U);
+        SetAttributes(path, FILE_ATTRIBUTE_NORMAL); // so that the folder can go
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"link.smf", "linked.smf", "single.smf"}));
+}
+
+TEST(WindowsFileSystem, AReplacedFileKeepsItsAttributesAndANewOneHasNone) {
+    test::TempDir dir;
+    const std::string path = dir / "model.smf";
+    test::WriteBytes(path, "older");
+    constexpr DWORD kSet = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    SetAttributes(path, kSet);
+    EXPECT_TRUE(WriteFileAtomically(path, "newer"));
+    EXPECT_EQ(test::ReadBytes(path), "newer");
+    EXPECT_EQ(Attributes(path) & kSet, kSet);
+
+    EXPECT_TRUE(WriteFileAtomically(dir / "new.smf", "new"));
+    EXPECT_EQ(Attributes(dir / "new.smf") & (kSet | FILE_ATTRIBUTE_READONLY), 0U);
+}
+
+TEST(WindowsFileSystem, HardLinksStayTogether) {
+    test::TempDir dir;
+    const std::string path = dir / "one.smf";
+    test::WriteBytes(path, "older");
+    ASSERT_TRUE(CreateHardLinkW(PathFromUtf8(dir / "two.smf").c_str(), PathFromUtf8(path).c_str(), nullptr));
+    EXPECT_TRUE(WriteFileAtomically(path, "newer, and longer than before"));
+    EXPECT_TRUE(WriteFileAtomically(path, "newer"));
+    EXPECT_EQ(test::ReadBytes(dir / "two.smf"), "newer");
+    std::error_code ec;
+    EXPECT_EQ(file_system::Inspect(PathFromUtf8(path), ec).linkCount, 2U);
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"one.smf", "two.smf"}));
+}
+#endif
+
+} // namespace
+} // namespace quorvel
