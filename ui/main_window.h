@@ -12,6 +12,7 @@
 
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
+#include "platform/qt_twips.h"
 #include "platform/settings_store.h"
 #include "ui/app_state.h"
 #include "ui/panel_host.h"
@@ -48,6 +49,8 @@ public:
 
     // The window's outer height in twips, as the toolbar style sets it.
     int OuterHeightTwips() const { return m_outerHeight; }
+    // How the window turns its twips into pixels, at the system font it was made with.
+    const TwipsScale& Twips() const { return m_twips; }
 
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -60,9 +63,9 @@ private:
     void Unload();
 
     void BuildMenus();
-    void BuildToolbar();
-    void BuildPanels();
-    void FitToolbarButtons();
+    void BuildToolbar(TwipsLayout& layout);
+    void BuildPanels(TwipsLayout& layout);
+    void SizeToolbarButtons(int height);
 
     void ApplyToolbarStyle(int style);
     void ModeSwitch(int mode);
@@ -84,6 +87,7 @@ private:
     AppState m_state;
     bool m_unloaded = false;
     int m_outerHeight = 0;
+    TwipsScale m_twips;
 
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;

@@ -6,62 +6,37 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <algorithm>
 
 #include "model/read_file.h"
+#include "operations/output_names.h"
+#include "operations/path_names.h"
 #include "platform/message.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
-#include "ui/window_layout.h"
 
 namespace quorvel {
 
-void PlaceFitted(QWidget* widget, int left, int top, int width, int height) {
-    const QSize hint = widget->sizeHint();
-    const int w = std::max(Px(width), hint.width());
-    const int h = std::max(Px(height), hint.height());
-    const int y = Px(top) - (h - Px(height)) / 2;
-    widget->setGeometry(Px(left), y, w, h);
-}
-
-void KeepInside(QWidget* frame) {
-    std::vector<QWidget*> controls;
-    int overflow = 0;
-    int left = frame->width();
-    for (QObject* child : frame->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget == nullptr || widget->isWindow())
-            continue;
-        controls.push_back(widget);
-        overflow = std::max(overflow, widget->geometry().right() + 1 - frame->width());
-        left = std::min(left, widget->x());
-    }
-    if (overflow <= 0)
-        return;
-    // The controls move together, so that they stay aligned with each other.
-    const int shift = std::min(overflow, left);
-    for (QWidget* widget : controls)
-        widget->move(widget->x() - shift, widget->y());
-    frame->resize(frame->width() + overflow - shift, frame->height());
-}
-
 QFont PanelFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    return font;
+    return DesignFont(9.75);
 }
 
 void MakeValueLabel(QLabel* label) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setLineWidth(1);
     label->setAlignment(Qt::AlignCenter);
+}
+
+void ShowFileName(QLabel* label, const std::string& path) {
+    const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
+    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, TextRect(label).width()));
+    label->setToolTip(path.empty() ? QString() : DisplayText(path));
+    // A screen reader reads the name whole.
+    label->setAccessibleName(name);
 }
 
 void MakeListCombo(QComboBox* combo) {
@@ -105,7 +80,6 @@ DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame_%1").arg(index));
     setFrameStyle(QFrame::Box | QFrame::Sunken); // the etched line of a captionless frame
     setAcceptDrops(true);
-    resize(Px(kPanelWidth), Px(kPanelHeight));
 }
 
 void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
@@ -126,11 +100,11 @@ void DropPanel::dropEvent(QDropEvent* event) {
     Dropped(paths);
 }
 
-std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name) {
+std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, TwipsLayout& layout) {
     std::array<QPushButton*, 2> buttons{new QPushButton(QStringLiteral("..."), this),
                                         new QPushButton(QStringLiteral("Save"), this)};
-    PlaceTwips(buttons[0], 3525, 360, 300, 240);
-    PlaceTwips(buttons[1], 2280, 3240, 1215, 495);
+    layout.Place(buttons[0], {3525, 360, 300, 240});
+    layout.Place(buttons[1], {2280, 3240, 1215, 495});
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));

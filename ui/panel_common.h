@@ -1,5 +1,5 @@
-// Pieces the five panels share: placing controls by twips, the panel font, option pairs that
-// can stand with neither selected, file drops, and the open step of the single-file panels.
+// Pieces the five panels share: the panel font, option pairs that can stand with neither
+// selected, file drops, and the open step of the single-file panels.
 #pragma once
 
 #include <QButtonGroup>
@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,20 +24,19 @@ class QLabel;
 
 namespace quorvel {
 
-// PlaceTwips, but a control whose text needs more room at the platform's font than the twips
-// give it grows to its size hint: taller about the same centre line, wider to the right.
-void PlaceFitted(QWidget* widget, int left, int top, int width, int height);
+// The most entries a frame or part list can have: its count is a signed 16-bit number.
+inline constexpr std::size_t kMostEntries = std::numeric_limits<std::int16_t>::max();
 
-// A borderless frame holds its controls at their twips places where the platform's font lets
-// them; when one has grown past the frame's right edge they all move left, into the frame's
-// margin, and the frame grows only by what is still missing.
-void KeepInside(QWidget* frame);
-
-// "MS Sans Serif" at 9.75 points: the platform's sans-serif at that size.
+// The font of the panel labels and of the Extract options, "MS Sans Serif" at 9.75 points in a
+// window of 8.25: the system font, larger by as much.
 QFont PanelFont();
 
 // A label with the single sunken border and centred text of the file-name and value labels.
 void MakeValueLabel(QLabel* label);
+
+// Shows in a value label the name of the file at path, shortened in its middle with "…" where
+// the label is too narrow for it, and the whole path in its tooltip. No path shows "*.SMF".
+void ShowFileName(QLabel* label, const std::string& path);
 
 // A combo box whose text can stand apart from its entries (a summary, a typed name): typing
 // adds no entry and completes nothing.
@@ -81,7 +82,7 @@ public:
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,
     // named name_0 and name_1. A click goes to CmdClick with the button's index.
-    std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name);
+    std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name, TwipsLayout& layout);
     // The buttons' handler: 0 opens a file, 1 saves.
     void CmdClick(int index);
 

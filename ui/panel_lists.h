@@ -17,7 +17,7 @@ class ListPanel final : public DropPanel {
 public:
     enum class Kind { Ani, Merge };
 
-    ListPanel(Kind kind, PanelHost& host, QWidget* parent);
+    ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* parent);
 
     // ClearAniList / ClearMergeList: list box, name box and the file list itself.
     void Reset();

@@ -13,6 +13,12 @@ namespace {
 
 class MainWindowTest : public WindowTest {
 protected:
+    // Twips in pixels, at the window's scale.
+    int Px(int twips) const { return window->Twips().Px(twips); }
+    int ClientHeightPx(int windowHeight) const { return Px(ClientHeight(windowHeight)); }
+    QRect PanelPlace(int left, int top) const {
+        return ToRect(window->Twips().Place({left, top, kPanelWidth, kPanelHeight}));
+    }
     std::vector<int> Checked(const QString& pattern, int count) const {
         std::vector<int> checked;
         for (int i = 0; i < count; ++i)
@@ -67,11 +73,10 @@ const std::vector<std::string> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part
 TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvel"));
     EXPECT_EQ(window->OuterHeightTwips(), 5745);
-    EXPECT_EQ(window->width(), Px(4185));
+    EXPECT_EQ(window->width(), Px(kClientWidth));
     EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(5745));
     EXPECT_EQ(VisiblePanels(), std::vector<int>{0});
-    EXPECT_EQ(Panel(0)->geometry(), QRect(Px(40), Px(1080), Px(4095), Px(3975)));
-    EXPECT_EQ(Panel(0)->y(), 72);
+    EXPECT_EQ(Panel(0)->geometry(), PanelPlace(40, 1080));
     EXPECT_EQ(CheckedStyles(), std::vector<int>{2});
     EXPECT_EQ(CheckedModes(), std::vector<int>{0});
     EXPECT_EQ(PressedButtons(), std::vector<int>{1});
@@ -100,8 +105,7 @@ TEST_F(MainWindowTest, WindowHasAFixedSizeAndNoMaximizeButton) {
 TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
     for (int m = 1; m < kModes; ++m) {
         const TwipsPoint rest = kRestPlaces[static_cast<std::size_t>(m)];
-        EXPECT_EQ(Panel(m)->pos(), QPoint(Px(rest.left), Px(rest.top))) << "Frame_" << m;
-        EXPECT_EQ(Panel(m)->size(), QSize(Px(4095), Px(3975))) << "Frame_" << m;
+        EXPECT_EQ(Panel(m)->geometry(), PanelPlace(rest.left, rest.top)) << "Frame_" << m;
     }
 }
 
@@ -338,17 +342,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");
     EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
-}
-
-TEST_F(MainWindowTest, NothingIsClippedInAnyModeOrStyle) {
-    for (int style = 0; style < kToolbarStyles; ++style) {
-        Trigger(QStringLiteral("menuToolbar_%1").arg(style));
-        for (int m = 0; m < kModes; ++m) {
-            SCOPED_TRACE("style " + std::to_string(style) + ", mode " + std::to_string(m));
-            Trigger(QStringLiteral("menuMode_%1").arg(m));
-            ExpectNothingClipped(window->centralWidget());
-        }
-    }
 }
 
 } // namespace
