@@ -1,5 +1,6 @@
 // The Format panel: open, statistics, Save and its naming, read faults, drops.
 #include "model/read_file.h"
+#include "platform/qt_twips.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace quorvel::test {
@@ -73,6 +74,24 @@ TEST_F(FormatPanelTest, SaveNamesTheCopyAfterTheTitleBesideTheModel) {
         EXPECT_EQ(copy.model.parts.size(), 1U) << output;
         EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text().toStdString(), title) << "Save changes nothing";
     }
+}
+
+TEST_F(FormatPanelTest, ALongFileNameIsShortenedInTheMiddleAndSavedWhole) {
+    const std::string name = "a model whose name is far too long for the label.smf";
+    const std::string path = Model(name, {{"Body"}});
+    OpenIn(QStringLiteral("cmdFormat_0"), path);
+    const QLabel* title = Label(QStringLiteral("lblStats_0"));
+    const QString shown = title->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("a model")) && shown.endsWith(QStringLiteral("label.smf")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), TextRect(title).width());
+    EXPECT_EQ(title->toolTip().toStdString(), path);
+    EXPECT_EQ(title->accessibleName().toStdString(), name);
+
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Saved as : Newamodelwhosenameisfartoolongforthelabel.smf !",
+                                                "Done", MessageIcon::Information}}));
 }
 
 TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
