@@ -8,6 +8,7 @@
 #include "decimal/form_decimal.h"
 #include "fixer/form_fix.h"
 #include "tests/decimal/fake_regional_settings.h"
+#include "tests/support/desktop_look.h"
 #include "tests/support/fit_check.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/about_box.h"
@@ -17,22 +18,6 @@
 
 namespace quorvel::test {
 namespace {
-
-// The system font at a size, for the windows made while it is in force.
-class SystemFont {
-public:
-    explicit SystemFont(double points) : m_before(QApplication::font()) {
-        QFont font = m_before;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-    }
-    ~SystemFont() { QApplication::setFont(m_before); }
-    SystemFont(const SystemFont&) = delete;
-    SystemFont& operator=(const SystemFont&) = delete;
-
-private:
-    QFont m_before;
-};
 
 std::string Setting(double points) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -50,7 +35,7 @@ QWidget* OpenTopLevel(const char* className) {
 
 class FitTest : public WindowTest, public ::testing::WithParamInterface<double> {
 protected:
-    FitTest() : m_font(GetParam()) { Restart(); }
+    FitTest() : m_look(Look{GetParam()}) { Restart(); }
 
     void ExpectWindowFits(const char* state) {
         SCOPED_TRACE(std::string(state) + " at " + Setting(GetParam()));
@@ -59,7 +44,7 @@ protected:
     }
 
 private:
-    SystemFont m_font;
+    DesktopLook m_look;
 };
 
 TEST_P(FitTest, MainWindowInEveryToolbarStyleAndMode) {

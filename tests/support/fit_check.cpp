@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt_twips.h"
+
 namespace quorvel::test {
 
 namespace {
@@ -52,105 +54,20 @@ void ExpectRoom(const QWidget* control, const QString& text, const QRect& room, 
         << " pixels down, the control has " << room.height();
 }
 
-// Where a label draws its text: inside its frame and margin, and past its indent on the side
-// it is aligned to.
-QRect LabelTextRect(const QLabel* label) {
-    QRect rect =
-        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    int indent = label->indent();
-    if (indent < 0 && label->frameWidth() > 0)
-        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label->margin();
-    if (indent > 0) {
-        const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
-        if (align & Qt::AlignLeft)
-            rect.setLeft(rect.left() + indent);
-        if (align & Qt::AlignRight)
-            rect.setRight(rect.right() - indent);
-        if (align & Qt::AlignTop)
-            rect.setTop(rect.top() + indent);
-        if (align & Qt::AlignBottom)
-            rect.setBottom(rect.bottom() - indent);
-    }
-    return rect;
-}
-
-void CheckLabel(const QLabel* label) {
-    if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
-        return;
-    const QRect room = LabelTextRect(label);
-    const QFontMetrics metrics = label->fontMetrics();
-    if (label->wordWrap()) {
-        const QRect needed = metrics.boundingRect(
-            room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
-        ExpectRoom(label, label->text(), room, needed.size());
-    } else {
-        ExpectRoom(label, label->text(), room, LineSize(metrics, label->text()));
-    }
-}
-
-QStyleOptionButton ButtonOption(const QAbstractButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
-        if (push->isDefault())
-            option.features |= QStyleOptionButton::DefaultButton;
-        if (push->autoDefault())
-            option.features |= QStyleOptionButton::AutoDefaultButton;
-        if (push->isFlat())
-            option.features |= QStyleOptionButton::Flat;
-    }
-    if (button->isChecked())
-        option.state |= QStyle::State_On;
-    return option;
-}
-
-void CheckButton(const QAbstractButton* button, QStyle::SubElement contents) {
-    if (button->text().isEmpty())
-        return;
-    const QStyleOptionButton option = ButtonOption(button);
-    const QRect room = button->style()->subElementRect(contents, &option, button);
-    ExpectRoom(button, button->text(), room, LineSize(button->fontMetrics(), button->text()));
-}
-
-// Where a text box draws its text: inside its frame and text margins, two pixels in from each
-// side as the box keeps them.
-QRect LineEditTextRect(const QLineEdit* box) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->contentsRect();
-    option.lineWidth =
-        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    const QRect contents = box->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
-                               .marginsRemoved(box->textMargins());
-    constexpr int kSideMargin = 2;
-    return contents.adjusted(kSideMargin, 0, -kSideMargin, 0);
-}
-
-void CheckLineEdit(const QLineEdit* box, const QString& text) {
+// A control's own text against the place its style draws it in.
+void CheckOwnText(const QWidget* control) {
+    const QString text = OwnText(control);
     if (text.isEmpty())
         return;
-    ExpectRoom(box, text, LineEditTextRect(box), LineSize(box->fontMetrics(), text));
-}
-
-void CheckCombo(const QComboBox* combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    option.frame = combo->hasFrame();
-    option.currentText = combo->currentText();
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    if (const QLineEdit* edit = combo->lineEdit()) {
-        EXPECT_TRUE(combo->rect().contains(edit->geometry())) << PathOf(combo) << ": its text box sticks out";
-        CheckLineEdit(edit, combo->currentText());
-    } else if (!combo->currentText().isEmpty()) {
-        ExpectRoom(combo, combo->currentText(), field, LineSize(combo->fontMetrics(), combo->currentText()));
+    const QRect room = TextRect(control);
+    const QFontMetrics metrics = control->fontMetrics();
+    const auto* label = qobject_cast<const QLabel*>(control);
+    if (label != nullptr && label->wordWrap()) {
+        const QRect needed =
+            metrics.boundingRect(room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, text);
+        ExpectRoom(control, text, room, needed.size());
+    } else {
+        ExpectRoom(control, text, room, LineSize(metrics, text));
     }
 }
 
@@ -172,36 +89,18 @@ void CheckGroupTitle(const QGroupBox* box) {
     ExpectRoom(box, box->title(), title, box->fontMetrics().boundingRect(box->title()).size());
 }
 
-// Where a toolbar button draws its picture and its caption, as the common style lays them out.
-void CheckToolButton(const QToolButton* button) {
+// A toolbar button's picture in the room its style leaves it: over the caption, or alone.
+void CheckToolButtonImage(const QToolButton* button) {
+    if (button->icon().isNull() || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return;
     QStyleOptionToolButton option;
     option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    option.toolButtonStyle = button->toolButtonStyle();
-    option.subControls = QStyle::SC_ToolButton;
-    const QStyle* style = button->style();
-    const QRect face = style->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, button);
-    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
-    const QRect label = face.adjusted(frame, frame, -frame, -frame);
-    const bool picture = !button->icon().isNull() && option.toolButtonStyle != Qt::ToolButtonTextOnly;
-    const bool caption = !button->text().isEmpty() && option.toolButtonStyle != Qt::ToolButtonIconOnly;
-    QRect textRoom = label;
-    if (picture) {
-        const QSize image = button->iconSize();
-        if (caption && option.toolButtonStyle == Qt::ToolButtonTextUnderIcon) {
-            constexpr int kImageGap = 4; // below the picture, as the style keeps it
-            EXPECT_LE(image.height() + kImageGap, label.height())
-                << PathOf(button) << ": no room for its picture";
-            textRoom = label.adjusted(0, image.height() + kImageGap - 1, 0, -1);
-        } else {
-            EXPECT_LE(image.height(), label.height()) << PathOf(button) << ": no room for its picture";
-        }
-        EXPECT_LE(image.width(), label.width()) << PathOf(button) << ": no room for its picture";
-    }
-    if (caption)
-        ExpectRoom(button, button->text(), textRoom, LineSize(button->fontMetrics(), button->text()));
+    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    QRect room = button->rect().adjusted(frame, frame, -frame, -frame);
+    if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !button->text().isEmpty())
+        room.setBottom(TextRect(button).top());
+    EXPECT_LE(button->iconSize().width(), room.width()) << PathOf(button) << ": no room for its picture";
+    EXPECT_LE(button->iconSize().height(), room.height()) << PathOf(button) << ": no room for its picture";
 }
 
 void CheckRows(const QListView* view) {
@@ -219,22 +118,14 @@ void CheckRows(const QListView* view) {
 }
 
 void CheckText(const QWidget* control) {
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        CheckLabel(label);
-    else if (const auto* option = qobject_cast<const QRadioButton*>(control))
-        CheckButton(option, QStyle::SE_RadioButtonContents);
-    else if (const auto* push = qobject_cast<const QPushButton*>(control))
-        CheckButton(push, QStyle::SE_PushButtonContents);
-    else if (const auto* tool = qobject_cast<const QToolButton*>(control))
-        CheckToolButton(tool);
-    else if (const auto* box = qobject_cast<const QLineEdit*>(control))
-        CheckLineEdit(box, box->text());
-    else if (const auto* combo = qobject_cast<const QComboBox*>(control))
-        CheckCombo(combo);
-    else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+    if (const auto* group = qobject_cast<const QGroupBox*>(control))
         CheckGroupTitle(group);
     else if (const auto* list = qobject_cast<const QListView*>(control))
         CheckRows(list);
+    else if (!TextRect(control).isNull())
+        CheckOwnText(control);
+    if (const auto* tool = qobject_cast<const QToolButton*>(control))
+        CheckToolButtonImage(tool);
 }
 
 // Controls that draw their insides themselves: what lies in them is theirs, not ours.
