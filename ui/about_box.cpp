@@ -47,13 +47,6 @@ QPixmap ProgramIcon(int size, qreal pixelRatio) {
 // The title in large bold type, as large against the system font as against the design's.
 constexpr double kTitlePoints = 14.5;
 
-QLabel* BlackLabel(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
@@ -66,7 +59,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     picIcon->setObjectName(QStringLiteral("picIcon"));
     layout.Place(picIcon, {240, 240, 540, 540});
 
-    auto* lblTitle = BlackLabel(new QLabel(ApplicationTitle(), this));
+    auto* lblTitle = new QLabel(ApplicationTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(DesignFont(kTitlePoints, true));
     lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -76,7 +69,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     layout.Place(lblVersion, {1050, 780, 2556, 225});
 
-    auto* lblDescription = BlackLabel(new QLabel(FileDescription(), this));
+    auto* lblDescription = new QLabel(FileDescription(), this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/desktop_look.h"
 #include "ui/about_box.h"
 
 namespace quorvel::test {
@@ -45,8 +46,6 @@ TEST(FrmAbout, IsASmallToolWindow) {
     EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(box->isModal());
 
-    EXPECT_EQ(Find<QLabel>(box, "lblTitle")->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(Find<QLabel>(box, "lblDescription")->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_TRUE(Find<QPushButton>(box, "cmdOK")->isDefault());
 
     const QLabel* picIcon = Find<QLabel>(box, "picIcon");
@@ -55,6 +54,16 @@ TEST(FrmAbout, IsASmallToolWindow) {
     const QPixmap picture = picIcon->pixmap();
     ASSERT_FALSE(picture.isNull()) << "the program icon is missing from the resources";
     EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(side, side));
+    delete box.data();
+}
+
+TEST(FrmAbout, TakesItsColoursFromThePalette) {
+    const DesktopLook dark(Look{9, Palette::Dark});
+    QPointer<FrmAbout> box = ShowAbout();
+    for (const char* name : {"lblTitle", "lblVersion", "lblDescription"})
+        EXPECT_EQ(Find<QLabel>(box, name)->palette().color(QPalette::WindowText),
+                  DarkPalette().color(QPalette::WindowText))
+            << name;
     delete box.data();
 }
 

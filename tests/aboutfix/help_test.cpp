@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -191,6 +192,22 @@ TEST(FindHelpFolder, LooksInTheBuildTreeThenTheInstalledTreeThenBesideTheProgram
     // A folder without the overview does not count.
     fs::remove(places[0] / "00overview.html");
     EXPECT_EQ(QDir(FindHelpFolder(Q(program))), QDir(Q(places[1])));
+}
+
+// The pages take their colours from the palette, light or dark, as the help window gives it:
+// a colour of their own could stand unreadable on the other kind.
+TEST(HelpPages, SetNoColourOfTheirOwn) {
+    const QRegularExpression colour(QStringLiteral("color|background|<font"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(QUORVEL_HELP_SOURCE)) {
+        const std::string text = ReadBytes(entry.path().string());
+        ++pages;
+        const QRegularExpressionMatch found = colour.match(QString::fromStdString(text));
+        EXPECT_FALSE(found.hasMatch())
+            << entry.path().filename() << " sets a colour: \"" << found.captured().toStdString() << "\"";
+    }
+    EXPECT_GT(pages, 1);
 }
 
 } // namespace
