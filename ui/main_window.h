@@ -23,6 +23,7 @@ class QStyle;
 
 namespace quorvel {
 
+class DropPanel;
 class FormatPanel;
 class RipPanel;
 class StripPanel;
@@ -52,6 +53,9 @@ public:
     // How the window turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }
 
+    // The HTML help pages that Help and F1 open, in place of the program's own.
+    void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
+
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -74,6 +78,11 @@ private:
     void ShowFixer();
     void ShowAbout();
     void ShowHelp();
+    void ShowModeHelp();
+    void ShowHelpAt(const QString& topic);
+    // Ctrl+O and Ctrl+S: the current panel's "..." (Add in the list panels) and its "Save".
+    void OpenCommand();
+    void SaveCommand();
     void Exit();
     // Brings a window up once; later calls only raise it.
     void ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make);
@@ -88,6 +97,7 @@ private:
     bool m_unloaded = false;
     int m_outerHeight = 0;
     TwipsScale m_twips;
+    QString m_helpFolder;
 
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -95,7 +105,7 @@ private:
     std::array<QAction*, kModes> m_buttons{}; // Toolbar buttons 1 to 5
     std::array<QAction*, kToolbarStyles> m_menuToolbar{};
     std::array<QAction*, kModes> m_menuMode{};
-    std::array<QWidget*, kModes> m_frames{};
+    std::array<DropPanel*, kModes> m_frames{};
 
     FormatPanel* m_format = nullptr;
     RipPanel* m_rip = nullptr;

@@ -50,6 +50,11 @@ void MakeNameBox(QLineEdit* box) {
     box->setAcceptDrops(false);
 }
 
+void SetTabOrder(const std::vector<QWidget*>& order) {
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 void ClearOptions(QButtonGroup& group) {
     // An exclusive group refuses to uncheck its checked button.
     group.setExclusive(false);
@@ -105,6 +110,8 @@ std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, Twi
                                         new QPushButton(QStringLiteral("Save"), this)};
     layout.Place(buttons[0], {3525, 360, 300, 240});
     layout.Place(buttons[1], {2280, 3240, 1215, 495});
+    m_open = buttons[0];
+    m_save = buttons[1];
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));

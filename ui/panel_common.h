@@ -16,6 +16,7 @@
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,10 @@ void MakeListCombo(QComboBox* combo);
 // A text box of a panel; a file dropped on it opens in the panel rather than pasting a path.
 void MakeNameBox(QLineEdit* box);
 
+// Tab goes through the controls in this order: as they stand on screen, top to bottom and left
+// to right, whatever the order in which they were made.
+void SetTabOrder(const std::vector<QWidget*>& order);
+
 // An exclusive pair of options that can also be left with none selected.
 void ClearOptions(QButtonGroup& group);
 
@@ -59,6 +64,10 @@ class DropPanel : public QFrame {
     Q_OBJECT
 public:
     DropPanel(int index, QWidget* parent);
+
+    // The button that brings files in ("..." or "Add") and the one that saves.
+    virtual QAbstractButton* OpenButton() const = 0;
+    virtual QAbstractButton* SaveButton() const = 0;
 
 protected:
     // Whether the panel takes these files, and what it does with them.
@@ -78,6 +87,9 @@ class ModelPanel : public DropPanel {
     Q_OBJECT
 public:
     ModelPanel(int index, PanelHost& host, QWidget* parent) : DropPanel(index, parent), m_host(host) {}
+
+    QAbstractButton* OpenButton() const override { return m_open; }
+    QAbstractButton* SaveButton() const override { return m_save; }
 
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,
@@ -105,6 +117,8 @@ private:
     void Read(const std::string& path);
 
     SmfModel m_none;
+    QAbstractButton* m_open = nullptr;
+    QAbstractButton* m_save = nullptr;
 };
 
 // Text of the program's own (or a model's) bytes, for the screen.

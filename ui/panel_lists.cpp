@@ -84,6 +84,11 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
         connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
         m_buttons.push_back(button);
     }
+    // The list, the buttons beside it, then the name box and Save on the bottom row.
+    std::vector<QWidget*> order{m_list};
+    order.insert(order.end(), m_buttons.begin(), m_buttons.end() - 1);
+    order.insert(order.end(), {m_name, m_buttons.back()});
+    SetTabOrder(order);
 }
 
 FileList& ListPanel::Files() const {

@@ -19,6 +19,9 @@ public:
 
     ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* parent);
 
+    QAbstractButton* OpenButton() const override { return m_buttons.front(); }
+    QAbstractButton* SaveButton() const override { return m_buttons.back(); }
+
     // ClearAniList / ClearMergeList: list box, name box and the file list itself.
     void Reset();
 

@@ -61,6 +61,7 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
     layout.Place(m_txtRip, {1515, 2800, 2000, 285});
 
     m_cmdRip = MakeOpenAndSave(QStringLiteral("cmdRip"), layout);
+    SetTabOrder({m_cmdRip[0], m_comboRip, m_optRip[0], m_optRip[1], m_txtRip, m_cmdRip[1]});
 }
 
 void RipPanel::Show(const std::string& path) {

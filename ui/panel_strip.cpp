@@ -77,6 +77,8 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
     layout.Place(m_txtStrip, {1515, 2800, 2000, 285});
 
     m_cmdStrip = MakeOpenAndSave(QStringLiteral("cmdStrip"), layout);
+    SetTabOrder({m_cmdStrip[0], m_comboStrip, m_optStrip[0], m_optStrip[1], m_optPartName[0],
+                 m_optPartName[1], m_txtStrip, m_cmdStrip[1]});
 }
 
 void StripPanel::Show(const std::string& path) {

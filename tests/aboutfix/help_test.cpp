@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -126,6 +127,32 @@ TEST_F(HelpTest, AClosedWindowOpensAnewOnContents) {
     ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
     EXPECT_NE(OpenWindow("helpWindow"), nullptr);
 }
+
+TEST_F(HelpTest, ATopicOpensAtItsPageWithHomeAtTheOverview) {
+    ASSERT_TRUE(ShowHelpTopic(&mainWindow, Q(help.path()), QStringLiteral("fixer.html")));
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "fixer.html"));
+    Press("helpHome");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+    EXPECT_FALSE(ShowHelpTopic(&mainWindow, Q(help.path()), QStringLiteral("none.html")));
+}
+
+class HelpKey : public HelpTest, public ::testing::WithParamInterface<QKeySequence> {};
+
+TEST_P(HelpKey, ClosesTheHelpWindow) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    QPointer<QWidget> window = OpenWindow("helpWindow");
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, GetParam());
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpKey,
+                         ::testing::Values(QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)),
+                         [](const ::testing::TestParamInfo<QKeySequence>& each) {
+                             return each.param[0].key() == Qt::Key_Escape ? std::string("Escape")
+                                                                          : std::string("CtrlW");
+                         });
 
 struct MissingHelp {
     const char* name;

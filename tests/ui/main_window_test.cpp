@@ -1,9 +1,11 @@
 // frmProj itself: startup, menus, toolbar styles, mode switches, Close, Exit, restart.
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/window_layout.h"
@@ -109,22 +111,22 @@ TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
     }
 }
 
-TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
-    const std::vector<std::pair<const char*, const char*>> items{{"menuPrefs", "Preferences"},
-                                                                 {"menuFix", "Fix"},
-                                                                 {"menuClose", "Close"},
-                                                                 {"menuExit", "Exit"},
-                                                                 {"menuToolbar_0", "Icons"},
-                                                                 {"menuToolbar_1", "Text"},
-                                                                 {"menuToolbar_2", "Icons && Text"},
-                                                                 {"menuToolbar_3", "No Toolbar"},
-                                                                 {"menuMode_0", "Format"},
-                                                                 {"menuMode_1", "Ani-rip"},
-                                                                 {"menuMode_2", "Ani-mate"},
-                                                                 {"menuMode_3", "Part-strip"},
-                                                                 {"menuMode_4", "Part-mate"},
-                                                                 {"menuContents", "Contents"},
-                                                                 {"menuAbout", "About"}};
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
+    const std::vector<std::pair<const char*, const char*>> items{{"menuPrefs", "&Preferences"},
+                                                                 {"menuFix", "&Fix"},
+                                                                 {"menuClose", "&Close"},
+                                                                 {"menuExit", "E&xit"},
+                                                                 {"menuToolbar_0", "&Icons"},
+                                                                 {"menuToolbar_1", "&Text"},
+                                                                 {"menuToolbar_2", "Icons && Te&xt"},
+                                                                 {"menuToolbar_3", "&No Toolbar"},
+                                                                 {"menuMode_0", "&Format"},
+                                                                 {"menuMode_1", "Ani-&rip"},
+                                                                 {"menuMode_2", "&Ani-mate"},
+                                                                 {"menuMode_3", "Part-&strip"},
+                                                                 {"menuMode_4", "&Part-mate"},
+                                                                 {"menuContents", "&Contents"},
+                                                                 {"menuAbout", "&About"}};
     for (const auto& [name, caption] : items)
         EXPECT_EQ(Action(QString::fromLatin1(name))->text().toStdString(), caption) << name;
     // The doubled ampersand shows as one.
@@ -133,8 +135,32 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
     std::vector<std::string> titles;
     for (const QAction* menu : window->menuBar()->actions())
         titles.push_back(menu->menu()->objectName().toStdString() + " " + menu->text().toStdString());
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"menuFile File", "menuView View", "menuTask Mode", "menuHelp Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"menuFile &File", "menuView &View", "menuTask &Mode",
+                                                "menuHelp &Help"}));
+
+    // In the menu bar and in each menu, every caption has an access key that no other shares.
+    std::vector<QList<QAction*>> rows{window->menuBar()->actions()};
+    for (const QAction* menu : window->menuBar()->actions())
+        rows.push_back(menu->menu()->actions());
+    for (const QList<QAction*>& row : rows) {
+        std::set<QString> keys;
+        for (const QAction* item : row) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no access key";
+            EXPECT_TRUE(keys.insert(key.toString()).second)
+                << item->text().toStdString() << " shares its key";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheViewAndModeMenusAreRadioGroups) {
+    for (const char* first : {"menuToolbar_0", "menuMode_0"}) {
+        const QActionGroup* group = Action(QString::fromLatin1(first))->actionGroup();
+        ASSERT_NE(group, nullptr) << first;
+        EXPECT_TRUE(group->isExclusive()) << first;
+        EXPECT_EQ(group->actions().size(),
+                  QLatin1String(first) == QLatin1String("menuMode_0") ? kModes : kToolbarStyles);
+    }
 }
 
 struct StyleCase {
