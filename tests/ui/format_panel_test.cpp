@@ -112,10 +112,10 @@ TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
 
     const std::string bad = dir / "bad.smf";
     WriteBytes(bad, CrLf({"C3DMODEL", "4", "2", "0,50.000000", "a", "0", "0", "10,1,5,0"}));
-    const ReadResult read = ReadModelFile(bad);
-    ASSERT_FALSE(read.ok());
     OpenIn(QStringLiteral("cmdFormat_0"), bad);
-    EXPECT_EQ(TakeMessages(), Messages({Message{read.fault, "Source read error", MessageIcon::Information}}));
+    // The reader's text, then where it stopped, as the command line tells it.
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\n" + bad + ", line 8",
+                                                "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Stats(), before);
 
     Save();
