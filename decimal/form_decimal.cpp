@@ -119,6 +119,12 @@ void FormDecimal::BuildControls() {
     m_customSet = NewCustomBox(m_frame2, QStringLiteral("CustomSet"));
     m_command2 = NewCommand(m_frame2, QStringLiteral("Command2"), QStringLiteral("Set"));
 
+    // The two "Custom" options read alike; their names tell them apart.
+    m_option1[1]->setAccessibleName(QStringLiteral("Save a custom separator"));
+    m_customSave->setAccessibleName(QStringLiteral("Custom separator to save"));
+    m_option2[3]->setAccessibleName(QStringLiteral("Set a custom separator"));
+    m_customSet->setAccessibleName(QStringLiteral("Custom separator to set"));
+
     // Each frame is one group of options; the groups carry the control indices.
     m_group1 = new QButtonGroup(this);
     for (int i = 0; i < static_cast<int>(m_option1.size()); ++i)
@@ -132,14 +138,11 @@ void FormDecimal::BuildControls() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(m_group1, &QButtonGroup::idClicked, this, [this](int index) {
-        if (index == static_cast<int>(SaveOption::Custom))
-            m_customSave->setFocus(Qt::OtherFocusReason);
-    });
-    connect(m_group2, &QButtonGroup::idClicked, this, [this](int index) {
-        if (index == static_cast<int>(SetOption::Custom))
-            m_customSet->setFocus(Qt::OtherFocusReason);
-    });
+    // Choosing a Custom option, however it is chosen, puts the focus in its box.
+    OnChosen(m_option1[static_cast<std::size_t>(SaveOption::Custom)],
+             [this] { m_customSave->setFocus(Qt::OtherFocusReason); });
+    OnChosen(m_option2[static_cast<std::size_t>(SetOption::Custom)],
+             [this] { m_customSet->setFocus(Qt::OtherFocusReason); });
     m_customSave->installEventFilter(this);
     m_customSet->installEventFilter(this);
     connect(m_command1, &QPushButton::clicked, this, &FormDecimal::OnSaveClicked);
@@ -226,6 +229,9 @@ void FormDecimal::Show(const HandlerOutcome& outcome) {
 void FormDecimal::ShowReset(const WindowReset& reset) {
     m_lblCurrent->setText(DisplayText(reset.current));
     m_lblSaved->setText(DisplayText(reset.saved));
+    // A separator alone means little when read out: the names say which one it is.
+    m_lblCurrent->setAccessibleName(QStringLiteral("Current separator %1").arg(m_lblCurrent->text()));
+    m_lblSaved->setAccessibleName(QStringLiteral("Saved separator %1").arg(m_lblSaved->text()));
     FitSeparator(m_lblCurrent, kCurrentPlace);
     FitSeparator(m_lblSaved, kSavedPlace);
     m_customSave->clear();

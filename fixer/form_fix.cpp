@@ -46,6 +46,8 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // Empty until a file is chosen; a screen reader says so.
+    m_label1->setAccessibleName(QStringLiteral("No file chosen"));
     m_label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_label1->setLineWidth(1);
     m_label1->setIndent(3);
@@ -68,6 +70,7 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
 
     m_progressBar1 = new QProgressBar(this);
     m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1->setAccessibleName(QStringLiteral("Lines converted"));
     m_progressBar1->setRange(0, 100);
     m_progressBar1->setValue(0);
     m_progressBar1->setTextVisible(false);
@@ -114,6 +117,7 @@ void FormFix::ShowTitle(const QString& title) {
     }
     m_label1->setFont(font);
     m_label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_label1->setAccessibleName(title);
 }
 
 void FormFix::Save() {

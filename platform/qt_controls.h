@@ -1,7 +1,9 @@
 // Controls that behave as the design's do, shared by every window of the programs.
 #pragma once
 
+#include <QAbstractButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace quorvel {
 
@@ -16,5 +18,10 @@ public:
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+// Runs chosen as the design's Click of an option: whenever the option turns on, by a click, a
+// key or an assistive tool that toggles it, and on a click on it while it is on already. Each
+// of these runs it once.
+void OnChosen(QAbstractButton* option, std::function<void()> chosen);
 
 } // namespace quorvel

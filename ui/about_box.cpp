@@ -57,6 +57,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setAccessibleName(QStringLiteral("Program icon"));
     layout.Place(picIcon, {240, 240, 540, 540});
 
     auto* lblTitle = new QLabel(ApplicationTitle(), this);

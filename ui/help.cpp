@@ -45,6 +45,7 @@ public:
 
         m_browser = new QTextBrowser(this);
         m_browser->setObjectName(QStringLiteral("helpBrowser"));
+        m_browser->setAccessibleName(QStringLiteral("Help page"));
         m_browser->setOpenExternalLinks(true);
 
         auto* buttons = new QHBoxLayout;

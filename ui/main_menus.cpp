@@ -34,6 +34,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const char* caption) {
 
 void FrmProj::BuildMenus() {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Menus"));
 
     // "&" marks a caption's access key; "&&" is one literal ampersand.
     QMenu* file = AddMenu(bar, "menuFile", "&File");
@@ -61,13 +62,13 @@ void FrmProj::BuildMenus() {
         m_menuToolbar[static_cast<std::size_t>(s)] = item;
     }
 
-    constexpr std::array<const char*, kModes> kModeNames{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
+    constexpr std::array<const char*, kModes> kModeItems{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
                                                          "&Part-mate"};
     QMenu* task = AddMenu(bar, "menuTask", "&Mode");
     auto* modes = new QActionGroup(task);
     for (int m = 0; m < kModes; ++m) {
         QAction* item =
-            AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeNames[static_cast<std::size_t>(m)]);
+            AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeItems[static_cast<std::size_t>(m)]);
         item->setCheckable(true);
         item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + m)));
         modes->addAction(item);

@@ -12,18 +12,22 @@ namespace quorvel {
 
 namespace {
 
+// The buttons' captions are the mode names.
 struct ModeButton {
-    const char* caption;
     const char* key;
     const char* icon;
 };
 constexpr std::array<ModeButton, kModes> kModeButtons{{
-    {"Format", "format", ":/icons/format.svg"},
-    {"Ani-rip", "rip", ":/icons/rip.svg"},
-    {"Ani-mate", "mate", ":/icons/mate.svg"},
-    {"Part-strip", "strip", ":/icons/strip.svg"},
-    {"Part-mate", "merge", ":/icons/merge.svg"},
+    {"format", ":/icons/format.svg"},
+    {"rip", ":/icons/rip.svg"},
+    {"mate", ":/icons/mate.svg"},
+    {"strip", ":/icons/strip.svg"},
+    {"merge", ":/icons/merge.svg"},
 }};
+
+QString Caption(int mode) {
+    return QString::fromLatin1(kModeNames[static_cast<std::size_t>(mode)]);
+}
 
 // The size of the images at the design's scale, to measure a button with.
 constexpr int kImageSize = 48;
@@ -57,16 +61,21 @@ void FrmProj::BuildToolbar(TwipsLayout& layout) {
     m_toolbar->setStyle(m_toolbarStyle.get());
     for (int i = 0; i < kModes; ++i) {
         const ModeButton& button = kModeButtons[static_cast<std::size_t>(i)];
-        auto* action = new QAction(QString::fromLatin1(button.caption), m_toolbar);
+        auto* action = new QAction(Caption(i), m_toolbar);
         action->setObjectName(QStringLiteral("Toolbar_%1").arg(i + 1));
         action->setData(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromLatin1(button.caption));
+        action->setToolTip(Caption(i));
         action->setIcon(QIcon(QString::fromLatin1(button.icon)));
         action->setCheckable(true);
         m_toolbar->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { ModeSwitch(i); });
+        // The button's state, not a click, is what tells: an assistive tool may toggle it.
+        connect(action, &QAction::toggled, this, [this, i](bool pressed) { ButtonToggled(i, pressed); });
         m_buttons[static_cast<std::size_t>(i)] = action;
+        // A button of the Icons style has no caption, but a screen reader still names it.
+        if (QWidget* widget = m_toolbar->widgetForAction(action))
+            widget->setAccessibleName(Caption(i));
     }
+    m_toolbar->setAccessibleName(QStringLiteral("Modes"));
 
     // The buttons are sized here rather than placed, so the room their captions need at the
     // system font is held for them: a caption across a fifth of the window, and under the
@@ -77,8 +86,8 @@ void FrmProj::BuildToolbar(TwipsLayout& layout) {
     probe->ensurePolished();
     const QFontMetrics metrics(probe->font());
     int widest = 0;
-    for (const ModeButton& button : kModeButtons)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(button.caption)));
+    for (int i = 0; i < kModes; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(Caption(i)));
     probe->setIconSize(QSize(kImageSize, kImageSize));
     struct Room {
         Qt::ToolButtonStyle look;
@@ -99,6 +108,15 @@ void FrmProj::BuildToolbar(TwipsLayout& layout) {
         if (room.caption)
             layout.Hold(kToolbarButtonWidth, widest + around.width() + 1);
     }
+}
+
+void FrmProj::ButtonToggled(int index, bool pressed) {
+    if (m_switching)
+        return; // the switch sets the buttons itself
+    // A button pressed switches to its mode. Let go, it was the current mode's: the switch to
+    // the same mode presses it again, as a click on the pressed button always has.
+    if (pressed || index == m_state.gMode)
+        ModeSwitch(index);
 }
 
 void FrmProj::SizeToolbarButtons(int height) {
@@ -124,7 +142,7 @@ void FrmProj::ApplyToolbarStyle(int style) {
         for (int i = 0; i < kModes; ++i) {
             const ModeButton& button = kModeButtons[static_cast<std::size_t>(i)];
             QAction* action = m_buttons[static_cast<std::size_t>(i)];
-            action->setText(style == 0 ? QString() : QString::fromLatin1(button.caption));
+            action->setText(style == 0 ? QString() : Caption(i));
             action->setIcon(style == 1 ? QIcon() : QIcon(QString::fromLatin1(button.icon)));
         }
         m_toolbar->setToolButtonStyle(buttonStyle);

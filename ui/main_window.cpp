@@ -78,10 +78,12 @@ void FrmProj::BuildPanels(TwipsLayout& layout) {
 }
 
 void FrmProj::ModeSwitch(int mode) {
+    m_switching = true;
     for (int i = 0; i < kModes; ++i) {
         m_menuMode[static_cast<std::size_t>(i)]->setChecked(i == mode);
         m_buttons[static_cast<std::size_t>(i)]->setChecked(i == mode);
     }
+    m_switching = false;
     LayoutPanels();
 
     const StyleLayout& layout = kStyleLayouts[static_cast<std::size_t>(m_state.gToolbarStyle)];

@@ -73,6 +73,8 @@ private:
 
     void ApplyToolbarStyle(int style);
     void ModeSwitch(int mode);
+    // The ButtonClick of the toolbar: a button pressed or let go, by a click or otherwise.
+    void ButtonToggled(int index, bool pressed);
 
     void ShowPreferences();
     void ShowFixer();
@@ -95,6 +97,7 @@ private:
 
     AppState m_state;
     bool m_unloaded = false;
+    bool m_switching = false;
     int m_outerHeight = 0;
     TwipsScale m_twips;
     QString m_helpFolder;

@@ -18,6 +18,7 @@
 #include "platform/message.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
+#include "ui/window_layout.h"
 
 namespace quorvel {
 
@@ -48,6 +49,11 @@ void MakeListCombo(QComboBox* combo) {
 
 void MakeNameBox(QLineEdit* box) {
     box->setAcceptDrops(false);
+}
+
+void LabelControl(QLabel* caption, QWidget* control) {
+    caption->setBuddy(control);
+    control->setAccessibleName(caption->text());
 }
 
 void SetTabOrder(const std::vector<QWidget*>& order) {
@@ -83,6 +89,7 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
 
 DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame_%1").arg(index));
+    setAccessibleName(QString::fromLatin1(kModeNames[static_cast<std::size_t>(index)]));
     setFrameStyle(QFrame::Box | QFrame::Sunken); // the etched line of a captionless frame
     setAcceptDrops(true);
 }
@@ -112,6 +119,10 @@ std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, Twi
     layout.Place(buttons[1], {2280, 3240, 1215, 495});
     m_open = buttons[0];
     m_save = buttons[1];
+    // "..." says nothing to a screen reader; its name says what it opens.
+    m_open->setAccessibleName(QStringLiteral("Open model file"));
+    m_open->setToolTip(QStringLiteral("Open model file (Ctrl+O)"));
+    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));

@@ -46,6 +46,10 @@ void MakeListCombo(QComboBox* combo);
 // A text box of a panel; a file dropped on it opens in the panel rather than pasting a path.
 void MakeNameBox(QLineEdit* box);
 
+// Makes caption the label of an input control beside it: its buddy, and the name a screen
+// reader reads for it (an editable combo box would read its text instead).
+void LabelControl(QLabel* caption, QWidget* control);
+
 // Tab goes through the controls in this order: as they stand on screen, top to bottom and left
 // to right, whatever the order in which they were made.
 void SetTabOrder(const std::vector<QWidget*>& order);

@@ -2,8 +2,8 @@
 
 #include "operations/format.h"
 #include "operations/output_names.h"
-#include "platform/qt_prompter.h"
 #include "operations/path_names.h"
+#include "platform/qt_prompter.h"
 
 namespace quorvel {
 
@@ -30,6 +30,7 @@ FormatPanel::FormatPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent)
         value->setFont(PanelFont());
         MakeValueLabel(value);
         layout.Place(value, {1515, 360 + 360 * k, 1995, 240});
+        caption->setBuddy(value);
         m_lblStats[at] = value;
     }
 

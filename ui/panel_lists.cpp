@@ -44,6 +44,7 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
 
     m_list = new QListWidget(this);
     m_list->setObjectName(ani ? QStringLiteral("ListAni") : QStringLiteral("ListMerge"));
+    m_list->setAccessibleName(ani ? QStringLiteral("Ani-mate files") : QStringLiteral("Part-mate files"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Drops go to the panel, which adds files the way Add does.
     m_list->setAcceptDrops(false);
@@ -56,6 +57,7 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
 
     m_name = new QLineEdit(DisplayText(kDefaultBaseName), this);
     m_name->setObjectName(ani ? QStringLiteral("txtAni") : QStringLiteral("txtMerge"));
+    m_name->setAccessibleName(QStringLiteral("Base Name"));
     MakeNameBox(m_name);
     layout.Place(m_name, {120, 3340, 2000, 285});
 
@@ -84,6 +86,8 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
         connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
         m_buttons.push_back(button);
     }
+    m_buttons.front()->setToolTip(QStringLiteral("Add files (Ctrl+O)"));
+    m_buttons.back()->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     // The list, the buttons beside it, then the name box and Save on the bottom row.
     std::vector<QWidget*> order{m_list};
     order.insert(order.end(), m_buttons.begin(), m_buttons.end() - 1);

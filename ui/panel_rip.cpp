@@ -51,7 +51,7 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
         option->setEnabled(false);
         layout.Place(option, {1515, 1320 + 360 * i, 1800, 240});
         m_optRipGroup.addButton(option, i);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptRipClick(i); });
+        OnChosen(option, [this, i] { OptRipClick(i); });
         m_optRip[static_cast<std::size_t>(i)] = option;
     }
 
@@ -61,6 +61,11 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
     layout.Place(m_txtRip, {1515, 2800, 2000, 285});
 
     m_cmdRip = MakeOpenAndSave(QStringLiteral("cmdRip"), layout);
+    // Each caption names the control beside it, for a screen reader.
+    m_lblRip[0]->setBuddy(m_lblFilerip);
+    LabelControl(m_lblRip[1], m_comboRip);
+    m_lblRip[2]->setBuddy(m_optRip[0]);
+    LabelControl(m_lblRip[3], m_txtRip);
     SetTabOrder({m_cmdRip[0], m_comboRip, m_optRip[0], m_optRip[1], m_txtRip, m_cmdRip[1]});
 }
 

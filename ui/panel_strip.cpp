@@ -51,13 +51,14 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
         option->setEnabled(false);
         layout.Place(option, {1515, 1320 + 360 * i, 1800, 240});
         m_optStripGroup.addButton(option, i);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptStripClick(i); });
+        OnChosen(option, [this, i] { OptStripClick(i); });
         m_optStrip[static_cast<std::size_t>(i)] = option;
     }
 
     m_frameStrip = new QFrame(this);
     m_frameStrip->setObjectName(QStringLiteral("FrameStrip"));
     m_frameStrip->setFrameStyle(QFrame::NoFrame);
+    m_frameStrip->setAccessibleName(QStringLiteral("Output names"));
     layout.Place(m_frameStrip, {1920, 1920, 1600, 750});
     constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
     for (int i = 0; i < 2; ++i) {
@@ -77,6 +78,11 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
     layout.Place(m_txtStrip, {1515, 2800, 2000, 285});
 
     m_cmdStrip = MakeOpenAndSave(QStringLiteral("cmdStrip"), layout);
+    // Each caption names the control beside it, for a screen reader.
+    m_lblStrip[0]->setBuddy(m_lblFilestrip);
+    LabelControl(m_lblStrip[1], m_comboStrip);
+    m_lblStrip[2]->setBuddy(m_optStrip[0]);
+    LabelControl(m_lblStrip[3], m_txtStrip);
     SetTabOrder({m_cmdStrip[0], m_comboStrip, m_optStrip[0], m_optStrip[1], m_optPartName[0],
                  m_optPartName[1], m_txtStrip, m_cmdStrip[1]});
 }

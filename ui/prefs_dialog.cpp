@@ -43,7 +43,7 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
         QRadioButton* option =
             AddOption(m_frame2, layout, m_versionGroup, i, QStringLiteral("optVersion_%1").arg(i),
                       kVersions[static_cast<std::size_t>(i)], 240, 360 * i, 615);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptVersionClick(i); });
+        OnChosen(option, [this, i] { OptVersionClick(i); });
         m_optVersion[static_cast<std::size_t>(i)] = option;
     }
     m_optVersion[1]->setEnabled(false); // the binary format is not written
@@ -51,6 +51,7 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     m_frame3 = new QFrame(m_frame2);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     m_frame3->setFrameStyle(QFrame::NoFrame);
+    m_frame3->setAccessibleName(QStringLiteral("Bump names"));
     layout.Place(m_frame3, {600, 2040, 1335, 800});
     m_optBump[0] =
         AddOption(m_frame3, layout, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);

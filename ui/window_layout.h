@@ -9,6 +9,8 @@ namespace quorvel {
 inline constexpr int kToolbarStyles = 4;
 // The modes: 0 Format, 1 Ani-rip, 2 Ani-mate, 3 Part-strip, 4 Part-mate.
 inline constexpr int kModes = 5;
+inline constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip",
+                                                            "Part-mate"};
 
 struct StyleLayout {
     int panelTop;     // twips, measured from the top of the area under the menu bar

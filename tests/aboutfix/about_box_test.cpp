@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/access_check.h"
 #include "tests/support/desktop_look.h"
 #include "ui/about_box.h"
 
@@ -54,6 +55,13 @@ TEST(FrmAbout, IsASmallToolWindow) {
     const QPixmap picture = picIcon->pixmap();
     ASSERT_FALSE(picture.isNull()) << "the program icon is missing from the resources";
     EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(side, side));
+    delete box.data();
+}
+
+TEST(FrmAbout, EveryControlHasAName) {
+    QPointer<FrmAbout> box = ShowAbout();
+    ExpectEveryControlNamed(box);
+    EXPECT_EQ(AccessibleName(Find<QLabel>(box, "picIcon")), "Program icon");
     delete box.data();
 }
 

@@ -19,6 +19,7 @@
 
 #include "fixer/form_fix.h"
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/access_check.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
@@ -98,6 +99,15 @@ TEST_F(FormFixTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].title, "Open");
     EXPECT_EQ(chooser.asked[0].filter, "SMF Files (*.smf)");
+}
+
+TEST_F(FormFixTest, EveryControlHasANameAndTheTitleReadsWhole) {
+    ExpectEveryControlNamed(window);
+    EXPECT_EQ(AccessibleName(Label1()), "No file chosen");
+    EXPECT_EQ(AccessibleName(ProgressBar1()), "Lines converted");
+    const std::string name(120, 'w');
+    OpenFile(name + ".smf", "x\n");
+    EXPECT_EQ(AccessibleName(Label1()), QString::fromStdString(name + ".smf"));
 }
 
 TEST_F(FormFixTest, ALongerTitleIsSetSmallerToFitWhole) {

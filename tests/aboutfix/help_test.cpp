@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/access_check.h"
 #include "tests/support/test_support.h"
 #include "ui/help.h"
 
@@ -126,6 +127,11 @@ TEST_F(HelpTest, AClosedWindowOpensAnewOnContents) {
 
     ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
     EXPECT_NE(OpenWindow("helpWindow"), nullptr);
+}
+
+TEST_F(HelpTest, EveryControlHasAName) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    ExpectEveryControlNamed(OpenWindow("helpWindow"));
 }
 
 TEST_F(HelpTest, ATopicOpensAtItsPageWithHomeAtTheOverview) {

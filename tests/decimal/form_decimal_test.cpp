@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "platform/qt_settings_store.h"
 #include "platform/qt_twips.h"
 #include "tests/decimal/fake_regional_settings.h"
+#include "tests/support/access_check.h"
 #include "tests/support/test_support.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -218,6 +220,24 @@ TEST_F(FormDecimalTest, ChoosingACustomOptionMovesTheFocusIntoItsBox) {
     EXPECT_EQ(FocusName(), QStringLiteral("CustomSet"));
     Click("Option2_0");
     EXPECT_EQ(FocusName(), QStringLiteral("Option2_0"));
+}
+
+TEST_F(FormDecimalTest, ACustomOptionToggledByAnAssistiveToolMovesTheFocusIntoItsBox) {
+    ASSERT_TRUE(test::DoAccessibleAction(Option("Option2_3"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(FocusName(), QStringLiteral("CustomSet"));
+    ASSERT_TRUE(test::DoAccessibleAction(Option("Option1_1"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(FocusName(), QStringLiteral("CustomSave"));
+}
+
+TEST_F(FormDecimalTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
+    test::ExpectEveryControlNamed(form.get());
+    const std::pair<const char*, const char*> names[] = {
+        {"Option1_1", "Save a custom separator"}, {"CustomSave", "Custom separator to save"},
+        {"Option2_3", "Set a custom separator"},  {"CustomSet", "Custom separator to set"},
+        {"lblCurrent", "Current separator ,"},    {"lblSaved", "Saved separator ,"},
+    };
+    for (const auto& [control, name] : names)
+        EXPECT_EQ(test::AccessibleName(Get<QWidget>(control)), QString::fromLatin1(name)) << control;
 }
 
 TEST_F(FormDecimalTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {
