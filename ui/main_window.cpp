@@ -102,6 +102,11 @@ void FrmProj::ModeSwitch(int mode) {
     m_state.gMode = static_cast<std::int16_t>(mode);
 }
 
+void FrmProj::OpenFile(const std::string& path) {
+    ModeSwitch(0);
+    m_format->OpenPath(path);
+}
+
 void FrmProj::LayoutPanels() {
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
         PlaceTwips(m_frames[k], m_twips,

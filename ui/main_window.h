@@ -39,6 +39,9 @@ public:
     FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser);
     ~FrmProj() override;
 
+    // Opens the file at path on the Format panel, as its "..." would: "Quorvel FILE.smf".
+    void OpenFile(const std::string& path);
+
     // The shared routines of the panels.
     void ResetPanels(std::int16_t code) override;
     void LayoutPanels();

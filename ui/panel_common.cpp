@@ -144,9 +144,13 @@ void ModelPanel::Open() {
 }
 
 void ModelPanel::Dropped(const std::vector<std::string>& paths) {
+    OpenPath(paths.front());
+}
+
+void ModelPanel::OpenPath(const std::string& path) {
     // As the dialog does: the outputs go beside the file.
-    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
-    Read(paths.front());
+    MoveCurrentFolderTo(QString::fromStdString(path));
+    Read(path);
 }
 
 void ModelPanel::Read(const std::string& path) {

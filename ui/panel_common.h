@@ -83,10 +83,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-// A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file
-// both read the model into the loaded one and, when the whole file was read, reset every
-// panel (code 0) and show the model here. A fault is shown and leaves model and panels as
-// they were.
+// A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file (or
+// one named on the command line) read the model into the loaded one and, when the whole file was read, reset
+// every panel (code 0) and show the model here. A fault is shown and leaves model and panels as they were.
 class ModelPanel : public DropPanel {
     Q_OBJECT
 public:
@@ -94,6 +93,10 @@ public:
 
     QAbstractButton* OpenButton() const override { return m_open; }
     QAbstractButton* SaveButton() const override { return m_save; }
+
+    // Opens the file at path as the "..." opens the one chosen in the dialog: the current
+    // folder moves to the file's, where the outputs then go, and the file is read.
+    void OpenPath(const std::string& path);
 
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,

@@ -94,6 +94,21 @@ TEST_F(FormatPanelTest, ALongFileNameIsShortenedInTheMiddleAndSavedWhole) {
                                                 "Done", MessageIcon::Information}}));
 }
 
+TEST_F(FormatPanelTest, AFileNamedOnTheCommandLineOpensOnTheFormatPanel) {
+    Trigger(QStringLiteral("menuMode_3"));
+    const std::string path = Model("models/barrel.smf", {{"a", 10, 1, 5}, {"b", 20, 1, 6}});
+    window->OpenFile(path);
+    EXPECT_EQ(window->State().gMode, 0);
+    EXPECT_TRUE(Panel(0)->isVisible());
+    EXPECT_EQ(Stats(), (Texts{"barrel.smf", "4", "2", "30", "11", "1", "No"}));
+    EXPECT_EQ(std::filesystem::current_path(), dir.path() / "models") << "the outputs go beside the file";
+
+    window->OpenFile(dir / "none.smf");
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\n" + (dir / "none.smf"),
+                                                "Source read error", MessageIcon::Information}}));
+    EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text(), QStringLiteral("barrel.smf"));
+}
+
 TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
     Save();
     OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Body"}}));
