@@ -85,6 +85,11 @@ FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Promp
                    Qt::MSWindowsFixedSizeDialogHint);
     BuildControls();
     PlaceControls();
+    // Where the separator is only Dottrin's own, the heading, the Set frame and its button say so.
+    if (const QString note = DisplayText(OwnRecordNote(regional)); !note.isEmpty()) {
+        for (QWidget* control : std::initializer_list<QWidget*>{m_lblHeading, m_frame2, m_command2})
+            control->setToolTip(note);
+    }
 
     // Load: the first refresh, which on the very first run also remembers the separator.
     ShowReset(m_logic.RefreshWindow());

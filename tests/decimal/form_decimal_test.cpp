@@ -240,6 +240,19 @@ TEST_F(FormDecimalTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
         EXPECT_EQ(test::AccessibleName(Get<QWidget>(control)), QString::fromLatin1(name)) << control;
 }
 
+TEST_F(FormDecimalTest, WhereTheSeparatorIsDottrinsOwnTheWindowSaysSo) {
+    for (const char* name : {"lblHeading", "Frame2", "Command2"})
+        EXPECT_EQ(Get<QWidget>(name)->toolTip(), QString()) << name << ": the system keeps the separator";
+
+    regional.ownRecord = "/home/user/.config/Quorvel/decimal-separator";
+    Open();
+    const QString note =
+        QStringLiteral("Dottrin keeps this separator in /home/user/.config/Quorvel/decimal-separator; "
+                       "Set changes no setting of the system.");
+    for (const char* name : {"lblHeading", "Frame2", "Command2"})
+        EXPECT_EQ(Get<QWidget>(name)->toolTip(), note) << name;
+}
+
 TEST_F(FormDecimalTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {
     struct Case {
         const char* box;
