@@ -44,7 +44,6 @@ public:
 
     // Chooses the scale and moves every placed control to its place in pixels.
     const TwipsScale& Apply();
-    const TwipsScale& Scale() const { return m_scale; }
 
 private:
     struct Placed {
