@@ -1,6 +1,7 @@
 #include "ui/panel_common.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -42,6 +43,8 @@ void ShowFileName(QLabel* label, const std::string& path) {
 
 void MakeListCombo(QComboBox* combo) {
     combo->setEditable(true);
+    // A long part name in the list is shortened in its middle, as file names are.
+    combo->view()->setTextElideMode(Qt::ElideMiddle);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->lineEdit()->setAcceptDrops(false);
