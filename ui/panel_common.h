@@ -1,5 +1,6 @@
-// Pieces the five panels share: the panel font, option pairs that can stand with neither
-// selected, file drops, and the open step of the single-file panels.
+// Pieces the five panels share: the panel font, file names shown whole or shortened, labels and
+// Tab order, option pairs that can stand with neither selected, file drops, and the open step
+// of the single-file panels.
 #pragma once
 
 #include <QButtonGroup>
@@ -84,8 +85,9 @@ protected:
 };
 
 // A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file (or
-// one named on the command line) read the model into the loaded one and, when the whole file was read, reset
-// every panel (code 0) and show the model here. A fault is shown and leaves model and panels as they were.
+// one named on the command line) read the model into the loaded one and, when the whole file
+// was read, reset every panel (code 0) and show the model here. A fault is shown and leaves
+// model and panels as they were.
 class ModelPanel : public DropPanel {
     Q_OBJECT
 public:

@@ -2,18 +2,15 @@
 // inside its control and no control runs into another, in every mode, toolbar style and state.
 // ctest runs this at the scale factors 1, 1.5 and 2 as well (QT_SCALE_FACTOR).
 #include <QGuiApplication>
-#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include "decimal/form_decimal.h"
-#include "fixer/form_fix.h"
 #include "tests/decimal/fake_regional_settings.h"
 #include "tests/support/desktop_look.h"
 #include "tests/support/fit_check.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/about_box.h"
 #include "ui/help.h"
-#include "ui/prefs_dialog.h"
 #include "ui/window_layout.h"
 
 namespace quorvel::test {
