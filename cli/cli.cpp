@@ -198,10 +198,7 @@ Loaded Load(const std::string& path, std::ostream& err) {
     ReadResult read = ReadModelFile(path);
     Loaded loaded;
     if (!read.ok()) {
-        err << kTitleReadError << ": " << read.fault << '\n' << "file: " << path;
-        if (read.line > 0 && read.fault != fault::kCannotOpen)
-            err << ", line " << read.line;
-        err << '\n';
+        err << kTitleReadError << ": " << read.fault << '\n' << "file: " << FaultPlace(read, path) << '\n';
         loaded.exit = kExitRefused;
     }
     loaded.model = std::move(read.model);

@@ -32,6 +32,13 @@ std::size_t SequenceLength(unsigned char lead) {
 
 } // namespace
 
+std::string OwnRecordNote(const RegionalSettings& regional) {
+    const std::string record = regional.OwnRecord();
+    if (record.empty())
+        return {};
+    return "Dottrin keeps this separator in " + record + "; Set changes no setting of the system.";
+}
+
 bool IsOneCharacter(std::string_view text) {
     if (text.empty())
         return false;

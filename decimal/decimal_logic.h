@@ -49,6 +49,10 @@ struct CustomRefused {
 
 using HandlerOutcome = std::variant<WindowReset, CustomRefused>;
 
+// What the window says where the separator is Dottrin's own record rather than a setting of
+// the system, so that "Set" promises no more than it does; empty where the system keeps it.
+std::string OwnRecordNote(const RegionalSettings& regional);
+
 // True when text (UTF-8) is exactly one character: one well-formed code point.
 bool IsOneCharacter(std::string_view text);
 

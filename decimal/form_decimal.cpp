@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +10,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <cmath>
 #include <utility>
-#include <vector>
 
+#include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
 
@@ -22,113 +20,19 @@ namespace quorvel {
 
 namespace {
 
-QRect Twips(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
+// The bold texts are "MS Sans Serif" at 8.25 points, the window's own size: the system font, bold.
+QFont BoldFont() {
+    return DesignFont(kDesignFontPoints, true);
 }
 
-// The window's font at 8.25 points: the platform's sans-serif in place of "MS Sans Serif".
-QFont FormFont(bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
+// What a value label or a custom box must have room for: one character, of the widest.
+const QStringList kOneCharacter{QStringLiteral("W")};
 
-// Grows a control placed by its twips until its content fits: text controls to the right, and
-// up and down alike so that their text stays on the row it was given; boxes around their
-// middle so that they stay centred over their column.
-void FitText(QWidget* control, const QRect& place, QSize needed) {
-    QRect fitted = place;
-    if (needed.width() > fitted.width())
-        fitted.setWidth(needed.width());
-    if (needed.height() > fitted.height()) {
-        const int grow = needed.height() - fitted.height();
-        fitted.adjust(0, -grow / 2, 0, grow - grow / 2);
-    }
-    control->setGeometry(fitted);
-}
-
-void FitBox(QWidget* control, const QRect& place, QSize needed) {
-    QRect fitted = place;
-    if (needed.width() > fitted.width()) {
-        const int grow = needed.width() - fitted.width();
-        fitted.adjust(-grow / 2, 0, grow - grow / 2, 0);
-    }
-    if (needed.height() > fitted.height()) {
-        const int grow = needed.height() - fitted.height();
-        fitted.adjust(0, -grow / 2, 0, grow - grow / 2);
-    }
-    control->setGeometry(fitted);
-}
-
-// Room for one wide character in a bordered label or a custom box, whatever the font.
-QSize OneCharacterLabel(const QLabel* label) {
-    const QFontMetrics metrics(label->font());
-    const int frame = 2 * label->frameWidth();
-    return {metrics.horizontalAdvance(QLatin1Char('W')) + frame + 2, metrics.height() + frame};
-}
-
-QSize OneCharacterBox(const QLineEdit* box) {
-    // The box's minimum width assumes a text that scrolls; a single character needs its
-    // frame, its margins and the character itself.
-    const QSize minimum = box->minimumSizeHint();
-    const QFontMetrics metrics(box->font());
-    const int chrome = minimum.width() - metrics.maxWidth();
-    return {std::max(chrome, 0) + metrics.horizontalAdvance(QLatin1Char('W')), minimum.height()};
-}
-
-// A frame's options on the left and its column of value boxes on the right.
-struct FrameRows {
-    const QWidget* frame;
-    std::vector<QWidget*> options;
-    std::vector<QWidget*> column;
-};
-
-// Keeps each column of value boxes clear of the option texts beside it: a column moves right as
-// far as its frame allows, then the options of both frames move left alike, so the two frames
-// still look the same.
-void KeepColumnsClear(const std::vector<FrameRows>& frames) {
-    constexpr int kGap = 2;
-    constexpr int kEdge = 3;     // between the column and the frame's right line
-    constexpr int kLeftEdge = 4; // between the frame's left line and the options
-    struct Need {
-        int overlap; // how far the column must move away from the options
-        int room;    // how far the column may move right
-        int slack;   // how far the options may move left
-    };
-    std::vector<Need> needs;
-    int optionShift = 0;
-    for (const FrameRows& rows : frames) {
-        int optionsLeft = rows.frame->width();
-        int optionsRight = 0;
-        for (const QWidget* option : rows.options) {
-            optionsLeft = std::min(optionsLeft, option->x());
-            optionsRight = std::max(optionsRight, option->geometry().right() + 1);
-        }
-        int columnLeft = rows.frame->width();
-        int columnRight = 0;
-        for (const QWidget* box : rows.column) {
-            columnLeft = std::min(columnLeft, box->x());
-            columnRight = std::max(columnRight, box->geometry().right() + 1);
-        }
-        const Need need{optionsRight + kGap - columnLeft,
-                        std::max(rows.frame->width() - kEdge - columnRight, 0),
-                        std::max(optionsLeft - kLeftEdge, 0)};
-        optionShift = std::max(optionShift, std::min(need.overlap - need.room, need.slack));
-        needs.push_back(need);
-    }
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const int columnShift = std::clamp(needs[i].overlap - optionShift, 0, needs[i].room);
-        for (QWidget* box : frames[i].column)
-            box->move(box->x() + columnShift, box->y());
-        for (QWidget* option : frames[i].options)
-            option->move(option->x() - optionShift, option->y());
-    }
-}
+constexpr TwipsRect kCurrentPlace{1620, 330, 225, 255};
+constexpr TwipsRect kSavedPlace{1640, 1050, 225, 255};
 
 QRadioButton* NewOption(QWidget* container, const QString& name, const QString& text) {
-    auto* option = new QRadioButton(text, container);
+    auto* option = new OptionButton(text, container);
     option->setObjectName(name);
     return option;
 }
@@ -179,10 +83,13 @@ FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Promp
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFont(FormFont(false));
-
     BuildControls();
     PlaceControls();
+    // Where the separator is only Dottrin's own, the heading, the Set frame and its button say so.
+    if (const QString note = DisplayText(OwnRecordNote(regional)); !note.isEmpty()) {
+        for (QWidget* control : std::initializer_list<QWidget*>{m_lblHeading, m_frame2, m_command2})
+            control->setToolTip(note);
+    }
 
     // Load: the first refresh, which on the very first run also remembers the separator.
     ShowReset(m_logic.RefreshWindow());
@@ -193,7 +100,7 @@ FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Promp
 FormDecimal::~FormDecimal() = default;
 
 void FormDecimal::BuildControls() {
-    const QFont bold = FormFont(true);
+    const QFont bold = BoldFont();
 
     m_lblHeading = new QLabel(QStringLiteral("Regional Settings : Decimal Character"), this);
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
@@ -217,6 +124,12 @@ void FormDecimal::BuildControls() {
     m_customSet = NewCustomBox(m_frame2, QStringLiteral("CustomSet"));
     m_command2 = NewCommand(m_frame2, QStringLiteral("Command2"), QStringLiteral("Set"));
 
+    // The two "Custom" options read alike; their names tell them apart.
+    m_option1[1]->setAccessibleName(QStringLiteral("Save a custom separator"));
+    m_customSave->setAccessibleName(QStringLiteral("Custom separator to save"));
+    m_option2[3]->setAccessibleName(QStringLiteral("Set a custom separator"));
+    m_customSet->setAccessibleName(QStringLiteral("Custom separator to set"));
+
     // Each frame is one group of options; the groups carry the control indices.
     m_group1 = new QButtonGroup(this);
     for (int i = 0; i < static_cast<int>(m_option1.size()); ++i)
@@ -230,14 +143,11 @@ void FormDecimal::BuildControls() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(m_group1, &QButtonGroup::idClicked, this, [this](int index) {
-        if (index == static_cast<int>(SaveOption::Custom))
-            m_customSave->setFocus(Qt::OtherFocusReason);
-    });
-    connect(m_group2, &QButtonGroup::idClicked, this, [this](int index) {
-        if (index == static_cast<int>(SetOption::Custom))
-            m_customSet->setFocus(Qt::OtherFocusReason);
-    });
+    // Choosing a Custom option, however it is chosen, puts the focus in its box.
+    OnChosen(m_option1[static_cast<std::size_t>(SaveOption::Custom)],
+             [this] { m_customSave->setFocus(Qt::OtherFocusReason); });
+    OnChosen(m_option2[static_cast<std::size_t>(SetOption::Custom)],
+             [this] { m_customSet->setFocus(Qt::OtherFocusReason); });
     m_customSave->installEventFilter(this);
     m_customSet->installEventFilter(this);
     connect(m_command1, &QPushButton::clicked, this, &FormDecimal::OnSaveClicked);
@@ -245,47 +155,42 @@ void FormDecimal::BuildControls() {
 }
 
 void FormDecimal::PlaceControls() {
+    TwipsLayout layout;
+    layout.Place(m_lblHeading, {180, 60, 3255, 195});
+    layout.Place(m_frame1, {40, 320, 2040, 2415});
+    layout.Place(m_option1[0], {120, 360, 1455, 195});
+    layout.Place(m_lblCurrent, kCurrentPlace, kOneCharacter);
+    layout.Place(m_option1[1], {120, 720, 975, 195});
+    layout.Place(m_customSave, {1620, 660, 225, 285}, kOneCharacter);
+    layout.Place(m_command1, {415, 1800, 1215, 495});
+
+    layout.Place(m_frame2, {2120, 320, 2040, 2415});
+    layout.Place(m_option2[0], {120, 360, 1215, 195});
+    layout.Place(m_option2[1], {120, 720, 1215, 195});
+    layout.Place(m_option2[2], {120, 1080, 1395, 195});
+    layout.Place(m_lblSaved, kSavedPlace, kOneCharacter);
+    layout.Place(m_option2[3], {120, 1440, 975, 195});
+    layout.Place(m_customSet, {1640, 1380, 225, 285}, kOneCharacter);
+    layout.Place(m_command2, {415, 1800, 1215, 495});
+
     // The window's client area is 4200 x 2760 twips: the frames end 40 and 25 twips short of
     // its right and bottom edges.
-    setFixedSize(Twips(0, 0, 4200, 2760).size());
-    FitText(m_lblHeading, Twips(180, 60, 3255, 195), m_lblHeading->sizeHint());
-    m_frame1->setGeometry(Twips(40, 320, 2040, 2415));
-    m_frame2->setGeometry(Twips(2120, 320, 2040, 2415));
-    PlaceFrameContents();
-
+    m_twips = layout.Apply();
+    setFixedSize(m_twips.Px(4200), m_twips.Px(2760));
     CenterOnScreen(this);
 }
 
-void FormDecimal::PlaceFrameContents() {
-    FitText(m_option1[0], Twips(120, 360, 1455, 195), m_option1[0]->sizeHint());
-    FitBox(m_lblCurrent, Twips(1620, 330, 225, 255), OneCharacterLabel(m_lblCurrent));
-    FitText(m_option1[1], Twips(120, 720, 975, 195), m_option1[1]->sizeHint());
-    FitBox(m_customSave, Twips(1620, 660, 225, 285), OneCharacterBox(m_customSave));
-    FitText(m_command1, Twips(415, 1800, 1215, 495), m_command1->sizeHint());
-
-    FitText(m_option2[0], Twips(120, 360, 1215, 195), m_option2[0]->sizeHint());
-    FitText(m_option2[1], Twips(120, 720, 1215, 195), m_option2[1]->sizeHint());
-    FitText(m_option2[2], Twips(120, 1080, 1395, 195), m_option2[2]->sizeHint());
-    FitBox(m_lblSaved, Twips(1640, 1050, 225, 255), OneCharacterLabel(m_lblSaved));
-    FitText(m_option2[3], Twips(120, 1440, 975, 195), m_option2[3]->sizeHint());
-    FitBox(m_customSet, Twips(1640, 1380, 225, 285), OneCharacterBox(m_customSet));
-    FitText(m_command2, Twips(415, 1800, 1215, 495), m_command2->sizeHint());
-
-    KeepColumnsClear(
-        {{m_frame1, {m_option1[0], m_option1[1]}, {m_lblCurrent, m_customSave}},
-         {m_frame2, {m_option2[0], m_option2[1], m_option2[2], m_option2[3]}, {m_lblSaved, m_customSet}}});
-
+void FormDecimal::FitSeparator(QLabel* label, const TwipsRect& oneCharacter) {
     // A separator of several characters widens its label about its middle, inside the frame;
     // the rest of the layout stays as it is for one character.
-    for (QLabel* label : {m_lblCurrent, m_lblSaved}) {
-        const int grow = label->sizeHint().width() - label->width();
-        if (grow <= 0)
-            continue;
-        const int limit = label->parentWidget()->width() - 3;
-        QRect wide = label->geometry().adjusted(-grow / 2, 0, grow - grow / 2, 0);
-        wide.moveRight(std::min(wide.right(), limit - 1));
-        label->setGeometry(wide);
+    label->setGeometry(ToRect(m_twips.Place(oneCharacter)));
+    QRect place = label->geometry();
+    const int grow = label->fontMetrics().horizontalAdvance(label->text()) - TextRect(label).width();
+    if (grow > 0) {
+        place.adjust(-grow / 2, 0, grow - grow / 2, 0);
+        place.moveRight(std::min(place.right(), label->parentWidget()->width() - 4));
     }
+    label->setGeometry(place);
 }
 
 bool FormDecimal::eventFilter(QObject* watched, QEvent* event) {
@@ -329,7 +234,11 @@ void FormDecimal::Show(const HandlerOutcome& outcome) {
 void FormDecimal::ShowReset(const WindowReset& reset) {
     m_lblCurrent->setText(DisplayText(reset.current));
     m_lblSaved->setText(DisplayText(reset.saved));
-    PlaceFrameContents();
+    // A separator alone means little when read out: the names say which one it is.
+    m_lblCurrent->setAccessibleName(QStringLiteral("Current separator %1").arg(m_lblCurrent->text()));
+    m_lblSaved->setAccessibleName(QStringLiteral("Saved separator %1").arg(m_lblSaved->text()));
+    FitSeparator(m_lblCurrent, kCurrentPlace);
+    FitSeparator(m_lblSaved, kSavedPlace);
     m_customSave->clear();
     m_customSet->clear();
     m_option1[static_cast<std::size_t>(SaveOption::CurrentSetting)]->setChecked(true);

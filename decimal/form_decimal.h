@@ -8,6 +8,7 @@
 
 #include "decimal/decimal_logic.h"
 #include "platform/prompter.h"
+#include "platform/twips.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -29,6 +30,9 @@ public:
     FormDecimal(SettingsStore& store, RegionalSettings& regional, QWidget* parent = nullptr);
     ~FormDecimal() override;
 
+    // How the window turns its twips into pixels, at the system font it was made with.
+    const TwipsScale& Twips() const { return m_twips; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -38,7 +42,7 @@ private:
 
     void BuildControls();
     void PlaceControls();
-    void PlaceFrameContents();
+    void FitSeparator(QLabel* label, const TwipsRect& oneCharacter);
     void OnSaveClicked();
     void OnSetClicked();
     void Show(const HandlerOutcome& outcome);
@@ -61,6 +65,7 @@ private:
     QPushButton* m_command2 = nullptr;
     QButtonGroup* m_group1 = nullptr;
     QButtonGroup* m_group2 = nullptr;
+    TwipsScale m_twips;
 };
 
 } // namespace quorvel

@@ -26,6 +26,10 @@ public:
     // Makes text (UTF-8) the locale's decimal separator. A write the platform refuses is
     // dropped without a word: the next read shows what is in force.
     virtual void WriteDecimal(LocaleId locale, const std::string& text) = 0;
+
+    // Where the separator is Dottrin's own record rather than a setting of the system: the
+    // file (UTF-8) that keeps it. Empty where the system keeps it, as on Windows.
+    virtual std::string OwnRecord() const { return {}; }
 };
 
 } // namespace quorvel

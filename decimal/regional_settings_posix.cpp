@@ -72,6 +72,10 @@ std::string PosixRegionalSettings::ReadDecimal(LocaleId /*locale*/) const {
     return EnvironmentNumericDecimal();
 }
 
+std::string PosixRegionalSettings::OwnRecord() const {
+    return Utf8FromPath(m_file);
+}
+
 void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string& text) {
     if (m_file.empty() || text.empty() || text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return;

@@ -37,6 +37,8 @@ public:
     // Refuses, silently, an empty separator and one holding a line break or a zero character,
     // as the file could not give it back.
     void WriteDecimal(LocaleId locale, const std::string& text) override;
+    // The separator file: no other program reads it.
+    std::string OwnRecord() const override;
 
     // <configFolder>/Quorvel/decimal-separator, or empty.
     const std::filesystem::path& SeparatorFile() const { return m_file; }

@@ -25,6 +25,7 @@ namespace quorvel {
 
 namespace {
 
+// The title's type, and the smallest it is set in, against the design's window font.
 constexpr int kTitlePoints = 18;
 constexpr int kSmallestTitlePoints = 12;
 
@@ -41,37 +42,41 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A closed window is gone; the next opening starts from the design again.
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Px(4335), Px(1605));
+    TwipsLayout layout;
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // Empty until a file is chosen; a screen reader says so.
+    m_label1->setAccessibleName(QStringLiteral("No file chosen"));
     m_label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_label1->setLineWidth(1);
     m_label1->setIndent(3);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont labelFont = m_label1->font();
-    labelFont.setPointSize(kTitlePoints);
-    m_label1->setFont(labelFont);
-    PlaceTwips(m_label1, 120, 120, 2780, 495);
+    m_label1->setFont(DesignFont(kTitlePoints));
+    // Empty at first, it comes to show a title, or at the least an ellipsis, in its large type.
+    layout.Place(m_label1, {120, 120, 2780, 495}, {QStringLiteral("\u2026")});
 
     m_command1 = new QPushButton(QStringLiteral("Open"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    PlaceTwips(m_command1, 3000, 120, 1215, 495);
+    layout.Place(m_command1, {3000, 120, 1215, 495});
 
     m_command2 = new QPushButton(QStringLiteral("Save"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    PlaceTwips(m_command2, 1680, 720, 1215, 495);
+    layout.Place(m_command2, {1680, 720, 1215, 495});
 
     m_command3 = new QPushButton(QStringLiteral("Cancel"), this);
     m_command3->setObjectName(QStringLiteral("Command3"));
-    PlaceTwips(m_command3, 3000, 720, 1215, 495);
+    layout.Place(m_command3, {3000, 720, 1215, 495});
 
     m_progressBar1 = new QProgressBar(this);
     m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1->setAccessibleName(QStringLiteral("Lines converted"));
     m_progressBar1->setRange(0, 100);
     m_progressBar1->setValue(0);
     m_progressBar1->setTextVisible(false);
-    PlaceTwips(m_progressBar1, 120, 1320, 4095, 195);
+    layout.Place(m_progressBar1, {120, 1320, 4095, 195});
+    m_twips = layout.Apply();
+    setFixedSize(m_twips.Px(4335), m_twips.Px(1605));
 
     connect(m_command1, &QPushButton::clicked, this, &FormFix::Open);
     connect(m_command2, &QPushButton::clicked, this, &FormFix::Save);
@@ -103,15 +108,16 @@ void FormFix::Open() {
 void FormFix::ShowTitle(const QString& title) {
     // The label is narrow for its large type: a longer title is set smaller, down to a size
     // that still reads well, and only then shortened in the middle, keeping its extension.
-    const int room = m_label1->contentsRect().width() - 2 * m_label1->indent();
-    QFont font = m_label1->font();
+    const int room = TextRect(m_label1).width();
+    QFont font;
     for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
-        font.setPointSize(points);
+        font = DesignFont(points);
         if (QFontMetrics(font).horizontalAdvance(title) <= room)
             break;
     }
     m_label1->setFont(font);
     m_label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_label1->setAccessibleName(title);
 }
 
 void FormFix::Save() {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/twips.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +25,9 @@ class FormFix : public QDialog {
 public:
     FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent = nullptr);
 
+    // How the window turns its twips into pixels, at the system font it was made with.
+    const TwipsScale& Twips() const { return m_twips; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -36,6 +41,7 @@ private:
     Prompter& m_prompter;
     std::string m_fixPath; // full path of the file chosen with Open; empty until then
     bool m_converting = false;
+    TwipsScale m_twips;
     QElapsedTimer m_sinceRepaint;
 
     QLabel* m_label1 = nullptr;

@@ -278,10 +278,12 @@ ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
     });
 }
 
+std::string FaultPlace(const ReadResult& read, const std::string& path) {
+    return read.line > 0 ? path + ", line " + std::to_string(read.line) : path;
+}
+
 std::string ReadFaultText(const ReadResult& read, const std::string& path) {
-    if (read.fault == fault::kOutOfMemory)
-        return read.fault + "\r\n" + path;
-    return read.fault;
+    return read.fault + "\r\n" + FaultPlace(read, path);
 }
 
 } // namespace quorvel

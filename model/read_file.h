@@ -67,8 +67,12 @@ ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules = {});
 // whole, then the model from its bytes.
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules = {});
 
-// The fault of a read of path as a message shows it. Memory that runs out is no fault of the
-// file's content, so that text also names the file, after a line break.
+// Where a read of path found its fault: the path and, when the fault lies on a line of the
+// file, that line: "/models/walk.smf, line 12".
+std::string FaultPlace(const ReadResult& read, const std::string& path);
+
+// The fault of a read of path as a message shows it: the fault's own text, then, after a line
+// break, where it was found (FaultPlace).
 std::string ReadFaultText(const ReadResult& read, const std::string& path);
 
 } // namespace quorvel

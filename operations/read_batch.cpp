@@ -52,7 +52,7 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
         batch.models.push_back(std::move(read.model));
         if (!read.ok()) {
             // In a list the user must know which file it was.
-            batch.fault = Message{read.fault + "\r\n" + paths[i], kTitleReadError, MessageIcon::Information};
+            batch.fault = Message{ReadFaultText(read, paths[i]), kTitleReadError, MessageIcon::Information};
             batch.agreementFault = mismatch;
             return batch;
         }

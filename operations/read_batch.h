@@ -18,7 +18,7 @@ struct BatchResult {
     bool ok() const { return !fault.has_value(); }
 
     std::vector<SmfModel> models; // in list order; after a fault, those read so far
-    std::optional<Message> fault; // "Source read error": the text, CR LF and the file's path
+    std::optional<Message> fault; // "Source read error": the text, CR LF, the file's path and line
     bool agreementFault = false;  // a count of a later Ani-mate file differs from the first's
 };
 

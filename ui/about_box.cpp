@@ -44,12 +44,8 @@ QPixmap ProgramIcon(int size, qreal pixelRatio) {
     return picture;
 }
 
-QLabel* BlackLabel(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    return label;
-}
+// The title in large bold type, as large against the system font as against the design's.
+constexpr double kTitlePoints = 14.5;
 
 } // namespace
 
@@ -57,43 +53,40 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Px(4185), Px(2490));
+    TwipsLayout layout;
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(ProgramIcon(Px(540), devicePixelRatio()));
-    PlaceTwips(picIcon, 240, 240, 540, 540);
+    picIcon->setAccessibleName(QStringLiteral("Program icon"));
+    layout.Place(picIcon, {240, 240, 540, 540});
 
-    auto* lblTitle = BlackLabel(new QLabel(this));
+    auto* lblTitle = new QLabel(ApplicationTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.75);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(DesignFont(kTitlePoints, true));
     lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    PlaceTwips(lblTitle, 1050, 240, 2556, 480);
+    layout.Place(lblTitle, {1050, 240, 2556, 480});
 
-    auto* lblVersion = new QLabel(this);
+    auto* lblVersion = new QLabel(VersionText(), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    PlaceTwips(lblVersion, 1050, 780, 2556, 225);
+    layout.Place(lblVersion, {1050, 780, 2556, 225});
 
-    auto* lblDescription = BlackLabel(new QLabel(this));
+    auto* lblDescription = new QLabel(FileDescription(), this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceTwips(lblDescription, 1050, 1125, 2556, 690);
+    layout.Place(lblDescription, {1050, 1125, 2556, 690});
 
     // Enter presses OK as the default button; Esc rejects, which closes the box the same way.
     auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    PlaceTwips(cmdOK, 2640, 1920, 1260, 345);
+    layout.Place(cmdOK, {2640, 1920, 1260, 345});
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     setWindowTitle(QStringLiteral("About ") + ApplicationTitle());
-    lblVersion->setText(VersionText());
-    lblTitle->setText(ApplicationTitle());
-    lblDescription->setText(FileDescription());
+    m_twips = layout.Apply();
+    setFixedSize(m_twips.Px(4185), m_twips.Px(2490));
+    picIcon->setPixmap(ProgramIcon(picIcon->width(), devicePixelRatio()));
 
     CenterOnScreen(this);
 }

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,6 +45,7 @@ public:
 
         m_browser = new QTextBrowser(this);
         m_browser->setObjectName(QStringLiteral("helpBrowser"));
+        m_browser->setAccessibleName(QStringLiteral("Help page"));
         m_browser->setOpenExternalLinks(true);
 
         auto* buttons = new QHBoxLayout;
@@ -60,15 +62,20 @@ public:
         connect(home, &QPushButton::clicked, this, [this] { ShowTopic(m_home); });
         connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
         connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+
+        // A window to read and put away: Esc and Ctrl+W close it, as they close a viewer.
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+            connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     }
 
-    // Shows the overview page; a different set of pages starts a fresh history.
-    void ShowOverview(const QUrl& overview) {
-        if (overview != m_home) {
+    // Shows a page of the pages whose overview is home; a different set of pages starts a
+    // fresh history.
+    void ShowPage(const QUrl& home, const QUrl& page) {
+        if (home != m_home) {
             m_browser->clearHistory();
-            m_home = overview;
+            m_home = home;
         }
-        ShowTopic(overview);
+        ShowTopic(page);
     }
 
 private:
@@ -117,8 +124,12 @@ bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
 }
 #endif
 
+QString TopicPath(const QString& helpFolder, const QString& topic) {
+    return QDir(helpFolder).filePath(topic);
+}
+
 QString OverviewPath(const QString& helpFolder) {
-    return QDir(helpFolder).filePath(QString::fromLatin1(kHelpOverviewTopic));
+    return TopicPath(helpFolder, QString::fromLatin1(kHelpOverviewTopic));
 }
 
 } // namespace
@@ -133,15 +144,17 @@ QString FindHelpFolder(const QString& programFolder) {
     return {};
 }
 
-bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder) {
+bool ShowHelpTopic(QWidget* mainWindow, const QString& helpFolder, const QString& topic) {
     const QFileInfo overview(OverviewPath(helpFolder));
-    if (helpFolder.isEmpty() || !overview.isFile())
+    const QFileInfo page(TopicPath(helpFolder, topic));
+    if (helpFolder.isEmpty() || !overview.isFile() || !page.isFile())
         return false;
 
     QPointer<HelpWindow>& window = OpenHelpWindow();
     if (!window)
         window = new HelpWindow(mainWindow);
-    window->ShowOverview(QUrl::fromLocalFile(overview.absoluteFilePath()));
+    window->ShowPage(QUrl::fromLocalFile(overview.absoluteFilePath()),
+                     QUrl::fromLocalFile(page.absoluteFilePath()));
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
@@ -149,15 +162,22 @@ bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder) {
     return true;
 }
 
-bool ShowHelpContents(QWidget* mainWindow) {
+bool ShowHelpTopic(QWidget* mainWindow, const QString& topic) {
     const QString programFolder = QCoreApplication::applicationDirPath();
 #ifdef _WIN32
     const QString compiledHelp = QDir(programFolder).filePath(QStringLiteral("Quorvel.chm"));
-    if (QFileInfo(compiledHelp).isFile() &&
-        ShowHelp(mainWindow, compiledHelp, QString::fromLatin1(kHelpOverviewTopic)))
+    if (QFileInfo(compiledHelp).isFile() && ShowHelp(mainWindow, compiledHelp, topic))
         return true;
 #endif
-    return ShowHelpContents(mainWindow, FindHelpFolder(programFolder));
+    return ShowHelpTopic(mainWindow, FindHelpFolder(programFolder), topic);
+}
+
+bool ShowHelpContents(QWidget* mainWindow) {
+    return ShowHelpTopic(mainWindow, QString::fromLatin1(kHelpOverviewTopic));
+}
+
+bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder) {
+    return ShowHelpTopic(mainWindow, helpFolder, QString::fromLatin1(kHelpOverviewTopic));
 }
 
 } // namespace quorvel

@@ -1,4 +1,4 @@
-// Help > Contents: the program's help, opened at its overview topic.
+// The program's help: Help > Contents opens its overview topic, F1 the topic of the mode in use.
 #pragma once
 
 #include <QString>
@@ -10,14 +10,18 @@ namespace quorvel {
 // The topic that Help > Contents opens.
 inline constexpr const char* kHelpOverviewTopic = "00overview.html";
 
-// Opens the help at its overview topic: on Windows the compiled help file "Quorvel.chm" beside
-// the program when it is there, else the HTML pages in the program's help window. False when
-// there is no help to show; nothing is reported then and the program goes on as before.
-bool ShowHelpContents(QWidget* mainWindow);
+// Opens the help at a topic: on Windows the compiled help file "Quorvel.chm" beside the program
+// when it is there, else the HTML pages in the program's help window. False when there is no
+// help to show; nothing is reported then and the program goes on as before.
+bool ShowHelpTopic(QWidget* mainWindow, const QString& topic);
 
-// Opens the HTML pages of helpFolder at the overview topic in the program's help window, or
-// brings that window to the front there. False, showing nothing, when the folder has no
-// overview topic.
+// Opens topic of the HTML pages of helpFolder in the program's help window, whose Home is the
+// overview, or brings that window to the front there. False, showing nothing, when the folder
+// has no overview or no such topic.
+bool ShowHelpTopic(QWidget* mainWindow, const QString& helpFolder, const QString& topic);
+
+// The same at the overview topic.
+bool ShowHelpContents(QWidget* mainWindow);
 bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder);
 
 // The folder of HTML help pages for a program in programFolder: the first of "../help" (the

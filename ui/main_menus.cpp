@@ -1,6 +1,8 @@
 // The menus of frmProj and the windows they open.
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -8,6 +10,7 @@
 #include "ui/about_box.h"
 #include "ui/help.h"
 #include "ui/main_window.h"
+#include "ui/panel_common.h"
 #include "ui/prefs_dialog.h"
 
 namespace quorvel {
@@ -31,42 +34,70 @@ QAction* AddItem(QMenu* menu, const QString& name, const char* caption) {
 
 void FrmProj::BuildMenus() {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Menus"));
 
-    QMenu* file = AddMenu(bar, "menuFile", "File");
-    connect(AddItem(file, QStringLiteral("menuPrefs"), "Preferences"), &QAction::triggered, this,
-            &FrmProj::ShowPreferences);
-    connect(AddItem(file, QStringLiteral("menuFix"), "Fix"), &QAction::triggered, this, &FrmProj::ShowFixer);
-    connect(AddItem(file, QStringLiteral("menuClose"), "Close"), &QAction::triggered, this,
+    // "&" marks a caption's access key; "&&" is one literal ampersand.
+    QMenu* file = AddMenu(bar, "menuFile", "&File");
+    QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
+    prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(prefs, &QAction::triggered, this, &FrmProj::ShowPreferences);
+    connect(AddItem(file, QStringLiteral("menuFix"), "&Fix"), &QAction::triggered, this, &FrmProj::ShowFixer);
+    connect(AddItem(file, QStringLiteral("menuClose"), "&Close"), &QAction::triggered, this,
             [this] { ResetPanels(0); });
-    connect(AddItem(file, QStringLiteral("menuExit"), "Exit"), &QAction::triggered, this, &FrmProj::Exit);
+    QAction* exit = AddItem(file, QStringLiteral("menuExit"), "E&xit");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &FrmProj::Exit);
 
-    // "&&" is one literal ampersand in a menu caption.
-    constexpr std::array<const char*, kToolbarStyles> kStyles{"Icons", "Text", "Icons && Text", "No Toolbar"};
-    QMenu* view = AddMenu(bar, "menuView", "View");
+    // The styles and the modes are each one choice among several, shown as radio items.
+    constexpr std::array<const char*, kToolbarStyles> kStyles{"&Icons", "&Text", "Icons && Te&xt",
+                                                              "&No Toolbar"};
+    QMenu* view = AddMenu(bar, "menuView", "&View");
+    auto* styles = new QActionGroup(view);
     for (int s = 0; s < kToolbarStyles; ++s) {
         QAction* item =
             AddItem(view, QStringLiteral("menuToolbar_%1").arg(s), kStyles[static_cast<std::size_t>(s)]);
         item->setCheckable(true);
+        styles->addAction(item);
         connect(item, &QAction::triggered, this, [this, s] { ApplyToolbarStyle(s); });
         m_menuToolbar[static_cast<std::size_t>(s)] = item;
     }
 
-    constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip",
-                                                         "Part-mate"};
-    QMenu* task = AddMenu(bar, "menuTask", "Mode");
+    constexpr std::array<const char*, kModes> kModeItems{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
+                                                         "&Part-mate"};
+    QMenu* task = AddMenu(bar, "menuTask", "&Mode");
+    auto* modes = new QActionGroup(task);
     for (int m = 0; m < kModes; ++m) {
         QAction* item =
-            AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeNames[static_cast<std::size_t>(m)]);
+            AddItem(task, QStringLiteral("menuMode_%1").arg(m), kModeItems[static_cast<std::size_t>(m)]);
         item->setCheckable(true);
+        item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + m)));
+        modes->addAction(item);
         connect(item, &QAction::triggered, this, [this, m] { ModeSwitch(m); });
         m_menuMode[static_cast<std::size_t>(m)] = item;
     }
 
-    QMenu* help = AddMenu(bar, "menuHelp", "Help");
-    connect(AddItem(help, QStringLiteral("menuContents"), "Contents"), &QAction::triggered, this,
+    QMenu* help = AddMenu(bar, "menuHelp", "&Help");
+    connect(AddItem(help, QStringLiteral("menuContents"), "&Contents"), &QAction::triggered, this,
             &FrmProj::ShowHelp);
-    connect(AddItem(help, QStringLiteral("menuAbout"), "About"), &QAction::triggered, this,
+    connect(AddItem(help, QStringLiteral("menuAbout"), "&About"), &QAction::triggered, this,
             &FrmProj::ShowAbout);
+
+    // Keys without a menu item of their own: the current panel's open and save buttons, and
+    // the help page of the current mode.
+    struct Key {
+        const char* name;
+        QKeySequence key;
+        void (FrmProj::*action)();
+    };
+    for (const Key& key : {Key{"keyOpen", QKeySequence(Qt::CTRL | Qt::Key_O), &FrmProj::OpenCommand},
+                           Key{"keySave", QKeySequence(Qt::CTRL | Qt::Key_S), &FrmProj::SaveCommand},
+                           Key{"keyModeHelp", QKeySequence(Qt::Key_F1), &FrmProj::ShowModeHelp}}) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(key.name));
+        action->setShortcut(key.key);
+        connect(action, &QAction::triggered, this, key.action);
+        addAction(action);
+    }
 }
 
 void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
@@ -98,7 +129,28 @@ void FrmProj::ShowAbout() {
 }
 
 void FrmProj::ShowHelp() {
-    ShowHelpContents(this);
+    ShowHelpAt(QString::fromLatin1(kHelpOverviewTopic));
+}
+
+void FrmProj::ShowModeHelp() {
+    constexpr std::array<const char*, kModes> kTopics{"format.html", "anirip.html", "animate.html",
+                                                      "partstrip.html", "partmate.html"};
+    ShowHelpAt(QString::fromLatin1(kTopics[static_cast<std::size_t>(m_state.gMode)]));
+}
+
+void FrmProj::ShowHelpAt(const QString& topic) {
+    if (m_helpFolder.isEmpty())
+        ShowHelpTopic(this, topic);
+    else
+        ShowHelpTopic(this, m_helpFolder, topic);
+}
+
+void FrmProj::OpenCommand() {
+    m_frames[static_cast<std::size_t>(m_state.gMode)]->OpenButton()->click();
+}
+
+void FrmProj::SaveCommand() {
+    m_frames[static_cast<std::size_t>(m_state.gMode)]->SaveButton()->click();
 }
 
 void FrmProj::Exit() {

@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <vector>
 
 #include "ui/main_window.h"
 
@@ -13,24 +12,29 @@ namespace quorvel {
 
 namespace {
 
+// The buttons' captions are the mode names.
 struct ModeButton {
-    const char* caption;
     const char* key;
     const char* icon;
 };
 constexpr std::array<ModeButton, kModes> kModeButtons{{
-    {"Format", "format", ":/icons/format.svg"},
-    {"Ani-rip", "rip", ":/icons/rip.svg"},
-    {"Ani-mate", "mate", ":/icons/mate.svg"},
-    {"Part-strip", "strip", ":/icons/strip.svg"},
-    {"Part-mate", "merge", ":/icons/merge.svg"},
+    {"format", ":/icons/format.svg"},
+    {"rip", ":/icons/rip.svg"},
+    {"mate", ":/icons/mate.svg"},
+    {"strip", ":/icons/strip.svg"},
+    {"merge", ":/icons/merge.svg"},
 }};
 
+QString Caption(int mode) {
+    return QString::fromLatin1(kModeNames[static_cast<std::size_t>(mode)]);
+}
+
+// The size of the images at the design's scale, to measure a button with.
 constexpr int kImageSize = 48;
 
-// The platform's toolbar frame and margins would push buttons of 48-pixel images with their
-// captions below the panel top of the twips table, and five such buttons out of the window's
-// width. The buttons keep their own look; only the space around them goes.
+// The platform's toolbar frame and margins would push the buttons below the panel top of the
+// twips table, and five of them out of the window's width. The buttons keep their own look;
+// only the space around them goes.
 class CompactToolbarStyle final : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
@@ -47,7 +51,7 @@ public:
 
 } // namespace
 
-void FrmProj::BuildToolbar() {
+void FrmProj::BuildToolbar(TwipsLayout& layout) {
     m_toolbar = new QToolBar(m_client);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setMovable(false);
@@ -55,49 +59,75 @@ void FrmProj::BuildToolbar() {
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolbarStyle = std::make_unique<CompactToolbarStyle>();
     m_toolbar->setStyle(m_toolbarStyle.get());
-    m_toolbar->setIconSize(QSize(kImageSize, kImageSize));
     for (int i = 0; i < kModes; ++i) {
         const ModeButton& button = kModeButtons[static_cast<std::size_t>(i)];
-        auto* action = new QAction(QString::fromLatin1(button.caption), m_toolbar);
+        auto* action = new QAction(Caption(i), m_toolbar);
         action->setObjectName(QStringLiteral("Toolbar_%1").arg(i + 1));
         action->setData(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromLatin1(button.caption));
+        action->setToolTip(Caption(i));
+        action->setIcon(QIcon(QString::fromLatin1(button.icon)));
         action->setCheckable(true);
         m_toolbar->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { ModeSwitch(i); });
+        // The button's state, not a click, is what tells: an assistive tool may toggle it.
+        connect(action, &QAction::toggled, this, [this, i](bool pressed) { ButtonToggled(i, pressed); });
         m_buttons[static_cast<std::size_t>(i)] = action;
+        // A button of the Icons style has no caption, but a screen reader still names it.
+        if (QWidget* widget = m_toolbar->widgetForAction(action))
+            widget->setAccessibleName(Caption(i));
     }
-    FitToolbarButtons();
+    m_toolbar->setAccessibleName(QStringLiteral("Modes"));
+
+    // The buttons are sized here rather than placed, so the room their captions need at the
+    // system font is held for them: a caption across a fifth of the window, and under the
+    // image in the panel top of each style that shows captions.
+    auto* probe = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(m_buttons[0]));
+    if (probe == nullptr)
+        return;
+    probe->ensurePolished();
+    const QFontMetrics metrics(probe->font());
+    int widest = 0;
+    for (int i = 0; i < kModes; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(Caption(i)));
+    probe->setIconSize(QSize(kImageSize, kImageSize));
+    struct Room {
+        Qt::ToolButtonStyle look;
+        int panelTop; // twips
+        bool image;
+        bool caption;
+    };
+    for (const Room& room : {Room{Qt::ToolButtonIconOnly, kStyleLayouts[0].panelTop, true, false},
+                             Room{Qt::ToolButtonTextOnly, kStyleLayouts[1].panelTop, false, true},
+                             Room{Qt::ToolButtonTextUnderIcon, kStyleLayouts[2].panelTop, true, true}}) {
+        probe->setToolButtonStyle(room.look);
+        // What the button keeps around its caption: frame and, under an image, the gap.
+        QSize around = probe->size() - TextRect(probe).size();
+        if (room.look == Qt::ToolButtonTextUnderIcon)
+            around.rheight() -= kImageSize;
+        const int captionHeight = room.caption ? metrics.height() : 0;
+        layout.Hold(room.panelTop - (room.image ? kToolbarImage : 0), captionHeight + around.height() + 1);
+        if (room.caption)
+            layout.Hold(kToolbarButtonWidth, widest + around.width() + 1);
+    }
 }
 
-void FrmProj::FitToolbarButtons() {
-    // Five buttons of one width across the window, with image and caption no taller than the
-    // panel top of "Icons & Text". A caption that does not fit at the platform's font is set
-    // narrower (condensed), and only if that is not enough, smaller.
-    const int buttonWidth = ClientWidthPx() / kModes;
-    const int textRoom = buttonWidth - 6;
-    const int heightRoom = Px(kStyleLayouts[2].panelTop);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i]->setIcon(QIcon(QString::fromLatin1(kModeButtons[i].icon)));
-        if (QWidget* button = m_toolbar->widgetForAction(m_buttons[i]))
-            button->setFixedWidth(buttonWidth);
-    }
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QWidget* probe = m_toolbar->widgetForAction(m_buttons[3]);
+void FrmProj::ButtonToggled(int index, bool pressed) {
+    if (m_switching)
+        return; // the switch sets the buttons itself
+    // A button pressed switches to its mode. Let go, it was the current mode's: the switch to
+    // the same mode presses it again, as a click on the pressed button always has.
+    if (pressed || index == m_state.gMode)
+        ModeSwitch(index);
+}
 
-    QFont font = m_toolbar->font();
-    auto fits = [&] {
-        m_toolbar->setFont(font);
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (const ModeButton& button : kModeButtons)
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(button.caption)));
-        return widest <= textRoom && (probe == nullptr || probe->sizeHint().height() <= heightRoom);
-    };
-    if (!fits()) {
-        font.setStretch(QFont::Condensed);
-        while (!fits() && font.pointSizeF() > 6.0)
-            font.setPointSizeF(font.pointSizeF() - 0.25);
+void FrmProj::SizeToolbarButtons(int height) {
+    // Five buttons of one width across the window, each edge rounded on its own.
+    m_toolbar->setIconSize(QSize(m_twips.Px(kToolbarImage), m_twips.Px(kToolbarImage)));
+    for (int i = 0; i < kModes; ++i) {
+        QWidget* button = m_toolbar->widgetForAction(m_buttons[static_cast<std::size_t>(i)]);
+        if (button == nullptr)
+            continue;
+        const PixelRect place = m_twips.Place({kToolbarButtonWidth * i, 0, kToolbarButtonWidth, 0});
+        button->setFixedSize(place.width, height);
     }
 }
 
@@ -112,26 +142,15 @@ void FrmProj::ApplyToolbarStyle(int style) {
         for (int i = 0; i < kModes; ++i) {
             const ModeButton& button = kModeButtons[static_cast<std::size_t>(i)];
             QAction* action = m_buttons[static_cast<std::size_t>(i)];
-            action->setText(style == 0 ? QString() : QString::fromLatin1(button.caption));
+            action->setText(style == 0 ? QString() : Caption(i));
             action->setIcon(style == 1 ? QIcon() : QIcon(QString::fromLatin1(button.icon)));
         }
         m_toolbar->setToolButtonStyle(buttonStyle);
-        // The buttons keep the height of the image list in every style that shows them, so
-        // the toolbar reaches down to the panel's top.
-        std::vector<QWidget*> buttons;
-        for (QAction* action : m_buttons)
-            if (QWidget* button = m_toolbar->widgetForAction(action))
-                buttons.push_back(button);
-        for (QWidget* button : buttons) {
-            button->setMinimumHeight(0);
-            button->setMaximumHeight(QWIDGETSIZE_MAX);
-        }
-        // Pressed or not, a button fills the toolbar's height, as with an image list bound.
-        const int top = Px(kStyleLayouts[static_cast<std::size_t>(style)].panelTop);
-        const int height = std::max(top, m_toolbar->sizeHint().height());
-        for (QWidget* button : buttons)
-            button->setFixedHeight(height);
-        m_toolbar->setGeometry(0, 0, ClientWidthPx(), height);
+        // Pressed or not, a button fills the toolbar down to the panel's top, as with an image
+        // list bound.
+        const int height = m_twips.Px(kStyleLayouts[static_cast<std::size_t>(style)].panelTop);
+        SizeToolbarButtons(height);
+        m_toolbar->setGeometry(0, 0, m_twips.Px(kClientWidth), height);
         m_toolbar->show();
     } else {
         m_toolbar->hide();

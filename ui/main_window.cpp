@@ -52,8 +52,10 @@ void FrmProj::Load() {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
-    BuildPanels();
-    BuildToolbar();
+    TwipsLayout layout;
+    BuildPanels(layout);
+    BuildToolbar(layout);
+    m_twips = layout.Apply();
     BuildMenus();
 
     // The file lists start empty (AppState); then the settings, the style and the mode.
@@ -66,48 +68,49 @@ void FrmProj::Load() {
     CenterOnScreen(this);
 }
 
-void FrmProj::BuildPanels() {
-    m_format = new FormatPanel(*this, m_client);
-    m_rip = new RipPanel(*this, m_client);
-    m_ani = new ListPanel(ListPanel::Kind::Ani, *this, m_client);
-    m_strip = new StripPanel(*this, m_client);
-    m_merge = new ListPanel(ListPanel::Kind::Merge, *this, m_client);
+void FrmProj::BuildPanels(TwipsLayout& layout) {
+    m_format = new FormatPanel(*this, layout, m_client);
+    m_rip = new RipPanel(*this, layout, m_client);
+    m_ani = new ListPanel(ListPanel::Kind::Ani, *this, layout, m_client);
+    m_strip = new StripPanel(*this, layout, m_client);
+    m_merge = new ListPanel(ListPanel::Kind::Merge, *this, layout, m_client);
     m_frames = {m_format, m_rip, m_ani, m_strip, m_merge};
-    LayoutPanels();
 }
 
 void FrmProj::ModeSwitch(int mode) {
+    m_switching = true;
     for (int i = 0; i < kModes; ++i) {
         m_menuMode[static_cast<std::size_t>(i)]->setChecked(i == mode);
         m_buttons[static_cast<std::size_t>(i)]->setChecked(i == mode);
     }
+    m_switching = false;
     LayoutPanels();
 
     const StyleLayout& layout = kStyleLayouts[static_cast<std::size_t>(m_state.gToolbarStyle)];
-    // Only if the platform's toolbar is taller than the style's panel top does the panel
-    // move down, and the window grows by as much.
-    const int toolbarHeight = m_toolbar->isVisibleTo(this) ? m_toolbar->height() : 0;
-    const int panelTop = std::max(Px(layout.panelTop), toolbarHeight);
-    const int extra = panelTop - Px(layout.panelTop);
-
     QWidget* frame = m_frames[static_cast<std::size_t>(mode)];
-    frame->move(Px(kPanelLeft), panelTop);
+    PlaceTwips(frame, m_twips, {kPanelLeft, layout.panelTop, kPanelWidth, kPanelHeight});
     frame->show();
 
     m_outerHeight = layout.windowHeight;
-    const int clientHeight = ClientHeightPx(layout.windowHeight) + extra;
-    m_client->setFixedSize(ClientWidthPx(), clientHeight);
-    int menuHeight = menuBar()->heightForWidth(ClientWidthPx());
+    const QSize client(m_twips.Px(kClientWidth), m_twips.Px(ClientHeight(layout.windowHeight)));
+    m_client->setFixedSize(client);
+    int menuHeight = menuBar()->heightForWidth(client.width());
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(ClientWidthPx(), menuHeight + clientHeight);
+    setFixedSize(client.width(), menuHeight + client.height());
 
     m_state.gMode = static_cast<std::int16_t>(mode);
 }
 
+void FrmProj::OpenFile(const std::string& path) {
+    ModeSwitch(0);
+    m_format->OpenPath(path);
+}
+
 void FrmProj::LayoutPanels() {
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
-        m_frames[k]->move(Px(kRestPlaces[k].left), Px(kRestPlaces[k].top));
+        PlaceTwips(m_frames[k], m_twips,
+                   {kRestPlaces[k].left, kRestPlaces[k].top, kPanelWidth, kPanelHeight});
         m_frames[k]->hide();
     }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
+#include "platform/qt_twips.h"
 #include "platform/settings_store.h"
 #include "ui/app_state.h"
 #include "ui/panel_host.h"
@@ -22,6 +23,7 @@ class QStyle;
 
 namespace quorvel {
 
+class DropPanel;
 class FormatPanel;
 class RipPanel;
 class StripPanel;
@@ -37,6 +39,9 @@ public:
     FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser);
     ~FrmProj() override;
 
+    // Opens the file at path on the Format panel, as its "..." would: "Quorvel FILE.smf".
+    void OpenFile(const std::string& path);
+
     // The shared routines of the panels.
     void ResetPanels(std::int16_t code) override;
     void LayoutPanels();
@@ -48,6 +53,11 @@ public:
 
     // The window's outer height in twips, as the toolbar style sets it.
     int OuterHeightTwips() const { return m_outerHeight; }
+    // How the window turns its twips into pixels, at the system font it was made with.
+    const TwipsScale& Twips() const { return m_twips; }
+
+    // The HTML help pages that Help and F1 open, in place of the program's own.
+    void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
 
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -60,17 +70,24 @@ private:
     void Unload();
 
     void BuildMenus();
-    void BuildToolbar();
-    void BuildPanels();
-    void FitToolbarButtons();
+    void BuildToolbar(TwipsLayout& layout);
+    void BuildPanels(TwipsLayout& layout);
+    void SizeToolbarButtons(int height);
 
     void ApplyToolbarStyle(int style);
     void ModeSwitch(int mode);
+    // The ButtonClick of the toolbar: a button pressed or let go, by a click or otherwise.
+    void ButtonToggled(int index, bool pressed);
 
     void ShowPreferences();
     void ShowFixer();
     void ShowAbout();
     void ShowHelp();
+    void ShowModeHelp();
+    void ShowHelpAt(const QString& topic);
+    // Ctrl+O and Ctrl+S: the current panel's "..." (Add in the list panels) and its "Save".
+    void OpenCommand();
+    void SaveCommand();
     void Exit();
     // Brings a window up once; later calls only raise it.
     void ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make);
@@ -83,7 +100,10 @@ private:
 
     AppState m_state;
     bool m_unloaded = false;
+    bool m_switching = false;
     int m_outerHeight = 0;
+    TwipsScale m_twips;
+    QString m_helpFolder;
 
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -91,7 +111,7 @@ private:
     std::array<QAction*, kModes> m_buttons{}; // Toolbar buttons 1 to 5
     std::array<QAction*, kToolbarStyles> m_menuToolbar{};
     std::array<QAction*, kModes> m_menuMode{};
-    std::array<QWidget*, kModes> m_frames{};
+    std::array<DropPanel*, kModes> m_frames{};
 
     FormatPanel* m_format = nullptr;
     RipPanel* m_rip = nullptr;

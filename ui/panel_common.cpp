@@ -1,20 +1,21 @@
 #include "ui/panel_common.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <algorithm>
 
 #include "model/read_file.h"
+#include "operations/output_names.h"
+#include "operations/path_names.h"
 #include "platform/message.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
@@ -22,40 +23,8 @@
 
 namespace quorvel {
 
-void PlaceFitted(QWidget* widget, int left, int top, int width, int height) {
-    const QSize hint = widget->sizeHint();
-    const int w = std::max(Px(width), hint.width());
-    const int h = std::max(Px(height), hint.height());
-    const int y = Px(top) - (h - Px(height)) / 2;
-    widget->setGeometry(Px(left), y, w, h);
-}
-
-void KeepInside(QWidget* frame) {
-    std::vector<QWidget*> controls;
-    int overflow = 0;
-    int left = frame->width();
-    for (QObject* child : frame->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget == nullptr || widget->isWindow())
-            continue;
-        controls.push_back(widget);
-        overflow = std::max(overflow, widget->geometry().right() + 1 - frame->width());
-        left = std::min(left, widget->x());
-    }
-    if (overflow <= 0)
-        return;
-    // The controls move together, so that they stay aligned with each other.
-    const int shift = std::min(overflow, left);
-    for (QWidget* widget : controls)
-        widget->move(widget->x() - shift, widget->y());
-    frame->resize(frame->width() + overflow - shift, frame->height());
-}
-
 QFont PanelFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    return font;
+    return DesignFont(9.75);
 }
 
 void MakeValueLabel(QLabel* label) {
@@ -64,8 +33,18 @@ void MakeValueLabel(QLabel* label) {
     label->setAlignment(Qt::AlignCenter);
 }
 
+void ShowFileName(QLabel* label, const std::string& path) {
+    const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
+    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, TextRect(label).width()));
+    label->setToolTip(path.empty() ? QString() : DisplayText(path));
+    // A screen reader reads the name whole.
+    label->setAccessibleName(name);
+}
+
 void MakeListCombo(QComboBox* combo) {
     combo->setEditable(true);
+    // A long part name in the list is shortened in its middle, as file names are.
+    combo->view()->setTextElideMode(Qt::ElideMiddle);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->lineEdit()->setAcceptDrops(false);
@@ -73,6 +52,16 @@ void MakeListCombo(QComboBox* combo) {
 
 void MakeNameBox(QLineEdit* box) {
     box->setAcceptDrops(false);
+}
+
+void LabelControl(QLabel* caption, QWidget* control) {
+    caption->setBuddy(control);
+    control->setAccessibleName(caption->text());
+}
+
+void SetTabOrder(const std::vector<QWidget*>& order) {
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void ClearOptions(QButtonGroup& group) {
@@ -103,9 +92,9 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
 
 DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame_%1").arg(index));
+    setAccessibleName(QString::fromLatin1(kModeNames[static_cast<std::size_t>(index)]));
     setFrameStyle(QFrame::Box | QFrame::Sunken); // the etched line of a captionless frame
     setAcceptDrops(true);
-    resize(Px(kPanelWidth), Px(kPanelHeight));
 }
 
 void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
@@ -126,11 +115,17 @@ void DropPanel::dropEvent(QDropEvent* event) {
     Dropped(paths);
 }
 
-std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name) {
+std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, TwipsLayout& layout) {
     std::array<QPushButton*, 2> buttons{new QPushButton(QStringLiteral("..."), this),
                                         new QPushButton(QStringLiteral("Save"), this)};
-    PlaceTwips(buttons[0], 3525, 360, 300, 240);
-    PlaceTwips(buttons[1], 2280, 3240, 1215, 495);
+    layout.Place(buttons[0], {3525, 360, 300, 240});
+    layout.Place(buttons[1], {2280, 3240, 1215, 495});
+    m_open = buttons[0];
+    m_save = buttons[1];
+    // "..." says nothing to a screen reader; its name says what it opens.
+    m_open->setAccessibleName(QStringLiteral("Open model file"));
+    m_open->setToolTip(QStringLiteral("Open model file (Ctrl+O)"));
+    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
@@ -152,9 +147,13 @@ void ModelPanel::Open() {
 }
 
 void ModelPanel::Dropped(const std::vector<std::string>& paths) {
+    OpenPath(paths.front());
+}
+
+void ModelPanel::OpenPath(const std::string& path) {
     // As the dialog does: the outputs go beside the file.
-    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
-    Read(paths.front());
+    MoveCurrentFolderTo(QString::fromStdString(path));
+    Read(path);
 }
 
 void ModelPanel::Read(const std::string& path) {

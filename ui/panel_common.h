@@ -1,5 +1,6 @@
-// Pieces the five panels share: placing controls by twips, the panel font, option pairs that
-// can stand with neither selected, file drops, and the open step of the single-file panels.
+// Pieces the five panels share: the panel font, file names shown whole or shortened, labels and
+// Tab order, option pairs that can stand with neither selected, file drops, and the open step
+// of the single-file panels.
 #pragma once
 
 #include <QButtonGroup>
@@ -7,6 +8,8 @@
 #include <QFrame>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -22,20 +26,19 @@ class QLabel;
 
 namespace quorvel {
 
-// PlaceTwips, but a control whose text needs more room at the platform's font than the twips
-// give it grows to its size hint: taller about the same centre line, wider to the right.
-void PlaceFitted(QWidget* widget, int left, int top, int width, int height);
+// The most entries a frame or part list can have: its count is a signed 16-bit number.
+inline constexpr std::size_t kMostEntries = std::numeric_limits<std::int16_t>::max();
 
-// A borderless frame holds its controls at their twips places where the platform's font lets
-// them; when one has grown past the frame's right edge they all move left, into the frame's
-// margin, and the frame grows only by what is still missing.
-void KeepInside(QWidget* frame);
-
-// "MS Sans Serif" at 9.75 points: the platform's sans-serif at that size.
+// The font of the panel labels and of the Extract options, "MS Sans Serif" at 9.75 points in a
+// window of 8.25: the system font, larger by as much.
 QFont PanelFont();
 
 // A label with the single sunken border and centred text of the file-name and value labels.
 void MakeValueLabel(QLabel* label);
+
+// Shows in a value label the name of the file at path, shortened in its middle with "…" where
+// the label is too narrow for it, and the whole path in its tooltip. No path shows "*.SMF".
+void ShowFileName(QLabel* label, const std::string& path);
 
 // A combo box whose text can stand apart from its entries (a summary, a typed name): typing
 // adds no entry and completes nothing.
@@ -43,6 +46,14 @@ void MakeListCombo(QComboBox* combo);
 
 // A text box of a panel; a file dropped on it opens in the panel rather than pasting a path.
 void MakeNameBox(QLineEdit* box);
+
+// Makes caption the label of an input control beside it: its buddy, and the name a screen
+// reader reads for it (an editable combo box would read its text instead).
+void LabelControl(QLabel* caption, QWidget* control);
+
+// Tab goes through the controls in this order: as they stand on screen, top to bottom and left
+// to right, whatever the order in which they were made.
+void SetTabOrder(const std::vector<QWidget*>& order);
 
 // An exclusive pair of options that can also be left with none selected.
 void ClearOptions(QButtonGroup& group);
@@ -59,6 +70,10 @@ class DropPanel : public QFrame {
 public:
     DropPanel(int index, QWidget* parent);
 
+    // The button that brings files in ("..." or "Add") and the one that saves.
+    virtual QAbstractButton* OpenButton() const = 0;
+    virtual QAbstractButton* SaveButton() const = 0;
+
 protected:
     // Whether the panel takes these files, and what it does with them.
     virtual bool TakesDrop(const std::vector<std::string>& paths) const = 0;
@@ -69,19 +84,26 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-// A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file
-// both read the model into the loaded one and, when the whole file was read, reset every
-// panel (code 0) and show the model here. A fault is shown and leaves model and panels as
-// they were.
+// A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file (or
+// one named on the command line) read the model into the loaded one and, when the whole file
+// was read, reset every panel (code 0) and show the model here. A fault is shown and leaves
+// model and panels as they were.
 class ModelPanel : public DropPanel {
     Q_OBJECT
 public:
     ModelPanel(int index, PanelHost& host, QWidget* parent) : DropPanel(index, parent), m_host(host) {}
 
+    QAbstractButton* OpenButton() const override { return m_open; }
+    QAbstractButton* SaveButton() const override { return m_save; }
+
+    // Opens the file at path as the "..." opens the one chosen in the dialog: the current
+    // folder moves to the file's, where the outputs then go, and the file is read.
+    void OpenPath(const std::string& path);
+
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,
     // named name_0 and name_1. A click goes to CmdClick with the button's index.
-    std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name);
+    std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name, TwipsLayout& layout);
     // The buttons' handler: 0 opens a file, 1 saves.
     void CmdClick(int index);
 
@@ -104,6 +126,8 @@ private:
     void Read(const std::string& path);
 
     SmfModel m_none;
+    QAbstractButton* m_open = nullptr;
+    QAbstractButton* m_save = nullptr;
 };
 
 // Text of the program's own (or a model's) bytes, for the screen.

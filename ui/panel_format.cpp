@@ -2,8 +2,8 @@
 
 #include "operations/format.h"
 #include "operations/output_names.h"
-#include "platform/qt_prompter.h"
 #include "operations/path_names.h"
+#include "platform/qt_prompter.h"
 
 namespace quorvel {
 
@@ -15,34 +15,36 @@ constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "
 
 } // namespace
 
-FormatPanel::FormatPanel(PanelHost& host, QWidget* parent) : ModelPanel(0, host, parent) {
+FormatPanel::FormatPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent)
+    : ModelPanel(0, host, parent) {
     for (int k = 0; k < 7; ++k) {
         const auto at = static_cast<std::size_t>(k);
         auto* caption = new QLabel(QString::fromLatin1(kCaptions[at]), this);
         caption->setObjectName(QStringLiteral("lblFormat_%1").arg(k));
         caption->setFont(PanelFont());
-        PlaceFitted(caption, 240, 360 + 360 * k, 1155, 240);
+        layout.Place(caption, {240, 360 + 360 * k, 1155, 240});
         m_lblFormat[at] = caption;
 
         auto* value = new QLabel(QString::fromLatin1(kStartValues[at]), this);
         value->setObjectName(QStringLiteral("lblStats_%1").arg(k));
         value->setFont(PanelFont());
         MakeValueLabel(value);
-        PlaceFitted(value, 1515, 360 + 360 * k, 1995, 240);
+        layout.Place(value, {1515, 360 + 360 * k, 1995, 240});
+        caption->setBuddy(value);
         m_lblStats[at] = value;
     }
 
-    m_cmdFormat = MakeOpenAndSave(QStringLiteral("cmdFormat"));
+    m_cmdFormat = MakeOpenAndSave(QStringLiteral("cmdFormat"), layout);
 }
 
 void FormatPanel::Show(const std::string& path) {
-    SetTitle(FileNameFromPath(path));
+    SetTitle(FileNameFromPath(path), path);
     FillFormatStats();
 }
 
-void FormatPanel::SetTitle(const std::string& title) {
+void FormatPanel::SetTitle(const std::string& title, const std::string& path) {
     m_title = title;
-    m_lblStats[0]->setText(DisplayText(title));
+    ShowFileName(m_lblStats[0], path);
 }
 
 void FormatPanel::FillFormatStats() {
@@ -61,7 +63,7 @@ void FormatPanel::Save() {
 }
 
 void FormatPanel::Reset() {
-    SetTitle(std::string(kNoFileName));
+    SetTitle(std::string(kNoFileName), {});
     for (std::size_t k = 1; k < m_lblStats.size(); ++k)
         m_lblStats[k]->clear();
 }

@@ -12,7 +12,7 @@ namespace quorvel {
 class FormatPanel final : public ModelPanel {
     Q_OBJECT
 public:
-    FormatPanel(PanelHost& host, QWidget* parent);
+    FormatPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent);
 
     // The Format part of ResetPanels: no file, blank statistics.
     void Reset();
@@ -21,7 +21,7 @@ protected:
     void Show(const std::string& path) override;
 
 private:
-    void SetTitle(const std::string& title);
+    void SetTitle(const std::string& title, const std::string& path);
     void FillFormatStats();
     void Save() override;
 

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "operations/output_names.h"
 #include "operations/write_joined.h"
@@ -18,23 +20,46 @@ struct ButtonPlace {
     int top;
 };
 
+// Rows no wider than the list box, so that a long name is shortened in its middle where the
+// box would cut it off at its edge.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), m_view->viewport()->width()));
+        return size;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
 } // namespace
 
-ListPanel::ListPanel(Kind kind, PanelHost& host, QWidget* parent)
+ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* parent)
     : DropPanel(kind == Kind::Ani ? 2 : 4, parent), m_kind(kind), m_host(host) {
     const bool ani = kind == Kind::Ani;
 
     m_list = new QListWidget(this);
     m_list->setObjectName(ani ? QStringLiteral("ListAni") : QStringLiteral("ListMerge"));
+    m_list->setAccessibleName(ani ? QStringLiteral("Ani-mate files") : QStringLiteral("Part-mate files"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Drops go to the panel, which adds files the way Add does.
     m_list->setAcceptDrops(false);
-    PlaceTwips(m_list, 120, 240, 2000, 2415);
+    m_list->setItemDelegate(new RowDelegate(m_list));
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows follow the box's width when its scroll bar comes and goes.
+    m_list->setResizeMode(QListView::Adjust);
+    layout.Place(m_list, {120, 240, 2000, 2415});
 
     m_name = new QLineEdit(DisplayText(kDefaultBaseName), this);
     m_name->setObjectName(ani ? QStringLiteral("txtAni") : QStringLiteral("txtMerge"));
+    m_name->setAccessibleName(QStringLiteral("Base Name"));
     MakeNameBox(m_name);
-    PlaceFitted(m_name, 120, 3340, 2000, 285);
+    layout.Place(m_name, {120, 3340, 2000, 285});
 
     struct Button {
         ButtonPlace place;
@@ -56,11 +81,18 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, QWidget* parent)
         button->setObjectName(prefix.arg(i));
         // 495 twips high at 480 apart would overlap by a pixel: the stacked buttons touch instead.
         const bool stacked = buttons[i].action != Action::Save;
-        PlaceTwips(button, 2280, buttons[i].place.top, 1215, stacked ? 480 : 495);
+        layout.Place(button, {2280, buttons[i].place.top, 1215, stacked ? 480 : 495});
         const Action action = buttons[i].action;
         connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
         m_buttons.push_back(button);
     }
+    m_buttons.front()->setToolTip(QStringLiteral("Add files (Ctrl+O)"));
+    m_buttons.back()->setToolTip(QStringLiteral("Save (Ctrl+S)"));
+    // The list, the buttons beside it, then the name box and Save on the bottom row.
+    std::vector<QWidget*> order{m_list};
+    order.insert(order.end(), m_buttons.begin(), m_buttons.end() - 1);
+    order.insert(order.end(), {m_name, m_buttons.back()});
+    SetTabOrder(order);
 }
 
 FileList& ListPanel::Files() const {
@@ -188,8 +220,12 @@ BatchResult ListPanel::ReadWithProgress(const std::vector<std::string>& paths) {
 
 void ListPanel::FillList() {
     m_list->clear();
-    for (const std::string& row : Files().Rows())
-        m_list->addItem(DisplayText(row));
+    const std::vector<std::string> rows = Files().Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto* item = new QListWidgetItem(DisplayText(rows[i]), m_list);
+        // Two files of one name in two folders read alike; the tooltip tells them apart.
+        item->setToolTip(DisplayText(Files().Paths()[i]));
+    }
     m_list->setCurrentRow(-1);
 }
 

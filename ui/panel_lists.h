@@ -17,7 +17,10 @@ class ListPanel final : public DropPanel {
 public:
     enum class Kind { Ani, Merge };
 
-    ListPanel(Kind kind, PanelHost& host, QWidget* parent);
+    ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* parent);
+
+    QAbstractButton* OpenButton() const override { return m_buttons.front(); }
+    QAbstractButton* SaveButton() const override { return m_buttons.back(); }
 
     // ClearAniList / ClearMergeList: list box, name box and the file list itself.
     void Reset();

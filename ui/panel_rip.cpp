@@ -2,12 +2,12 @@
 
 #include "operations/output_names.h"
 #include "operations/write_rips.h"
+#include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"
-#include "operations/path_names.h"
 
 namespace quorvel {
 
-RipPanel::RipPanel(PanelHost& host, QWidget* parent) : ModelPanel(1, host, parent) {
+RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : ModelPanel(1, host, parent) {
     struct Caption {
         const char* text;
         int top;
@@ -22,7 +22,7 @@ RipPanel::RipPanel(PanelHost& host, QWidget* parent) : ModelPanel(1, host, paren
         auto* label = new QLabel(QString::fromLatin1(caption.text), this);
         label->setObjectName(QStringLiteral("lblRip_%1").arg(k));
         label->setFont(PanelFont());
-        PlaceFitted(label, 240, caption.top, caption.width, 240);
+        layout.Place(label, {240, caption.top, caption.width, 240});
         m_lblRip[static_cast<std::size_t>(k)] = label;
     }
     m_lblRip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -31,38 +31,46 @@ RipPanel::RipPanel(PanelHost& host, QWidget* parent) : ModelPanel(1, host, paren
     m_lblFilerip->setObjectName(QStringLiteral("lblFilerip"));
     m_lblFilerip->setFont(PanelFont());
     MakeValueLabel(m_lblFilerip);
-    PlaceFitted(m_lblFilerip, 1515, 360, 1995, 240);
+    layout.Place(m_lblFilerip, {1515, 360, 1995, 240});
 
     m_comboRip = new QComboBox(this);
     m_comboRip->setObjectName(QStringLiteral("ComboRip"));
     MakeListCombo(m_comboRip);
     m_comboRip->setEditText(QStringLiteral("Frame Number"));
-    PlaceFitted(m_comboRip, 1515, 720, 2000, 315);
+    // The combo's text comes to read "Total Frames : N", for as many frames as a part may have.
+    layout.Place(m_comboRip, {1515, 720, 2000, 315},
+                 {QStringLiteral("Frame List"), DisplayText(FrameSummary(kMostEntries))});
     connect(m_comboRip, &QComboBox::activated, this, &RipPanel::ComboRipClick);
     connect(m_comboRip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
 
     constexpr std::array<const char*, 2> kOptions{"Selected Frame", "All Frames"};
     for (int i = 0; i < 2; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
+        auto* option = new OptionButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
         option->setObjectName(QStringLiteral("optRip_%1").arg(i));
         option->setFont(PanelFont());
         option->setEnabled(false);
-        PlaceFitted(option, 1515, 1320 + 360 * i, 1800, 240);
+        layout.Place(option, {1515, 1320 + 360 * i, 1800, 240});
         m_optRipGroup.addButton(option, i);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptRipClick(i); });
+        OnChosen(option, [this, i] { OptRipClick(i); });
         m_optRip[static_cast<std::size_t>(i)] = option;
     }
 
     m_txtRip = new QLineEdit(Shown(kDefaultBaseName), this);
     m_txtRip->setObjectName(QStringLiteral("txtRip"));
     MakeNameBox(m_txtRip);
-    PlaceFitted(m_txtRip, 1515, 2800, 2000, 285);
+    layout.Place(m_txtRip, {1515, 2800, 2000, 285});
 
-    m_cmdRip = MakeOpenAndSave(QStringLiteral("cmdRip"));
+    m_cmdRip = MakeOpenAndSave(QStringLiteral("cmdRip"), layout);
+    // Each caption names the control beside it, for a screen reader.
+    m_lblRip[0]->setBuddy(m_lblFilerip);
+    LabelControl(m_lblRip[1], m_comboRip);
+    m_lblRip[2]->setBuddy(m_optRip[0]);
+    LabelControl(m_lblRip[3], m_txtRip);
+    SetTabOrder({m_cmdRip[0], m_comboRip, m_optRip[0], m_optRip[1], m_txtRip, m_cmdRip[1]});
 }
 
 void RipPanel::Show(const std::string& path) {
-    m_lblFilerip->setText(DisplayText(FileNameFromPath(path)));
+    ShowFileName(m_lblFilerip, path);
     FillFrameList();
     // Also for a model that is not animated: "All Frames" then says there is nothing to rip.
     m_optRip[1]->setEnabled(true);
@@ -74,7 +82,7 @@ void RipPanel::FillFrameList() {
     const FrameList list = quorvel::FillFrameList(Model());
     if (!list.animated) {
         m_host.ShowNote(kNotAnimated);
-        m_lblFilerip->setText(Shown(kNoFileName));
+        ShowFileName(m_lblFilerip, {});
         return;
     }
     for (const std::string& entry : list.entries)
@@ -113,7 +121,7 @@ void RipPanel::Save() {
 }
 
 void RipPanel::Reset() {
-    m_lblFilerip->setText(Shown(kNoFileName));
+    ShowFileName(m_lblFilerip, {});
     m_comboRip->clear();
     m_picked = -1;
     m_comboRip->setEditText(QStringLiteral("Frame List"));

@@ -16,7 +16,7 @@ namespace quorvel {
 class RipPanel final : public ModelPanel {
     Q_OBJECT
 public:
-    RipPanel(PanelHost& host, QWidget* parent);
+    RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent);
 
     // The Ani-rip part of ResetPanels.
     void Reset();

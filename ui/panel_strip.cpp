@@ -2,12 +2,12 @@
 
 #include "operations/output_names.h"
 #include "operations/write_strips.h"
+#include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"
-#include "operations/path_names.h"
 
 namespace quorvel {
 
-StripPanel::StripPanel(PanelHost& host, QWidget* parent) : ModelPanel(3, host, parent) {
+StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : ModelPanel(3, host, parent) {
     struct Caption {
         const char* text;
         int top;
@@ -22,7 +22,7 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : ModelPanel(3, host, p
         auto* label = new QLabel(QString::fromLatin1(caption.text), this);
         label->setObjectName(QStringLiteral("lblStrip_%1").arg(k));
         label->setFont(PanelFont());
-        PlaceFitted(label, 240, caption.top, caption.width, 240);
+        layout.Place(label, {240, caption.top, caption.width, 240});
         m_lblStrip[static_cast<std::size_t>(k)] = label;
     }
     m_lblStrip[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -31,55 +31,64 @@ StripPanel::StripPanel(PanelHost& host, QWidget* parent) : ModelPanel(3, host, p
     m_lblFilestrip->setObjectName(QStringLiteral("lblFilestrip"));
     m_lblFilestrip->setFont(PanelFont());
     MakeValueLabel(m_lblFilestrip);
-    PlaceFitted(m_lblFilestrip, 1515, 360, 1995, 240);
+    layout.Place(m_lblFilestrip, {1515, 360, 1995, 240});
 
     m_comboStrip = new QComboBox(this);
     m_comboStrip->setObjectName(QStringLiteral("ComboStrip"));
     MakeListCombo(m_comboStrip);
     m_comboStrip->setEditText(QStringLiteral("Part Name"));
-    PlaceFitted(m_comboStrip, 1515, 720, 2000, 315);
+    // The combo's text comes to read "Total Parts : N", for as many parts as a model may have.
+    layout.Place(m_comboStrip, {1515, 720, 2000, 315},
+                 {QStringLiteral("Part List"), DisplayText(PartSummary(kMostEntries))});
     connect(m_comboStrip, &QComboBox::activated, this, &StripPanel::ComboStripClick);
     connect(m_comboStrip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
 
     constexpr std::array<const char*, 2> kOptions{"Selected Part", "All Parts"};
     for (int i = 0; i < 2; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
+        auto* option = new OptionButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
         option->setObjectName(QStringLiteral("optStrip_%1").arg(i));
         option->setFont(PanelFont());
         option->setEnabled(false);
-        PlaceFitted(option, 1515, 1320 + 360 * i, 1800, 240);
+        layout.Place(option, {1515, 1320 + 360 * i, 1800, 240});
         m_optStripGroup.addButton(option, i);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptStripClick(i); });
+        OnChosen(option, [this, i] { OptStripClick(i); });
         m_optStrip[static_cast<std::size_t>(i)] = option;
     }
 
     m_frameStrip = new QFrame(this);
     m_frameStrip->setObjectName(QStringLiteral("FrameStrip"));
     m_frameStrip->setFrameStyle(QFrame::NoFrame);
-    PlaceTwips(m_frameStrip, 1920, 1920, 1600, 750);
+    m_frameStrip->setAccessibleName(QStringLiteral("Output names"));
+    layout.Place(m_frameStrip, {1920, 1920, 1600, 750});
     constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
     for (int i = 0; i < 2; ++i) {
         auto* option =
-            new QRadioButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);
+            new OptionButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);
         option->setObjectName(QStringLiteral("optPartName_%1").arg(i));
-        PlaceFitted(option, 120, 160 + 300 * i, 1400, 195);
+        layout.Place(option, {120, 160 + 300 * i, 1400, 195});
         m_optPartNameGroup.addButton(option, i);
         m_optPartName[static_cast<std::size_t>(i)] = option;
     }
-    KeepInside(m_frameStrip);
     m_optPartName[0]->setChecked(true);
     m_frameStrip->hide();
 
     m_txtStrip = new QLineEdit(Shown(kDefaultBaseName), this);
     m_txtStrip->setObjectName(QStringLiteral("txtStrip"));
     MakeNameBox(m_txtStrip);
-    PlaceFitted(m_txtStrip, 1515, 2800, 2000, 285);
+    layout.Place(m_txtStrip, {1515, 2800, 2000, 285});
 
-    m_cmdStrip = MakeOpenAndSave(QStringLiteral("cmdStrip"));
+    m_cmdStrip = MakeOpenAndSave(QStringLiteral("cmdStrip"), layout);
+    // Each caption names the control beside it, for a screen reader.
+    m_lblStrip[0]->setBuddy(m_lblFilestrip);
+    LabelControl(m_lblStrip[1], m_comboStrip);
+    m_lblStrip[2]->setBuddy(m_optStrip[0]);
+    LabelControl(m_lblStrip[3], m_txtStrip);
+    SetTabOrder({m_cmdStrip[0], m_comboStrip, m_optStrip[0], m_optStrip[1], m_optPartName[0],
+                 m_optPartName[1], m_txtStrip, m_cmdStrip[1]});
 }
 
 void StripPanel::Show(const std::string& path) {
-    m_lblFilestrip->setText(DisplayText(FileNameFromPath(path)));
+    ShowFileName(m_lblFilestrip, path);
     FillPartList();
     // Also for a one-part model: "All Parts" then says there is nothing to strip.
     m_optStrip[1]->setEnabled(true);
@@ -92,7 +101,7 @@ void StripPanel::FillPartList() {
     m_entries = std::move(list.entries);
     if (!list.multiPart) {
         m_host.ShowNote(kOnlyOnePart);
-        m_lblFilestrip->setText(Shown(kNoFileName));
+        ShowFileName(m_lblFilestrip, {});
         return;
     }
     for (const std::string& entry : m_entries)
@@ -137,7 +146,7 @@ void StripPanel::Save() {
 }
 
 void StripPanel::Reset() {
-    m_lblFilestrip->setText(Shown(kNoFileName));
+    ShowFileName(m_lblFilestrip, {});
     m_comboStrip->clear();
     m_entries.clear();
     m_picked = -1;

@@ -17,7 +17,7 @@ namespace quorvel {
 class StripPanel final : public ModelPanel {
     Q_OBJECT
 public:
-    StripPanel(PanelHost& host, QWidget* parent);
+    StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent);
 
     // The Part-strip part of ResetPanels; the naming choice stays as the user left it.
     void Reset();

@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "operations/options.h"
+#include "platform/qt_controls.h"
 #include "ui/panel_common.h"
 #include "ui/window_layout.h"
 
@@ -10,11 +11,11 @@ namespace quorvel {
 
 namespace {
 
-QRadioButton* AddOption(QWidget* container, QButtonGroup& group, int index, const QString& name,
-                        const char* caption, int left, int top, int width) {
-    auto* option = new QRadioButton(QString::fromLatin1(caption), container);
+QRadioButton* AddOption(QWidget* container, TwipsLayout& layout, QButtonGroup& group, int index,
+                        const QString& name, const char* caption, int left, int top, int width) {
+    auto* option = new OptionButton(QString::fromLatin1(caption), container);
     option->setObjectName(name);
-    PlaceFitted(option, left, top, width, 255);
+    layout.Place(option, {left, top, width, 255});
     group.addButton(option, index);
     return option;
 }
@@ -32,17 +33,17 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     setWindowTitle(QStringLiteral("Save Preferences"));
     // A fixed tool window: no minimize or maximize, no task-bar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // The measures are the area inside the tool window's border, which the controls fill.
-    setFixedSize(Px(4275), Px(3840));
+    TwipsLayout layout;
 
     m_frame2 = new QGroupBox(QStringLiteral("SMF Version"), this);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    PlaceTwips(m_frame2, 120, 120, 2100, 3015);
+    layout.Place(m_frame2, {120, 120, 2100, 3015});
     constexpr std::array<const char*, 6> kVersions{"", "Bin", "v2", "v3", "v4", "v4a"};
     for (int i = 1; i <= 5; ++i) {
-        QRadioButton* option = AddOption(m_frame2, m_versionGroup, i, QStringLiteral("optVersion_%1").arg(i),
-                                         kVersions[static_cast<std::size_t>(i)], 240, 360 * i, 615);
-        connect(option, &QRadioButton::clicked, this, [this, i] { OptVersionClick(i); });
+        QRadioButton* option =
+            AddOption(m_frame2, layout, m_versionGroup, i, QStringLiteral("optVersion_%1").arg(i),
+                      kVersions[static_cast<std::size_t>(i)], 240, 360 * i, 615);
+        OnChosen(option, [this, i] { OptVersionClick(i); });
         m_optVersion[static_cast<std::size_t>(i)] = option;
     }
     m_optVersion[1]->setEnabled(false); // the binary format is not written
@@ -50,29 +51,32 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     m_frame3 = new QFrame(m_frame2);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     m_frame3->setFrameStyle(QFrame::NoFrame);
-    PlaceTwips(m_frame3, 600, 2040, 1335, 800);
+    m_frame3->setAccessibleName(QStringLiteral("Bump names"));
+    layout.Place(m_frame3, {600, 2040, 1335, 800});
     m_optBump[0] =
-        AddOption(m_frame3, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
+        AddOption(m_frame3, layout, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
     m_optBump[1] =
-        AddOption(m_frame3, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
-    KeepInside(m_frame3);
+        AddOption(m_frame3, layout, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
     m_frame3->hide();
 
     m_frame1 = new QGroupBox(QStringLiteral("Face Type"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    PlaceTwips(m_frame1, 2360, 120, 1740, 3015);
-    m_optFaceType[0] = AddOption(m_frame1, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"), "Normalized",
-                                 240, 360, 1200);
-    m_optFaceType[1] =
-        AddOption(m_frame1, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"), "Unchanged", 240, 720, 1200);
+    layout.Place(m_frame1, {2360, 120, 1740, 3015});
+    m_optFaceType[0] = AddOption(m_frame1, layout, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"),
+                                 "Normalized", 240, 360, 1200);
+    m_optFaceType[1] = AddOption(m_frame1, layout, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"),
+                                 "Unchanged", 240, 720, 1200);
 
     auto* okay = new QPushButton(QStringLiteral("OK"), this);
     okay->setObjectName(QStringLiteral("cmdOkay"));
-    PlaceTwips(okay, 1560, 3240, 1215, 495);
+    layout.Place(okay, {1560, 3240, 1215, 495});
     connect(okay, &QPushButton::clicked, this, &FormPrefs::CmdOkayClick);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    PlaceTwips(cancel, 2880, 3240, 1215, 495);
+    layout.Place(cancel, {2880, 3240, 1215, 495});
+    // The measures are the area inside the tool window's border, which the controls fill.
+    m_twips = layout.Apply();
+    setFixedSize(m_twips.Px(4275), m_twips.Px(3840));
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
     // Load: the dialog keeps nothing of its own, it shows the globals.

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/settings_store.h"
+#include "platform/twips.h"
 #include "ui/app_state.h"
 
 namespace quorvel {
@@ -20,12 +21,16 @@ public:
     // Shows the state's choices; OK writes them to the state and the store.
     FormPrefs(AppState& state, SettingsStore& store, QWidget* parent = nullptr);
 
+    // How the dialog turns its twips into pixels, at the system font it was made with.
+    const TwipsScale& Twips() const { return m_twips; }
+
 private:
     void OptVersionClick(int index);
     void CmdOkayClick();
 
     AppState& m_state;
     SettingsStore& m_store;
+    TwipsScale m_twips;
     QGroupBox* m_frame2 = nullptr;
     QFrame* m_frame3 = nullptr;
     QGroupBox* m_frame1 = nullptr;

@@ -1,11 +1,7 @@
-// The main window's measures in twips (1/1440 inch) and their pixel equivalents.
+// The main window's measures in twips (1/1440 inch).
 #pragma once
 
 #include <array>
-#include <cmath>
-#include <cstdint>
-
-#include "platform/twips.h"
 
 namespace quorvel {
 
@@ -13,6 +9,8 @@ namespace quorvel {
 inline constexpr int kToolbarStyles = 4;
 // The modes: 0 Format, 1 Ani-rip, 2 Ani-mate, 3 Part-strip, 4 Part-mate.
 inline constexpr int kModes = 5;
+inline constexpr std::array<const char*, kModes> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part-strip",
+                                                            "Part-mate"};
 
 struct StyleLayout {
     int panelTop;     // twips, measured from the top of the area under the menu bar
@@ -38,19 +36,21 @@ struct TwipsPoint {
 inline constexpr std::array<TwipsPoint, kModes> kRestPlaces{
     {{120, 6500}, {5200, 1200}, {9500, 1200}, {5200, 6500}, {9500, 6500}}};
 
-// The outer measures include what the window system draws around our client area: a caption
-// of 18 pixels and a fixed border of 3 on each side. With the menu bar's 19 pixels that leaves
-// the panel a margin of 3 pixels at the bottom, as at its left.
-inline constexpr int kCaptionAndBorders = (18 + 2 * 3) * kTwipsPerPixel;
-inline constexpr int kMenuBarTwips = 19 * kTwipsPerPixel;
+// The outer measures include what the window system draws around our client area, a caption
+// of 18 pixels and a fixed border of 3 on each side at the design's scale, and the menu bar of
+// 19 pixels; the platform draws its own, and only the client area under the menu bar is ours.
+// That area holds the panel with its left margin on both sides (the outer width minus a real
+// border could not hold the 4095-twip panel at 40), and the height that is left.
+inline constexpr int kCaptionAndBorders = (18 + 2 * 3) * 15;
+inline constexpr int kMenuBarTwips = 19 * 15;
+inline constexpr int kClientWidth = kPanelLeft + kPanelWidth + kPanelLeft;
+inline constexpr int ClientHeight(int windowHeightTwips) {
+    return windowHeightTwips - kCaptionAndBorders - kMenuBarTwips;
+}
 
-// The area under the menu bar, in pixels. Its width holds the panel with its left margin on
-// both sides: the outer width minus a real border could not hold the 4095-twip panel at 40.
-inline int ClientWidthPx() {
-    return Px(kPanelLeft) + Px(kPanelWidth) + Px(kPanelLeft);
-}
-inline int ClientHeightPx(int windowHeightTwips) {
-    return Px(windowHeightTwips - kCaptionAndBorders - kMenuBarTwips);
-}
+// The five toolbar buttons share the client width; each shows an image of 48 pixels at the
+// design's scale, which grows with the window as the rest does.
+inline constexpr int kToolbarButtonWidth = kClientWidth / kModes;
+inline constexpr int kToolbarImage = 48 * 15;
 
 } // namespace quorvel

@@ -19,6 +19,7 @@
 
 #include "fixer/form_fix.h"
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/access_check.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
@@ -26,6 +27,11 @@ namespace quorvel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The title's 18 points in a window of 8.25: larger than the system font by as much.
+double TitlePoints() {
+    return QApplication::font().pointSizeF() * 18 / 8.25;
+}
 
 class FormFixTest : public ::testing::Test {
 protected:
@@ -64,14 +70,14 @@ TEST_F(FormFixTest, StartsAsDesigned) {
     EXPECT_EQ(window->objectName(), "formFix");
     EXPECT_EQ(window->windowTitle(), "SMF Funky File Fixer");
     EXPECT_FALSE(window->isModal());
-    EXPECT_EQ(window->size(), QSize(289, 107));
+    EXPECT_EQ(window->size(), QSize(window->Twips().Px(4335), window->Twips().Px(1605)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->windowType(), Qt::Tool);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     EXPECT_EQ(Label1()->text(), "");
-    EXPECT_EQ(Label1()->font().pointSize(), 18);
+    EXPECT_DOUBLE_EQ(Label1()->font().pointSizeF(), TitlePoints());
     EXPECT_NE(Label1()->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(ProgressBar1()->minimum(), 0);
     EXPECT_EQ(ProgressBar1()->maximum(), 100);
@@ -89,17 +95,26 @@ TEST_F(FormFixTest, StartsAsDesigned) {
 TEST_F(FormFixTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
     OpenFile("arm.smf", "x\n");
     EXPECT_EQ(Label1()->text(), "arm.smf");
-    EXPECT_EQ(Label1()->font().pointSize(), 18);
+    EXPECT_DOUBLE_EQ(Label1()->font().pointSizeF(), TitlePoints());
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].title, "Open");
     EXPECT_EQ(chooser.asked[0].filter, "SMF Files (*.smf)");
+}
+
+TEST_F(FormFixTest, EveryControlHasANameAndTheTitleReadsWhole) {
+    ExpectEveryControlNamed(window);
+    EXPECT_EQ(AccessibleName(Label1()), "No file chosen");
+    EXPECT_EQ(AccessibleName(ProgressBar1()), "Lines converted");
+    const std::string name(120, 'w');
+    OpenFile(name + ".smf", "x\n");
+    EXPECT_EQ(AccessibleName(Label1()), QString::fromStdString(name + ".smf"));
 }
 
 TEST_F(FormFixTest, ALongerTitleIsSetSmallerToFitWhole) {
     OpenFile("NewRobotArm.smf", "x\n");
     const QLabel* label = Label1();
     EXPECT_EQ(label->text(), "NewRobotArm.smf");
-    EXPECT_LT(label->font().pointSize(), 18);
+    EXPECT_LT(label->font().pointSizeF(), TitlePoints());
     EXPECT_LE(label->sizeHint().width(), label->width());
 }
 

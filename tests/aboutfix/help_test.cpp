@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -13,6 +15,7 @@
 #include <filesystem>
 
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/access_check.h"
 #include "tests/support/test_support.h"
 #include "ui/help.h"
 
@@ -126,6 +129,37 @@ TEST_F(HelpTest, AClosedWindowOpensAnewOnContents) {
     EXPECT_NE(OpenWindow("helpWindow"), nullptr);
 }
 
+TEST_F(HelpTest, EveryControlHasAName) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    ExpectEveryControlNamed(OpenWindow("helpWindow"));
+}
+
+TEST_F(HelpTest, ATopicOpensAtItsPageWithHomeAtTheOverview) {
+    ASSERT_TRUE(ShowHelpTopic(&mainWindow, Q(help.path()), QStringLiteral("fixer.html")));
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "fixer.html"));
+    Press("helpHome");
+    EXPECT_EQ(Browser()->source(), PageUrl(help.path(), "00overview.html"));
+    EXPECT_FALSE(ShowHelpTopic(&mainWindow, Q(help.path()), QStringLiteral("none.html")));
+}
+
+class HelpKey : public HelpTest, public ::testing::WithParamInterface<QKeySequence> {};
+
+TEST_P(HelpKey, ClosesTheHelpWindow) {
+    ASSERT_TRUE(ShowHelpContents(&mainWindow, Q(help.path())));
+    QPointer<QWidget> window = OpenWindow("helpWindow");
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, GetParam());
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpKey,
+                         ::testing::Values(QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)),
+                         [](const ::testing::TestParamInfo<QKeySequence>& each) {
+                             return each.param[0].key() == Qt::Key_Escape ? std::string("Escape")
+                                                                          : std::string("CtrlW");
+                         });
+
 struct MissingHelp {
     const char* name;
     bool writeOtherPage; // a folder of pages that lacks the overview
@@ -191,6 +225,22 @@ TEST(FindHelpFolder, LooksInTheBuildTreeThenTheInstalledTreeThenBesideTheProgram
     // A folder without the overview does not count.
     fs::remove(places[0] / "00overview.html");
     EXPECT_EQ(QDir(FindHelpFolder(Q(program))), QDir(Q(places[1])));
+}
+
+// The pages take their colours from the palette, light or dark, as the help window gives it:
+// a colour of their own could stand unreadable on the other kind.
+TEST(HelpPages, SetNoColourOfTheirOwn) {
+    const QRegularExpression colour(QStringLiteral("color|background|<font"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(QUORVEL_HELP_SOURCE)) {
+        const std::string text = ReadBytes(entry.path().string());
+        ++pages;
+        const QRegularExpressionMatch found = colour.match(QString::fromStdString(text));
+        EXPECT_FALSE(found.hasMatch())
+            << entry.path().filename() << " sets a colour: \"" << found.captured().toStdString() << "\"";
+    }
+    EXPECT_GT(pages, 1);
 }
 
 } // namespace

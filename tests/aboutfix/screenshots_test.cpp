@@ -1,4 +1,5 @@
-// Pictures of the fixer window, the About box and the help window, to look at for clipping.
+// Pictures of the fixer window, the About box and the help window, to look at for clipping and
+// for colours that a dark palette would hide, at the system fonts 9, 11 and 14 points.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include "fixer/form_fix.h"
 #include "tests/aboutfix/widget_lookup.h"
+#include "tests/support/desktop_look.h"
 #include "tests/support/test_support.h"
 #include "ui/about_box.h"
 #include "ui/help.h"
@@ -18,15 +20,23 @@
 namespace quorvel::test {
 namespace {
 
-void Save(QWidget* window, const char* name) {
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR)));
-    const QString path = QDir(QStringLiteral(QUORVEL_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name));
-    const QPixmap picture = window->grab();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-}
+class Screenshots : public ::testing::TestWithParam<Look> {
+protected:
+    void Save(QWidget* window, const char* name) const {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR)));
+        const QString file = QStringLiteral("%1_%2.png")
+                                 .arg(QString::fromLatin1(name), QString::fromStdString(GetParam().Name()));
+        const QPixmap picture = window->grab();
+        ASSERT_FALSE(picture.isNull());
+        const QString path = QDir(QStringLiteral(QUORVEL_SCREENSHOT_DIR)).filePath(file);
+        EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    }
 
-TEST(Screenshots, FixerWithAFileHalfConverted) {
+private:
+    DesktopLook m_look{GetParam()};
+};
+
+TEST_P(Screenshots, FixerWithAFileHalfConverted) {
     TempDir folder;
     const std::string path = folder / "NewRobotArm.smf";
     WriteBytes(path, "C3DMODEL\n");
@@ -39,18 +49,18 @@ TEST(Screenshots, FixerWithAFileHalfConverted) {
     auto* progress = Find<QProgressBar>(window, "ProgressBar1");
     progress->setRange(0, 40);
     progress->setValue(17);
-    Save(window, "fixer_window.png");
+    Save(window, "fixer_window");
     delete window.data();
 }
 
-TEST(Screenshots, AboutBox) {
+TEST_P(Screenshots, AboutBox) {
     QPointer<FrmAbout> box = new FrmAbout;
     box->show();
-    Save(box, "about_box.png");
+    Save(box, "about_box");
     delete box.data();
 }
 
-TEST(Screenshots, HelpWindow) {
+TEST_P(Screenshots, HelpWindow) {
     // The program's own pages when they have been written, else a stand-in page.
     TempDir standIn;
     QString folder = QStringLiteral(QUORVEL_HELP_BUILT);
@@ -64,9 +74,13 @@ TEST(Screenshots, HelpWindow) {
     ASSERT_TRUE(ShowHelpContents(nullptr, folder));
     QWidget* window = OpenWindow("helpWindow");
     ASSERT_NE(window, nullptr);
-    Save(window, "help_window.png");
+    Save(window, "help_window");
     delete window;
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, Screenshots,
+                         ::testing::Values(Look{9}, Look{11}, Look{14}, Look{11, Palette::Dark}),
+                         [](const ::testing::TestParamInfo<Look>& each) { return each.param.Name(); });
 
 } // namespace
 } // namespace quorvel::test

@@ -102,7 +102,7 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
         {{"animate", a, other, "--out-dir", out},
          1,
          "",
-         "Source read error: Vertex Count Mismatch in\n" + other + "\n"},
+         "Source read error: Vertex Count Mismatch in\n" + other + ", line 8\n"},
         {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out},
          1,
          "",
@@ -155,7 +155,7 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
     EXPECT_EQ(run.err, "Source read error: Not SMF\nfile: " + huge + ", line 1\n");
     run = Cli({"merge", small, huge, "--out-dir", dir.path().string()});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + "\n");
+    EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + ", line 1\n");
 }
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process

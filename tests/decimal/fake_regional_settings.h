@@ -26,7 +26,10 @@ public:
             decimal = text;
     }
 
+    std::string OwnRecord() const override { return ownRecord; }
+
     LocaleId locale = 0x0407;
+    std::string ownRecord; // empty: the system keeps the separator
     std::string decimal;
     mutable std::vector<LocaleId> readFrom;
     std::vector<std::pair<LocaleId, std::string>> writes; // every write asked for, refused or not

@@ -1,4 +1,5 @@
-// Dottrin's window as a picture, to look at: build/screenshots/Dottrin.png.
+// Dottrin's window as a picture, to look at, at the system fonts 9, 11 and 14 points and with a
+// dark palette: build/screenshots/Dottrin_11pt.png and so on.
 #include "decimal/form_decimal.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,19 @@
 #include <QTest>
 
 #include "tests/decimal/fake_regional_settings.h"
+#include "tests/support/desktop_look.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
 namespace {
 
-TEST(FormDecimalScreenshot, WritesDottrinPng) {
+using test::Look;
+using test::Palette;
+
+class FormDecimalScreenshot : public ::testing::TestWithParam<Look> {};
+
+TEST_P(FormDecimalScreenshot, WritesDottrinPng) {
+    const test::DesktopLook look(GetParam());
     test::MemorySettingsStore store;
     test::FakeRegionalSettings regional{","};
     test::RecordingPrompter prompter;
@@ -25,8 +33,13 @@ TEST(FormDecimalScreenshot, WritesDottrinPng) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QPixmap picture = form.grab();
     EXPECT_EQ(picture.size(), form.size() * picture.devicePixelRatio());
-    EXPECT_TRUE(picture.save(folder + QStringLiteral("/Dottrin.png")));
+    EXPECT_TRUE(picture.save(
+        folder + QStringLiteral("/Dottrin_%1.png").arg(QString::fromStdString(GetParam().Name()))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, FormDecimalScreenshot,
+                         ::testing::Values(Look{9}, Look{11}, Look{14}, Look{11, Palette::Dark}),
+                         [](const ::testing::TestParamInfo<Look>& each) { return each.param.Name(); });
 
 } // namespace
 } // namespace quorvel

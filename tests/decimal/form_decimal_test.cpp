@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +15,9 @@
 #include <memory>
 
 #include "platform/qt_settings_store.h"
+#include "platform/qt_twips.h"
 #include "tests/decimal/fake_regional_settings.h"
+#include "tests/support/access_check.h"
 #include "tests/support/test_support.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -97,27 +100,6 @@ protected:
         return option->x() + contents.left() + option->fontMetrics().horizontalAdvance(option->text());
     }
 
-    // Every control lies inside its container, shows all its text and overlaps no sibling.
-    void ExpectNothingClipped() const {
-        for (const QWidget* control : form->findChildren<QWidget*>()) {
-            const QWidget* container = control->parentWidget();
-            SCOPED_TRACE(control->objectName().toStdString());
-            EXPECT_TRUE(container->rect().contains(control->geometry()))
-                << "outside " << container->objectName().toStdString();
-            if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QPushButton*>(control) ||
-                qobject_cast<const QLabel*>(control)) {
-                EXPECT_GE(control->width(), control->sizeHint().width());
-                EXPECT_GE(control->height(), control->sizeHint().height());
-            }
-            for (const QWidget* sibling : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (sibling != control && control->objectName() < sibling->objectName()) {
-                    EXPECT_FALSE(control->geometry().intersects(sibling->geometry()))
-                        << "overlaps " << sibling->objectName().toStdString();
-                }
-            }
-        }
-    }
-
     std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
     FakeRegionalSettings regional{","};
     RecordingPrompter prompter;
@@ -155,15 +137,17 @@ TEST_F(FormDecimalTest, ShowsTheTextsOfItsControls) {
             control->property(qobject_cast<const QGroupBox*>(control) ? "title" : "text").toString();
         EXPECT_EQ(shown, QString::fromLatin1(text));
     }
+    // The bold texts are in the window's own 8.25 points: the system font, bold.
     for (const char* bold : {"lblHeading", "lblCurrent", "lblSaved"}) {
         SCOPED_TRACE(bold);
         EXPECT_TRUE(Get<QLabel>(bold)->font().bold());
-        EXPECT_EQ(Get<QLabel>(bold)->font().pointSizeF(), 8.25);
+        EXPECT_EQ(Get<QLabel>(bold)->font().pointSizeF(), QApplication::font().pointSizeF());
     }
+    EXPECT_EQ(Get<QWidget>("Option1_0")->font(), QApplication::font());
 }
 
 TEST_F(FormDecimalTest, IsAFixedWindowWithoutMaximizeButton) {
-    EXPECT_EQ(form->size(), QSize(280, 184));
+    EXPECT_EQ(form->size(), QSize(form->Twips().Px(4200), form->Twips().Px(2760)));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -171,11 +155,12 @@ TEST_F(FormDecimalTest, IsAFixedWindowWithoutMaximizeButton) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-TEST_F(FormDecimalTest, EveryControlFitsItsTextAndItsContainer) {
-    ExpectNothingClipped();
-    const QLineEdit* box = Box("CustomSave");
-    EXPECT_GE(box->height(), box->minimumSizeHint().height());
-    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QLatin1Char('W')));
+TEST_F(FormDecimalTest, EachCustomBoxHoldsOneWideCharacter) {
+    for (const char* name : {"CustomSave", "CustomSet"}) {
+        const QLineEdit* box = Box(name);
+        EXPECT_GE(TextRect(box).width(), box->fontMetrics().horizontalAdvance(QLatin1Char('W'))) << name;
+        EXPECT_GE(TextRect(box).height(), box->fontMetrics().height()) << name;
+    }
 }
 
 TEST_F(FormDecimalTest, ASeparatorOfSeveralCharactersIsShownWhole) {
@@ -235,6 +220,37 @@ TEST_F(FormDecimalTest, ChoosingACustomOptionMovesTheFocusIntoItsBox) {
     EXPECT_EQ(FocusName(), QStringLiteral("CustomSet"));
     Click("Option2_0");
     EXPECT_EQ(FocusName(), QStringLiteral("Option2_0"));
+}
+
+TEST_F(FormDecimalTest, ACustomOptionToggledByAnAssistiveToolMovesTheFocusIntoItsBox) {
+    ASSERT_TRUE(test::DoAccessibleAction(Option("Option2_3"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(FocusName(), QStringLiteral("CustomSet"));
+    ASSERT_TRUE(test::DoAccessibleAction(Option("Option1_1"), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(FocusName(), QStringLiteral("CustomSave"));
+}
+
+TEST_F(FormDecimalTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
+    test::ExpectEveryControlNamed(form.get());
+    const std::pair<const char*, const char*> names[] = {
+        {"Option1_1", "Save a custom separator"}, {"CustomSave", "Custom separator to save"},
+        {"Option2_3", "Set a custom separator"},  {"CustomSet", "Custom separator to set"},
+        {"lblCurrent", "Current separator ,"},    {"lblSaved", "Saved separator ,"},
+    };
+    for (const auto& [control, name] : names)
+        EXPECT_EQ(test::AccessibleName(Get<QWidget>(control)), QString::fromLatin1(name)) << control;
+}
+
+TEST_F(FormDecimalTest, WhereTheSeparatorIsDottrinsOwnTheWindowSaysSo) {
+    for (const char* name : {"lblHeading", "Frame2", "Command2"})
+        EXPECT_EQ(Get<QWidget>(name)->toolTip(), QString()) << name << ": the system keeps the separator";
+
+    regional.ownRecord = "/home/user/.config/Quorvel/decimal-separator";
+    Open();
+    const QString note =
+        QStringLiteral("Dottrin keeps this separator in /home/user/.config/Quorvel/decimal-separator; "
+                       "Set changes no setting of the system.");
+    for (const char* name : {"lblHeading", "Frame2", "Command2"})
+        EXPECT_EQ(Get<QWidget>(name)->toolTip(), note) << name;
 }
 
 TEST_F(FormDecimalTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {

@@ -111,6 +111,8 @@ protected:
 TEST_F(PosixRegionalSettingsTest, KeepsItsSeparatorInAFileOfItsOwnUnderTheConfigFolder) {
     EXPECT_EQ(regional.SeparatorFile(), SeparatorFile());
     EXPECT_EQ(regional.UserLocaleId(), 0u);
+    // The window tells the user that this is Dottrin's own record.
+    EXPECT_EQ(regional.OwnRecord(), SeparatorFile().string());
 }
 
 TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIsInForce) {

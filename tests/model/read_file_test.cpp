@@ -272,10 +272,11 @@ TEST(ReadModel, MemoryThatRunsOutEndsTheReadInAFaultThatNamesTheFile) {
         EXPECT_EQ(child.signal, 0);
         EXPECT_EQ(child.said, "Not enough memory to read\r\n" + huge + "|0");
     }
-    // Other faults are the file's content, and name no file.
+    // A fault in the file's content names the line too.
     ReadResult notSmf;
     notSmf.fault = "Not SMF";
-    EXPECT_EQ(ReadFaultText(notSmf, huge), "Not SMF");
+    notSmf.line = 1;
+    EXPECT_EQ(ReadFaultText(notSmf, huge), "Not SMF\r\n" + huge + ", line 1");
 }
 #endif
 

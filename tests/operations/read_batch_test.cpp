@@ -38,12 +38,13 @@ TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
     const struct {
         std::vector<PartSpec> second;
         const char* fault; // nullptr: the list agrees
+        int line;          // of the counts that disagree
     } cases[] = {
-        {{{"A", 3, 1, 1}, {"B", 4, 1, 3}}, "Face Count Mismatch in"},
-        {{{"A", 5, 1, 1}, {"B", 4, 1, 3}}, "Vertex Count Mismatch in"},
-        {{{"A", 3, 2, 1}, {"B", 4, 1, 2}}, "Frame Count Mismatch in"},
-        {{{"A", 3, 1, 1}, {"B", 4, 1, 2}, {"C"}}, "Part Count Mismatch in"},
-        {{{"X", 3, 1, 1}}, nullptr}, // fewer parts, the shared ones agreeing
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 3}}, "Face Count Mismatch in", 17},
+        {{{"A", 5, 1, 1}, {"B", 4, 1, 3}}, "Vertex Count Mismatch in", 8},
+        {{{"A", 3, 2, 1}, {"B", 4, 1, 2}}, "Frame Count Mismatch in", 8},
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 2}, {"C"}}, "Part Count Mismatch in", 28},
+        {{{"X", 3, 1, 1}}, nullptr, 0}, // fewer parts, the shared ones agreeing
     };
     for (const auto& c : cases) {
         const std::string second = File("second.smf", c.second);
@@ -53,8 +54,9 @@ TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
             continue;
         }
         ASSERT_FALSE(batch.ok()) << c.fault;
-        EXPECT_EQ(*batch.fault, (Message{std::string(c.fault) + "\r\n" + second, "Source read error",
-                                         MessageIcon::Information}));
+        EXPECT_EQ(*batch.fault,
+                  (Message{std::string(c.fault) + "\r\n" + second + ", line " + std::to_string(c.line),
+                           "Source read error", MessageIcon::Information}));
         EXPECT_TRUE(batch.agreementFault);
     }
 }
@@ -64,7 +66,7 @@ TEST_F(ReadBatchTest, TheFirstFaultyFileEndsTheRead) {
     const std::string b = File("b.smf", {{"B", 4, 1, 1}});
     const std::string missing = dir / "gone.smf"; // never opened: the read stops at b
     const BatchResult batch = ReadBatch({a, b, missing}, ListSelector::Ani);
-    EXPECT_EQ(batch.fault->text, "Vertex Count Mismatch in\r\n" + b);
+    EXPECT_EQ(batch.fault->text, "Vertex Count Mismatch in\r\n" + b + ", line 8");
     EXPECT_EQ(batch.models.size(), 2U);
 }
 
@@ -84,16 +86,17 @@ TEST_F(ReadBatchTest, OtherFaultsNameTheFileToo) {
     const struct {
         std::string path;
         std::string text;
+        std::string place; // after the path
     } cases[] = {
-        {foreign, "Corrupted File or Not SMF"},
-        {broken, "Invalid version"},
-        {gone, "File cannot be opened"},
+        {foreign, "Corrupted File or Not SMF", ", line 1"},
+        {broken, "Invalid version", ", line 2"},
+        {gone, "File cannot be opened", ""},
     };
     for (const auto& c : cases) {
         for (const ListSelector list : {ListSelector::Ani, ListSelector::Merge}) {
             const BatchResult batch = ReadBatch({a, c.path}, list);
             ASSERT_FALSE(batch.ok());
-            EXPECT_EQ(batch.fault->text, c.text + "\r\n" + c.path);
+            EXPECT_EQ(batch.fault->text, c.text + "\r\n" + c.path + c.place);
             EXPECT_EQ(batch.fault->title, "Source read error");
             EXPECT_FALSE(batch.agreementFault);
         }

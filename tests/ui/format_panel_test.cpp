@@ -1,5 +1,6 @@
 // The Format panel: open, statistics, Save and its naming, read faults, drops.
 #include "model/read_file.h"
+#include "platform/qt_twips.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace quorvel::test {
@@ -27,7 +28,9 @@ TEST_F(FormatPanelTest, StartsWithNoFile) {
                   captions[static_cast<std::size_t>(k)]);
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_0"))->text(), QStringLiteral("..."));
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_1"))->text(), QStringLiteral("Save"));
-    EXPECT_EQ(Label(QStringLiteral("lblStats_1"))->font().pointSizeF(), 9.75);
+    // "MS Sans Serif" at 9.75 points in a window of 8.25: larger than the system font by as much.
+    EXPECT_DOUBLE_EQ(Label(QStringLiteral("lblStats_1"))->font().pointSizeF(),
+                     QApplication::font().pointSizeF() * 9.75 / 8.25);
 }
 
 struct StatsCase {
@@ -73,6 +76,39 @@ TEST_F(FormatPanelTest, SaveNamesTheCopyAfterTheTitleBesideTheModel) {
     }
 }
 
+TEST_F(FormatPanelTest, ALongFileNameIsShortenedInTheMiddleAndSavedWhole) {
+    const std::string name = "a model whose name is far too long for the label.smf";
+    const std::string path = Model(name, {{"Body"}});
+    OpenIn(QStringLiteral("cmdFormat_0"), path);
+    const QLabel* title = Label(QStringLiteral("lblStats_0"));
+    const QString shown = title->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("a model")) && shown.endsWith(QStringLiteral("label.smf")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), TextRect(title).width());
+    EXPECT_EQ(title->toolTip().toStdString(), path);
+    EXPECT_EQ(title->accessibleName().toStdString(), name);
+
+    Save();
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Saved as : Newamodelwhosenameisfartoolongforthelabel.smf !",
+                                                "Done", MessageIcon::Information}}));
+}
+
+TEST_F(FormatPanelTest, AFileNamedOnTheCommandLineOpensOnTheFormatPanel) {
+    Trigger(QStringLiteral("menuMode_3"));
+    const std::string path = Model("models/barrel.smf", {{"a", 10, 1, 5}, {"b", 20, 1, 6}});
+    window->OpenFile(path);
+    EXPECT_EQ(window->State().gMode, 0);
+    EXPECT_TRUE(Panel(0)->isVisible());
+    EXPECT_EQ(Stats(), (Texts{"barrel.smf", "4", "2", "30", "11", "1", "No"}));
+    EXPECT_EQ(std::filesystem::current_path(), dir.path() / "models") << "the outputs go beside the file";
+
+    window->OpenFile(dir / "none.smf");
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\n" + (dir / "none.smf"),
+                                                "Source read error", MessageIcon::Information}}));
+    EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text(), QStringLiteral("barrel.smf"));
+}
+
 TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
     Save();
     OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Body"}}));
@@ -91,10 +127,10 @@ TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
 
     const std::string bad = dir / "bad.smf";
     WriteBytes(bad, CrLf({"C3DMODEL", "4", "2", "0,50.000000", "a", "0", "0", "10,1,5,0"}));
-    const ReadResult read = ReadModelFile(bad);
-    ASSERT_FALSE(read.ok());
     OpenIn(QStringLiteral("cmdFormat_0"), bad);
-    EXPECT_EQ(TakeMessages(), Messages({Message{read.fault, "Source read error", MessageIcon::Information}}));
+    // The reader's text, then where it stopped, as the command line tells it.
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\n" + bad + ", line 8",
+                                                "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Stats(), before);
 
     Save();

@@ -85,6 +85,20 @@ TEST_F(ListPanelsTest, MovesKeepTheMovedFileSelectedAndAddSortsAgain) {
     EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "c.smf"}));
 }
 
+TEST_F(ListPanelsTest, ALongRowIsShortenedInTheMiddleWithItsPathInTheTooltip) {
+    Trigger(QStringLiteral("menuMode_4"));
+    const std::string name = "a handle whose name is far too long for the list box.smf";
+    const std::string path = Frame(name);
+    AddTo(QStringLiteral("cmdMerge_0"), {path, Frame("lid.smf")});
+    QListWidget* list = List(QStringLiteral("ListMerge"));
+    ASSERT_EQ(list->count(), 2);
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_LE(list->visualItemRect(list->item(row)).right(), list->viewport()->rect().right()) << row;
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(list->item(0)->text().toStdString(), name) << "a screen reader reads the row whole";
+    EXPECT_EQ(list->item(0)->toolTip().toStdString(), path);
+}
+
 TEST_F(ListPanelsTest, RemoveTakesTheSelectedRowAndRemoveAllTheRest) {
     Trigger(QStringLiteral("menuMode_4"));
     AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf"), Frame("b.smf"), Frame("c.smf")});

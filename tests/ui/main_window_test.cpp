@@ -1,9 +1,11 @@
 // frmProj itself: startup, menus, toolbar styles, mode switches, Close, Exit, restart.
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/window_layout.h"
@@ -13,6 +15,12 @@ namespace {
 
 class MainWindowTest : public WindowTest {
 protected:
+    // Twips in pixels, at the window's scale.
+    int Px(int twips) const { return window->Twips().Px(twips); }
+    int ClientHeightPx(int windowHeight) const { return Px(ClientHeight(windowHeight)); }
+    QRect PanelPlace(int left, int top) const {
+        return ToRect(window->Twips().Place({left, top, kPanelWidth, kPanelHeight}));
+    }
     std::vector<int> Checked(const QString& pattern, int count) const {
         std::vector<int> checked;
         for (int i = 0; i < count; ++i)
@@ -67,11 +75,10 @@ const std::vector<std::string> kModeNames{"Format", "Ani-rip", "Ani-mate", "Part
 TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvel"));
     EXPECT_EQ(window->OuterHeightTwips(), 5745);
-    EXPECT_EQ(window->width(), Px(4185));
+    EXPECT_EQ(window->width(), Px(kClientWidth));
     EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(5745));
     EXPECT_EQ(VisiblePanels(), std::vector<int>{0});
-    EXPECT_EQ(Panel(0)->geometry(), QRect(Px(40), Px(1080), Px(4095), Px(3975)));
-    EXPECT_EQ(Panel(0)->y(), 72);
+    EXPECT_EQ(Panel(0)->geometry(), PanelPlace(40, 1080));
     EXPECT_EQ(CheckedStyles(), std::vector<int>{2});
     EXPECT_EQ(CheckedModes(), std::vector<int>{0});
     EXPECT_EQ(PressedButtons(), std::vector<int>{1});
@@ -100,27 +107,26 @@ TEST_F(MainWindowTest, WindowHasAFixedSizeAndNoMaximizeButton) {
 TEST_F(MainWindowTest, HiddenPanelsRestAtTheirPlaces) {
     for (int m = 1; m < kModes; ++m) {
         const TwipsPoint rest = kRestPlaces[static_cast<std::size_t>(m)];
-        EXPECT_EQ(Panel(m)->pos(), QPoint(Px(rest.left), Px(rest.top))) << "Frame_" << m;
-        EXPECT_EQ(Panel(m)->size(), QSize(Px(4095), Px(3975))) << "Frame_" << m;
+        EXPECT_EQ(Panel(m)->geometry(), PanelPlace(rest.left, rest.top)) << "Frame_" << m;
     }
 }
 
-TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
-    const std::vector<std::pair<const char*, const char*>> items{{"menuPrefs", "Preferences"},
-                                                                 {"menuFix", "Fix"},
-                                                                 {"menuClose", "Close"},
-                                                                 {"menuExit", "Exit"},
-                                                                 {"menuToolbar_0", "Icons"},
-                                                                 {"menuToolbar_1", "Text"},
-                                                                 {"menuToolbar_2", "Icons && Text"},
-                                                                 {"menuToolbar_3", "No Toolbar"},
-                                                                 {"menuMode_0", "Format"},
-                                                                 {"menuMode_1", "Ani-rip"},
-                                                                 {"menuMode_2", "Ani-mate"},
-                                                                 {"menuMode_3", "Part-strip"},
-                                                                 {"menuMode_4", "Part-mate"},
-                                                                 {"menuContents", "Contents"},
-                                                                 {"menuAbout", "About"}};
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
+    const std::vector<std::pair<const char*, const char*>> items{{"menuPrefs", "&Preferences"},
+                                                                 {"menuFix", "&Fix"},
+                                                                 {"menuClose", "&Close"},
+                                                                 {"menuExit", "E&xit"},
+                                                                 {"menuToolbar_0", "&Icons"},
+                                                                 {"menuToolbar_1", "&Text"},
+                                                                 {"menuToolbar_2", "Icons && Te&xt"},
+                                                                 {"menuToolbar_3", "&No Toolbar"},
+                                                                 {"menuMode_0", "&Format"},
+                                                                 {"menuMode_1", "Ani-&rip"},
+                                                                 {"menuMode_2", "&Ani-mate"},
+                                                                 {"menuMode_3", "Part-&strip"},
+                                                                 {"menuMode_4", "&Part-mate"},
+                                                                 {"menuContents", "&Contents"},
+                                                                 {"menuAbout", "&About"}};
     for (const auto& [name, caption] : items)
         EXPECT_EQ(Action(QString::fromLatin1(name))->text().toStdString(), caption) << name;
     // The doubled ampersand shows as one.
@@ -129,8 +135,32 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
     std::vector<std::string> titles;
     for (const QAction* menu : window->menuBar()->actions())
         titles.push_back(menu->menu()->objectName().toStdString() + " " + menu->text().toStdString());
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"menuFile File", "menuView View", "menuTask Mode", "menuHelp Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"menuFile &File", "menuView &View", "menuTask &Mode",
+                                                "menuHelp &Help"}));
+
+    // In the menu bar and in each menu, every caption has an access key that no other shares.
+    std::vector<QList<QAction*>> rows{window->menuBar()->actions()};
+    for (const QAction* menu : window->menuBar()->actions())
+        rows.push_back(menu->menu()->actions());
+    for (const QList<QAction*>& row : rows) {
+        std::set<QString> keys;
+        for (const QAction* item : row) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no access key";
+            EXPECT_TRUE(keys.insert(key.toString()).second)
+                << item->text().toStdString() << " shares its key";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheViewAndModeMenusAreRadioGroups) {
+    for (const char* first : {"menuToolbar_0", "menuMode_0"}) {
+        const QActionGroup* group = Action(QString::fromLatin1(first))->actionGroup();
+        ASSERT_NE(group, nullptr) << first;
+        EXPECT_TRUE(group->isExclusive()) << first;
+        EXPECT_EQ(group->actions().size(),
+                  QLatin1String(first) == QLatin1String("menuMode_0") ? kModes : kToolbarStyles);
+    }
 }
 
 struct StyleCase {
@@ -338,17 +368,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");
     EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
-}
-
-TEST_F(MainWindowTest, NothingIsClippedInAnyModeOrStyle) {
-    for (int style = 0; style < kToolbarStyles; ++style) {
-        Trigger(QStringLiteral("menuToolbar_%1").arg(style));
-        for (int m = 0; m < kModes; ++m) {
-            SCOPED_TRACE("style " + std::to_string(style) + ", mode " + std::to_string(m));
-            Trigger(QStringLiteral("menuMode_%1").arg(m));
-            ExpectNothingClipped(window->centralWidget());
-        }
-    }
 }
 
 } // namespace

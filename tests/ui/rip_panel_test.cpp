@@ -31,7 +31,7 @@ TEST_F(RipPanelTest, StartsWithNoFile) {
     EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
     EXPECT_EQ(Selected()->text(), QStringLiteral("Selected Frame"));
     EXPECT_EQ(All()->text(), QStringLiteral("All Frames"));
-    EXPECT_EQ(All()->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(All()->font().pointSizeF(), QApplication::font().pointSizeF() * 9.75 / 8.25);
 }
 
 TEST_F(RipPanelTest, AnAnimatedModelFillsTheFrameList) {

@@ -1,8 +1,10 @@
 // Pictures of the main window for a reviewer: every mode under every toolbar style, the
-// Preferences dialog, the panels holding files. Written to QUORVEL_SCREENSHOT_DIR.
+// Preferences dialog and the panels holding files, at the system fonts 9, 11 and 14 points and
+// with a dark palette. Written to QUORVEL_SCREENSHOT_DIR.
 #include <QDir>
 #include <QPixmap>
 
+#include "tests/support/desktop_look.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/prefs_dialog.h"
 #include "ui/window_layout.h"
@@ -10,12 +12,15 @@
 namespace quorvel::test {
 namespace {
 
-class ScreenshotTest : public WindowTest {
+class ScreenshotTest : public WindowTest, public ::testing::WithParamInterface<Look> {
 protected:
-    static void Save(QWidget* widget, const QString& name) {
+    ScreenshotTest() : m_look(GetParam()) { Restart(); }
+
+    void Save(QWidget* widget, const QString& name) const {
         QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
         QApplication::processEvents();
-        const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1.png").arg(name);
+        const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1_%2.png")
+                                 .arg(name, QString::fromStdString(GetParam().Name()));
         EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
     }
     FormPrefs* Prefs() const {
@@ -24,9 +29,12 @@ protected:
                 return prefs;
         return nullptr;
     }
+
+private:
+    DesktopLook m_look;
 };
 
-TEST_F(ScreenshotTest, EveryModeUnderEveryToolbarStyle) {
+TEST_P(ScreenshotTest, EveryModeUnderEveryToolbarStyle) {
     for (int style = 0; style < kToolbarStyles; ++style) {
         Trigger(QStringLiteral("menuToolbar_%1").arg(style));
         for (int mode = 0; mode < kModes; ++mode) {
@@ -36,8 +44,9 @@ TEST_F(ScreenshotTest, EveryModeUnderEveryToolbarStyle) {
     }
 }
 
-TEST_F(ScreenshotTest, PanelsHoldingFiles) {
-    OpenIn(QStringLiteral("cmdFormat_0"), Model("My Barrel.smf", {{"a", 400, 200, 5}, {"b", 20, 1, 6}}));
+TEST_P(ScreenshotTest, PanelsHoldingFiles) {
+    OpenIn(QStringLiteral("cmdFormat_0"),
+           Model("My Barrel with a name longer than its label.smf", {{"a", 400, 200, 5}, {"b", 20, 1, 6}}));
     Save(window.get(), QStringLiteral("filled_format"));
 
     Trigger(QStringLiteral("menuMode_1"));
@@ -52,14 +61,15 @@ TEST_F(ScreenshotTest, PanelsHoldingFiles) {
     Save(window.get(), QStringLiteral("filled_strip_all"));
 
     Trigger(QStringLiteral("menuMode_4"));
-    AddTo(QStringLiteral("cmdMerge_0"), {Model("lid.smf", {{"Lid"}}), Model("box.smf", {{"Box"}}),
-                                         Model("handle with a long name.smf", {{"Handle"}})});
+    AddTo(QStringLiteral("cmdMerge_0"),
+          {Model("lid.smf", {{"Lid"}}), Model("box.smf", {{"Box"}}),
+           Model("handle with a long name that the list shortens.smf", {{"Handle"}})});
     Type(QStringLiteral("txtMerge"), QStringLiteral("Crate"));
     Save(window.get(), QStringLiteral("filled_partmate"));
 
     Trigger(QStringLiteral("menuMode_2"));
     std::vector<std::string> frames;
-    for (int i = 1; i <= 14; ++i)
+    for (int i = 1; i <= 24; ++i)
         frames.push_back(
             Model("walk" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".smf", {{"Body"}}));
     AddTo(QStringLiteral("cmdAni_0"), frames);
@@ -68,7 +78,7 @@ TEST_F(ScreenshotTest, PanelsHoldingFiles) {
     TakeMessages();
 }
 
-TEST_F(ScreenshotTest, PreferencesDialog) {
+TEST_P(ScreenshotTest, PreferencesDialog) {
     Trigger(QStringLiteral("menuPrefs"));
     FormPrefs* prefs = Prefs();
     ASSERT_NE(prefs, nullptr);
@@ -76,6 +86,10 @@ TEST_F(ScreenshotTest, PreferencesDialog) {
     QTest::mouseClick(prefs->findChild<QRadioButton*>(QStringLiteral("optVersion_5")), Qt::LeftButton);
     Save(prefs, QStringLiteral("prefs_v4a"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, ScreenshotTest,
+                         ::testing::Values(Look{9}, Look{11}, Look{14}, Look{11, Palette::Dark}),
+                         [](const ::testing::TestParamInfo<Look>& each) { return each.param.Name(); });
 
 } // namespace
 } // namespace quorvel::test

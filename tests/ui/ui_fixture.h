@@ -99,11 +99,3 @@ private:
 };
 
 } // namespace quorvel::test
-
-namespace quorvel::test {
-
-// Every visible control under root lies inside its parent, overlaps none of its siblings and
-// has the room its text needs at the platform's font.
-void ExpectNothingClipped(const QWidget* root);
-
-} // namespace quorvel::test
