@@ -136,7 +136,7 @@ QString OverviewPath(const QString& helpFolder) {
 
 QString FindHelpFolder(const QString& programFolder) {
     const QDir program(programFolder);
-    for (const char* candidate : {"../help", "../share/quorvel/help", "help"}) {
+    for (const char* candidate : {"../help", QUORVEL_HELP_FROM_PROGRAM, "help"}) {
         const QString folder = QDir::cleanPath(program.filePath(QString::fromLatin1(candidate)));
         if (QFileInfo(OverviewPath(folder)).isFile())
             return folder;
