@@ -40,7 +40,8 @@ expected=(
     "share/applications/$quorvel_id.desktop" "share/applications/$dottrin_id.desktop"
     "share/metainfo/$quorvel_id.metainfo.xml" "share/metainfo/$dottrin_id.metainfo.xml"
     share/mime/packages/quorvel.xml
-    share/man/man1/Quorvel.1 share/man/man1/Dottrin.1
+    share/man/man1/Quorvel.1 share/man/man1/Dottrin.1 share/man/man1/quorvel-cli.1
+    share/bash-completion/completions/quorvel-cli
     share/quorvel/help/00overview.html share/quorvel/help/help.css share/quorvel/help/images/quorvel.svg
 )
 for id in "$quorvel_id" "$dottrin_id"; do
@@ -111,11 +112,28 @@ for case in model.smf:yes model.txt:yes blanks-lower.mdl:yes x.smf:no; do
 done
 
 # No display: the version and the usage are told before any window system is asked for.
-for program in Quorvel Dottrin; do
+for program in Quorvel Dottrin quorvel-cli; do
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --version 2>&1)
     [[ $said == "$program $version" ]] || fail "$program --version said '$said', not '$program $version'"
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" -h 2>&1)
-    [[ $said == "usage: $program "* ]] || fail "$program -h said '$said'"
+    [[ $said == *"usage: $program "* ]] || fail "$program -h said '$said'"
+done
+
+# The completion as bash runs it: the words so far, and what it offers for the last one.
+completion=$share/bash-completion/completions/quorvel-cli
+offers() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvel_cli; echo "${COMPREPLY[*]}"' \
+        _ "$completion" "$@"
+}
+mkdir -p "$files/sub"
+for case in "quorvel-cli f|format fix" "quorvel-cli format x.smf -s |2 3 4 4a" \
+    "quorvel-cli --smf|--smf-version" "quorvel-cli strip x.smf --all --names |part base" \
+    "quorvel-cli format --out-dir $files/s|$files/sub" "quorvel-cli -v fix $files/x.s|$files/x.smf"; do
+    words=${case%%|*} expected=${case##*|}
+    read -r -a argv <<<"$words"
+    [[ $words == *" " ]] && argv+=("")
+    said=$(offers "${argv[@]}")
+    [[ $said == "$expected" ]] || fail "completing '$words' offers '$said', not '$expected'"
 done
 
 if ((failures > 0)); then
