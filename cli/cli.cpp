@@ -53,8 +53,8 @@ Options (before or after the files; after "--" every word is a file):
                              reset the material to 1,0,0,0,0 or keep it
       --base NAME            base name of the output files
       --out-dir DIR          folder for the output files (default: the current one)
-  -n, --no-clobber           refuse to replace an existing output file; the action
-                             then writes nothing
+  -n, --no-clobber           keep the files that are there: an action that would
+                             replace one writes nothing
   -v, --verbose              also list every file written, one path a line
   -q, --quiet                print nothing but faults
   -h, --help                 this text
