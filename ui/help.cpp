@@ -124,6 +124,11 @@ bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
 }
 #endif
 
+// The build tells where it installs the pages; the usual layout for a build that does not.
+#ifndef QUORVEL_HELP_FROM_PROGRAM
+#define QUORVEL_HELP_FROM_PROGRAM "../share/quorvel/help"
+#endif
+
 QString TopicPath(const QString& helpFolder, const QString& topic) {
     return QDir(helpFolder).filePath(topic);
 }
