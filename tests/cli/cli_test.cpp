@@ -193,19 +193,22 @@ TEST_F(CliTest, VerboseListsEveryFileWrittenAndQuietPrintsNothingButFaults) {
     const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}});
     const std::string out = dir / "out";
     std::filesystem::create_directory(out);
+    const auto written = [&](const char* name) {
+        return (std::filesystem::path(out) / name).string() + "\n";
+    };
     CliRun run = Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out, "-v"});
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_EQ(run.out, "Last File Saved : step03.smf !\n" + out + "/step01.smf\n" + out + "/step02.smf\n" +
-                           out + "/step03.smf\n");
+    EXPECT_EQ(run.out, "Last File Saved : step03.smf !\n" + written("step01.smf") + written("step02.smf") +
+                           written("step03.smf"));
     run = Cli({"fix", anim, "--verbose"});
     EXPECT_EQ(run.out, "File Saved\n" + anim + "\n");
 
     // The files written before a fault are listed too.
-    std::filesystem::remove(out + "/step02.smf");
-    std::filesystem::create_directory(out + "/step02.smf");
+    std::filesystem::remove(std::filesystem::path(out) / "step02.smf");
+    std::filesystem::create_directory(std::filesystem::path(out) / "step02.smf");
     run = Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out, "-v"});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.out, out + "/step01.smf\n");
+    EXPECT_EQ(run.out, written("step01.smf"));
     EXPECT_NE(run.err.find(anim + ": File Not Saved: Cannot write file step02.smf: "), std::string::npos)
         << run.err;
 
@@ -230,7 +233,11 @@ TEST_F(CliTest, NoClobberRefusesBeforeWritingAnything) {
     const std::string out = dir.path().string();
     test::WriteBytes(dir / "step02.smf", "mine");
     test::WriteBytes(dir / "Newwalk.smf", "mine too");
-    std::filesystem::create_symlink("nowhere", dir / "02Arm.smf");
+#ifdef _WIN32 // std::filesystem cannot make a symlink there
+    std::filesystem::create_directory(dir / "02Arm.smf");
+#else
+    std::filesystem::create_symlink("nowhere", dir / "02Arm.smf"); // a name taken by nothing but a link
+#endif
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -247,17 +254,20 @@ TEST_F(CliTest, NoClobberRefusesBeforeWritingAnything) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, anim + ": File Not Saved: " + c.err + "\n");
     }
-    const CliRun join = Cli({"merge", anim, "--base", "walk", "--out-dir", out, "--no-clobber"});
-    test::WriteBytes(dir / "walk.SMF", "mine");
-    EXPECT_EQ(join.exit, 0) << join.err; // no walk.SMF yet
-    EXPECT_EQ(Cli({"merge", anim, "--base", "walk", "--out-dir", out, "-n"}).err,
-              "File Not Saved: Not replacing existing file walk.SMF\n");
+    // A joined model: written where nothing is in the way, kept where something is.
+    const std::vector<std::string> merge = {"merge",     anim, "--base",      "joined",
+                                            "--out-dir", out,  "--no-clobber"};
+    EXPECT_EQ(Cli(merge).exit, 0);
+    test::WriteBytes(dir / "joined.SMF", "mine");
+    const CliRun again = Cli(merge);
+    EXPECT_EQ(again.exit, 1);
+    EXPECT_EQ(again.err, "File Not Saved: Not replacing existing file joined.SMF\n");
 
     EXPECT_EQ(dir.Files(),
-              (std::vector<std::string>{"02Arm.smf", "Newwalk.smf", "step02.smf", "walk.SMF", "walk.smf"}))
+              (std::vector<std::string>{"02Arm.smf", "Newwalk.smf", "joined.SMF", "step02.smf", "walk.smf"}))
         << "nothing more was written";
     EXPECT_EQ(test::ReadBytes(dir / "step02.smf"), "mine");
-    EXPECT_EQ(test::ReadBytes(dir / "walk.SMF"), "mine");
+    EXPECT_EQ(test::ReadBytes(dir / "joined.SMF"), "mine");
 
     // Without it, outputs replace what is there, as the window does.
     EXPECT_EQ(Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out}).exit, 0);
