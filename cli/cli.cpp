@@ -104,7 +104,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 // Options that every command takes.
-constexpr std::string_view kTalkOptions[] = {"--verbose", "--quiet"};
+constexpr std::string_view kVerbosityOptions[] = {"--verbose", "--quiet"};
 // Options of the commands that write new files.
 constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",    "--no-bump",
                                               "--face-type",   "--out-dir", "--no-clobber"};
@@ -195,7 +195,7 @@ Command Parse(const std::vector<std::string>& args) {
 // Every option given must be one of the command's own or one that every command takes.
 void Allow(const Command& command, std::initializer_list<std::string_view> own, bool writes) {
     std::set<std::string_view> ok(own);
-    ok.insert(std::begin(kTalkOptions), std::end(kTalkOptions));
+    ok.insert(std::begin(kVerbosityOptions), std::end(kVerbosityOptions));
     if (writes)
         ok.insert(std::begin(kWriteOptions), std::end(kWriteOptions));
     const auto check = [&](const std::string& option) {
