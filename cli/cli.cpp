@@ -5,9 +5,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "fixer/line_endings.h"
 #include "model/read_file.h"
+#include "operations/atomic_file.h"
 #include "operations/file_lists.h"
 #include "operations/format.h"
 #include "operations/options.h"
@@ -26,12 +28,13 @@ constexpr const char* kUsage = "usage: quorvel-cli COMMAND [OPTIONS] FILE...   (
 constexpr const char* kHelp = R"(quorvel-cli - work on SMF model files from the command line
 
 usage: quorvel-cli COMMAND [OPTIONS] FILE...
+       quorvel-cli -h | --help | -V | --version
 
 Commands:
-  info FILE                  print the model's version, parts, vertices, faces,
+  info FILE...               print each model's version, parts, vertices, faces,
                              frames and whether it is animated
-  format FILE                save a copy named "New" + the file's name, in the
-                             output version
+  format FILE...             save a copy of each file named "New" + the file's
+                             name, in the output version
   rip FILE --frame N         save frame N of every part as one model (FrameN.smf)
   rip FILE --all             save every frame as its own model (NewFile01.smf ...)
   strip FILE --part N        save part N as a model of its own (named after the part)
@@ -41,78 +44,168 @@ Commands:
   animate FILE...            join the files' first frames into one animated model
                              (NewFile.SMF); every file needs the same counts
   merge FILE...              join the files' first parts into one model (NewFile.SMF)
-  fix FILE                   turn bare line feeds into CR LF, in place
+  fix FILE...                turn bare line feeds into CR LF, in place
 
 Options (before or after the files; after "--" every word is a file):
-  --base NAME                base name of the output files
-  --version 2|3|4|4a         output SMF version
-  --bump | --no-bump         v4a bump-map names on or off
-  --face-type normalized|unchanged
+  -s, --smf-version 2|3|4|4a output SMF version
+      --bump | --no-bump     v4a bump-map names on or off
+      --face-type normalized|unchanged
                              reset the material to 1,0,0,0,0 or keep it
-  --out-dir DIR              folder for the output files (default: the current one)
-  --help                     this text
+      --base NAME            base name of the output files
+      --out-dir DIR          folder for the output files (default: the current one)
+  -n, --no-clobber           keep the files that are there: an action that would
+                             replace one writes nothing
+  -v, --verbose              also list every file written, one path a line
+  -q, --quiet                print nothing but faults
+  -h, --help                 this text
+  -V, --version              print the program's name and version
 
-Without --version, --bump/--no-bump and --face-type the choices stored by the
-desktop program's Preferences apply (v4, no bump, unchanged when none are stored).
-Frame and part numbers count from 1. A file listed twice is joined once.
+A long option's value may follow "=" (--smf-version=4a), a short one's the
+letter (-s4a); short options without a value may stand together (-qn).
+Without --smf-version, --bump/--no-bump and --face-type the choices stored by
+the desktop program's Preferences apply (v4, no bump, unchanged when none are
+stored). Frame and part numbers count from 1. A file listed twice is joined
+once. info, format and fix take each file on its own: a fault in one does not
+stop the others.
 
-Exit status: 0 done; 1 refused or a fault in a file (told on standard error as
-"TITLE: TEXT", then where); 2 a usage fault.
+Faults go to standard error, one line each, as compilers tell them:
+FILE:LINE: TITLE: TEXT (FILE: TITLE: TEXT where there is no line).
+Exit status: 0 done; 1 refused, or a fault in a file (in any of them); 2 a
+usage fault.
 )";
 
 struct UsageFault {
     std::string text;
 };
 
-// The parsed command line.
+// One option of the command line, known by its long name.
+struct OptionSpec {
+    std::string_view name; // "--base"
+    char letter = 0;       // the short form's letter; 0 for none
+    bool takesValue = false;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", 'h'},
+    {"--version", 'V'},
+    {"--smf-version", 's', true},
+    {"--bump"},
+    {"--no-bump"},
+    {"--face-type", 0, true},
+    {"--base", 0, true},
+    {"--out-dir", 0, true},
+    {"--frame", 0, true},
+    {"--part", 0, true},
+    {"--all"},
+    {"--names", 0, true},
+    {"--no-clobber", 'n'},
+    {"--verbose", 'v'},
+    {"--quiet", 'q'},
+};
+
+// Options that every command takes.
+constexpr std::string_view kVerbosityOptions[] = {"--verbose", "--quiet"};
+// Options of the commands that write new files.
+constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",    "--no-bump",
+                                              "--face-type",   "--out-dir", "--no-clobber"};
+
+const OptionSpec* FindOption(std::string_view name) {
+    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                    [name](const OptionSpec& option) { return option.name == name; });
+    return found == std::end(kOptions) ? nullptr : &*found;
+}
+
+const OptionSpec* FindLetter(char letter) {
+    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                    [letter](const OptionSpec& option) { return option.letter == letter; });
+    return found == std::end(kOptions) ? nullptr : &*found;
+}
+
+// The parsed command line; options by their long names, whichever form was typed.
 struct Command {
     std::string name;
     std::vector<std::string> files;
-    std::map<std::string, std::string> values; // --option VALUE
-    std::set<std::string> flags;               // --option
+    std::map<std::string, std::string, std::less<>> values; // --option VALUE; the last one given
+    std::set<std::string, std::less<>> flags;               // --option
+
+    bool Has(std::string_view flag) const { return flags.contains(flag); }
 };
 
-const std::set<std::string> kValueOptions = {"--base",  "--version", "--face-type", "--out-dir",
-                                             "--frame", "--part",    "--names"};
-const std::set<std::string> kFlagOptions = {"--bump", "--no-bump", "--all"};
-
 // Options end at "--": what follows is files, even a name that starts with "-".
-constexpr const char* kEndOfOptions = "--";
+constexpr std::string_view kEndOfOptions = "--";
 
+// The git and GNU forms: "--name VALUE", "--name=VALUE", "-s VALUE", "-sVALUE", and short
+// flags together ("-qn"). A lone "-" is a file name.
 Command Parse(const std::vector<std::string>& args) {
     Command command;
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options && arg == kEndOfOptions) {
-            options = false;
-        } else if (options && kValueOptions.contains(arg)) {
+        // A value attached to the option, or else the next word.
+        const auto value = [&](const std::string& typed, std::optional<std::string> attached) {
+            if (attached)
+                return *attached;
             if (i + 1 >= args.size())
-                throw UsageFault{arg + " needs a value"};
-            command.values[arg] = args[++i];
-        } else if (options && kFlagOptions.contains(arg)) {
-            command.flags.insert(arg);
-        } else if (options && arg.size() > 1 && arg.front() == '-') {
-            throw UsageFault{"unknown option " + arg};
-        } else if (command.name.empty()) {
-            command.name = arg;
+                throw UsageFault{typed + " needs a value"};
+            return args[++i];
+        };
+        if (!options || arg.size() < 2 || arg.front() != '-') {
+            if (command.name.empty())
+                command.name = arg;
+            else
+                command.files.push_back(arg);
+        } else if (arg == kEndOfOptions) {
+            options = false;
+        } else if (arg.starts_with("--")) {
+            const std::size_t equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            const OptionSpec* option = FindOption(name);
+            if (option == nullptr)
+                throw UsageFault{"unknown option " + name};
+            std::optional<std::string> attached;
+            if (equals != std::string::npos)
+                attached = arg.substr(equals + 1);
+            if (option->takesValue)
+                command.values[name] = value(name, attached);
+            else if (attached)
+                throw UsageFault{name + " takes no value"};
+            else
+                command.flags.insert(name);
         } else {
-            command.files.push_back(arg);
+            for (std::size_t at = 1; at < arg.size(); ++at) {
+                const std::string typed = {'-', arg[at]};
+                const OptionSpec* option = FindLetter(arg[at]);
+                if (option == nullptr)
+                    throw UsageFault{"unknown option " + typed};
+                if (!option->takesValue) {
+                    command.flags.insert(std::string(option->name));
+                    continue;
+                }
+                std::optional<std::string> attached;
+                if (at + 1 < arg.size())
+                    attached = arg.substr(at + 1);
+                command.values[std::string(option->name)] = value(typed, attached);
+                break;
+            }
         }
     }
     return command;
 }
 
-void Allow(const Command& command, std::initializer_list<const char*> allowed) {
-    const std::set<std::string> ok(allowed.begin(), allowed.end());
-    for (const auto& [option, value] : command.values) {
+// Every option given must be one of the command's own or one that every command takes.
+void Allow(const Command& command, std::initializer_list<std::string_view> own, bool writes) {
+    std::set<std::string_view> ok(own);
+    ok.insert(std::begin(kVerbosityOptions), std::end(kVerbosityOptions));
+    if (writes)
+        ok.insert(std::begin(kWriteOptions), std::end(kWriteOptions));
+    const auto check = [&](const std::string& option) {
         if (!ok.contains(option))
             throw UsageFault{option + " does not apply to " + command.name};
-    }
-    for (const auto& flag : command.flags) {
-        if (!ok.contains(flag))
-            throw UsageFault{flag + " does not apply to " + command.name};
-    }
+    };
+    for (const auto& [option, value] : command.values)
+        check(option);
+    for (const auto& flag : command.flags)
+        check(flag);
 }
 
 const std::string& SingleFile(const Command& command) {
@@ -121,42 +214,44 @@ const std::string& SingleFile(const Command& command) {
     return command.files.front();
 }
 
+const std::vector<std::string>& SomeFiles(const Command& command) {
+    if (command.files.empty())
+        throw UsageFault{command.name + " takes one FILE or more"};
+    return command.files;
+}
+
+std::optional<std::string> Value(const Command& command, std::string_view option) {
+    const auto found = command.values.find(option);
+    if (found == command.values.end())
+        return std::nullopt;
+    return found->second;
+}
+
 WriteOptions Options(const Command& command, const SettingsStore& settings) {
     WriteOptions options = ReadSaveOptions(settings);
-    if (const auto found = command.values.find("--version"); found != command.values.end()) {
-        static const std::map<std::string, std::int16_t> versions = {{"2", 2}, {"3", 3}, {"4", 4}, {"4a", 5}};
-        const auto version = versions.find(found->second);
-        if (version == versions.end())
-            throw UsageFault{"--version must be 2, 3, 4 or 4a"};
-        options.gVersion = version->second;
+    if (const auto version = Value(command, "--smf-version")) {
+        static const std::map<std::string, std::int16_t, std::less<>> versions = {
+            {"2", 2}, {"3", 3}, {"4", 4}, {"4a", 5}};
+        const auto found = versions.find(*version);
+        if (found == versions.end())
+            throw UsageFault{"--smf-version must be 2, 3, 4 or 4a"};
+        options.gVersion = found->second;
     }
-    if (command.flags.contains("--bump") && command.flags.contains("--no-bump"))
+    if (command.Has("--bump") && command.Has("--no-bump"))
         throw UsageFault{"--bump and --no-bump exclude each other"};
-    if (command.flags.contains("--bump"))
+    if (command.Has("--bump"))
         options.gBump = 0;
-    if (command.flags.contains("--no-bump"))
+    if (command.Has("--no-bump"))
         options.gBump = 1;
-    if (const auto found = command.values.find("--face-type"); found != command.values.end()) {
-        if (found->second == "normalized")
+    if (const auto faceType = Value(command, "--face-type")) {
+        if (*faceType == "normalized")
             options.gFaceType = 0;
-        else if (found->second == "unchanged")
+        else if (*faceType == "unchanged")
             options.gFaceType = 1;
         else
             throw UsageFault{"--face-type must be normalized or unchanged"};
     }
     return options;
-}
-
-std::string OutDir(const Command& command) {
-    const auto found = command.values.find("--out-dir");
-    return found == command.values.end() ? std::string() : found->second;
-}
-
-std::optional<std::string> Value(const Command& command, const std::string& option) {
-    const auto found = command.values.find(option);
-    if (found == command.values.end())
-        return std::nullopt;
-    return found->second;
 }
 
 // A list position from a 1-based number on the command line.
@@ -169,84 +264,142 @@ int Entry(const std::string& option, const std::string& text, std::size_t count)
     return number - 1;
 }
 
+// A window's message on one line: its line breaks become spaces.
 std::string OneLine(std::string text) {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.replace(at, 2, "\n");
+        text.replace(at, 2, " ");
     return text;
 }
 
-// A refusal or a fault on standard error.
-int Refused(const Message& message, std::ostream& err) {
-    err << message.title << ": " << OneLine(message.text) << '\n';
+// What a run prints, and where.
+struct Run {
+    std::ostream& out;
+    std::ostream& err;
+    bool quiet = false;   // nothing but faults
+    bool verbose = false; // every file written, too
+    std::string outDir;
+    ExistingFiles existing = ExistingFiles::Replace;
+};
+
+Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.Has("--quiet") && command.Has("--verbose"))
+        throw UsageFault{"--quiet and --verbose exclude each other"};
+    return Run{out,
+               err,
+               command.Has("--quiet"),
+               command.Has("--verbose"),
+               Value(command, "--out-dir").value_or(std::string()),
+               command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace};
+}
+
+// One fault, one line, as compilers tell them so that editors and build logs can jump to it:
+// "FILE:LINE: TITLE: TEXT", without the line where there is none, and "TITLE: TEXT" for a
+// fault of no one file.
+void Fault(const Run& run, const std::string& file, std::size_t line, std::string_view title,
+           std::string text) {
+    if (!file.empty()) {
+        run.err << file;
+        if (line > 0)
+            run.err << ':' << line;
+        run.err << ": ";
+        // A window's message names its file after a line break; here the file leads the line.
+        if (const std::string named = "\r\n" + file; text.ends_with(named))
+            text.resize(text.size() - named.size());
+    }
+    run.err << title << ": " << OneLine(std::move(text)) << '\n';
+}
+
+int Refused(const Run& run, const std::string& file, const Message& message) {
+    Fault(run, file, 0, message.title, message.text);
     return kExitRefused;
 }
 
-// The action's own text on standard output, or its refusal on standard error.
-int Report(const Outcome& outcome, std::ostream& out, std::ostream& err) {
-    if (!outcome.done)
-        return Refused(outcome.message, err);
-    out << OneLine(outcome.message.text) << '\n';
-    return kExitDone;
-}
-
-struct Loaded {
-    SmfModel model;
+// The action's own text on standard output, or its refusal on standard error; then, verbose,
+// the files it wrote. With several files, each file's line starts with the file.
+int Report(const Run& run, const Outcome& outcome, const std::string& file, bool several) {
     int exit = kExitDone;
-};
-
-Loaded Load(const std::string& path, std::ostream& err) {
-    ReadResult read = ReadModelFile(path);
-    Loaded loaded;
-    if (!read.ok()) {
-        err << kTitleReadError << ": " << read.fault << '\n' << "file: " << FaultPlace(read, path) << '\n';
-        loaded.exit = kExitRefused;
+    if (!outcome.done)
+        exit = Refused(run, file, outcome.message);
+    else if (!run.quiet)
+        run.out << (several ? file + ": " : std::string()) << OneLine(outcome.message.text) << '\n';
+    if (run.verbose) {
+        for (const std::string& name : outcome.written)
+            run.out << PathInFolder(run.outDir, name) << '\n';
     }
-    loaded.model = std::move(read.model);
-    return loaded;
+    return exit;
 }
 
-int Info(const Command& command, std::ostream& out, std::ostream& err) {
-    Allow(command, {});
-    Loaded loaded = Load(SingleFile(command), err);
-    if (loaded.exit != kExitDone)
-        return loaded.exit;
-    const FormatStats stats = FillFormatStats(loaded.model);
-    out << "version: " << stats.version << '\n'
-        << "parts: " << stats.partCount << '\n'
-        << "vertices: " << stats.vertices << '\n'
-        << "faces: " << stats.faces << '\n'
-        << "frames: " << stats.frames << '\n'
-        << "animated: " << (stats.animated ? "yes" : "no") << '\n';
-    return kExitDone;
+std::optional<SmfModel> Load(const Run& run, const std::string& path) {
+    ReadResult read = ReadModelFile(path);
+    if (!read.ok()) {
+        Fault(run, path, read.line, kTitleReadError, read.fault);
+        return std::nullopt;
+    }
+    return std::move(read.model);
 }
 
-int Format(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
-    Allow(command, {"--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
-    const std::string& path = SingleFile(command);
+// Runs one file's part of a command over every file; the status is the worst of them.
+template <typename EachFile> int ForEachFile(const std::vector<std::string>& files, EachFile each) {
+    int exit = kExitDone;
+    for (const std::string& file : files)
+        exit = std::max(exit, each(file));
+    return exit;
+}
+
+int Info(const Command& command, const Run& run) {
+    Allow(command, {}, false);
+    const std::vector<std::string>& files = SomeFiles(command);
+    bool first = true;
+    return ForEachFile(files, [&](const std::string& path) {
+        const std::optional<SmfModel> model = Load(run, path);
+        if (!model)
+            return kExitRefused;
+        if (run.quiet)
+            return kExitDone;
+        if (files.size() > 1)
+            run.out << (first ? "" : "\n") << "file: " << path << '\n';
+        first = false;
+        const FormatStats stats = FillFormatStats(*model);
+        run.out << "version: " << stats.version << '\n'
+                << "parts: " << stats.partCount << '\n'
+                << "vertices: " << stats.vertices << '\n'
+                << "faces: " << stats.faces << '\n'
+                << "frames: " << stats.frames << '\n'
+                << "animated: " << (stats.animated ? "yes" : "no") << '\n';
+        return kExitDone;
+    });
+}
+
+int Format(const Command& command, const Run& run, const SettingsStore& settings) {
+    Allow(command, {}, true);
+    const std::vector<std::string>& files = SomeFiles(command);
     const WriteOptions options = Options(command, settings);
-    Loaded loaded = Load(path, err);
-    if (loaded.exit != kExitDone)
-        return loaded.exit;
-    return Report(WriteFormat(FileNameFromPath(path), loaded.model, options, OutDir(command)), out, err);
+    return ForEachFile(files, [&](const std::string& path) {
+        std::optional<SmfModel> model = Load(run, path);
+        if (!model)
+            return kExitRefused;
+        const Outcome outcome =
+            WriteFormat(FileNameFromPath(path), *model, options, run.outDir, run.existing);
+        return Report(run, outcome, path, files.size() > 1);
+    });
 }
 
-int Rip(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
-    Allow(command,
-          {"--frame", "--all", "--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
+int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
+    Allow(command, {"--frame", "--all", "--base"}, true);
     const std::string& path = SingleFile(command);
     const auto frame = Value(command, "--frame");
-    if (frame.has_value() == command.flags.contains("--all"))
+    if (frame.has_value() == command.Has("--all"))
         throw UsageFault{"rip needs either --frame N or --all"};
     const WriteOptions options = Options(command, settings);
-    Loaded loaded = Load(path, err);
-    if (loaded.exit != kExitDone)
-        return loaded.exit;
-    const FrameList list = FillFrameList(loaded.model);
+    std::optional<SmfModel> model = Load(run, path);
+    if (!model)
+        return kExitRefused;
+    const FrameList list = FillFrameList(*model);
     RipRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
     if (frame) {
         if (!list.animated) // the file's fault, not the command line's
-            return Refused(Message{kNotAnimated, kTitleNote, MessageIcon::Information}, err);
+            return Refused(run, path, Message{kNotAnimated, kTitleNote, MessageIcon::Information});
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--frame", *frame, list.entries.size());
         request.baseName = ProposedRipName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
@@ -255,29 +408,28 @@ int Rip(const Command& command, std::ostream& out, std::ostream& err, const Sett
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(WriteRips(request, loaded.model, options, OutDir(command)), out, err);
+    return Report(run, WriteRips(request, *model, options, run.outDir, run.existing), path, false);
 }
 
-int Strip(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings) {
-    Allow(command, {"--part", "--all", "--names", "--base", "--version", "--bump", "--no-bump", "--face-type",
-                    "--out-dir"});
+int Strip(const Command& command, const Run& run, const SettingsStore& settings) {
+    Allow(command, {"--part", "--all", "--names", "--base"}, true);
     const std::string& path = SingleFile(command);
     const auto part = Value(command, "--part");
-    if (part.has_value() == command.flags.contains("--all"))
+    if (part.has_value() == command.Has("--all"))
         throw UsageFault{"strip needs either --part N or --all"};
     const auto names = Value(command, "--names");
     if (names && (part || (*names != "part" && *names != "base")))
         throw UsageFault{"--names must be part or base, with --all"};
     const WriteOptions options = Options(command, settings);
-    Loaded loaded = Load(path, err);
-    if (loaded.exit != kExitDone)
-        return loaded.exit;
-    const PartList list = FillPartList(loaded.model);
+    std::optional<SmfModel> model = Load(run, path);
+    if (!model)
+        return kExitRefused;
+    const PartList list = FillPartList(*model);
     StripRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
     if (part) {
         if (!list.multiPart)
-            return Refused(Message{kOnlyOnePart, kTitleNote, MessageIcon::Information}, err);
+            return Refused(run, path, Message{kOnlyOnePart, kTitleNote, MessageIcon::Information});
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--part", *part, list.entries.size());
         request.baseName = ProposedStripName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
@@ -287,58 +439,70 @@ int Strip(const Command& command, std::ostream& out, std::ostream& err, const Se
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(WriteStrips(request, loaded.model, options, OutDir(command)), out, err);
+    return Report(run, WriteStrips(request, *model, options, run.outDir, run.existing), path, false);
 }
 
-int Join(const Command& command, std::ostream& out, std::ostream& err, const SettingsStore& settings,
-         ListSelector list) {
-    Allow(command, {"--base", "--version", "--bump", "--no-bump", "--face-type", "--out-dir"});
-    if (command.files.empty())
-        throw UsageFault{command.name + " takes one FILE or more"};
+int Join(const Command& command, const Run& run, const SettingsStore& settings, ListSelector list) {
+    Allow(command, {"--base"}, true);
     const WriteOptions options = Options(command, settings);
     FileList files; // as the window's list takes them: a file named twice is joined once
-    if (!files.Add(command.files))
-        return Refused(Refusal(kTooManyFiles).message, err);
+    if (!files.Add(SomeFiles(command)))
+        return Refused(run, {}, Refusal(kTooManyFiles).message);
     BatchResult batch = ReadBatch(files.Paths(), list);
-    if (!batch.ok())
-        return Refused(*batch.fault, err);
+    if (!batch.ok()) {
+        const BatchFault& at = *batch.faultAt;
+        const std::string& path = files.Paths()[at.file];
+        // "... Mismatch in" names the file it is about, as the window's message does.
+        Fault(run, path, at.line, kTitleReadError, batch.agreementFault ? at.text + " " + path : at.text);
+        return kExitRefused;
+    }
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
     const Outcome outcome = list == ListSelector::Ani
-                                ? WriteAni(base, batch.models, options, OutDir(command))
-                                : WriteMerge(base, batch.models, options, OutDir(command));
-    return Report(outcome, out, err);
+                                ? WriteAni(base, batch.models, options, run.outDir, run.existing)
+                                : WriteMerge(base, batch.models, options, run.outDir, run.existing);
+    return Report(run, outcome, {}, false);
 }
 
-int Fix(const Command& command, std::ostream& out, std::ostream& err) {
-    Allow(command, {});
-    return Report(FixFile(SingleFile(command)), out, err);
+int Fix(const Command& command, const Run& run) {
+    Allow(command, {}, false);
+    const std::vector<std::string>& files = SomeFiles(command);
+    return ForEachFile(
+        files, [&](const std::string& path) { return Report(run, FixFile(path), path, files.size() > 1); });
 }
 
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            SettingsStore& settings) {
-    const auto options = std::find(args.begin(), args.end(), kEndOfOptions);
-    if (std::find(args.begin(), options, "--help") != options || (!args.empty() && args.front() == "help")) {
-        out << kHelp;
-        return kExitDone;
-    }
     try {
         const Command command = Parse(args);
+        if (command.Has("--help") || command.name == "help") {
+            out << kHelp;
+            return kExitDone;
+        }
+        if (command.Has("--version")) {
+            // Scripts of old used --version for the SMF version: say so rather than ignore it.
+            if (!command.name.empty() || command.flags.size() > 1 || !command.values.empty())
+                throw UsageFault{
+                    "--version takes nothing else; the output SMF version is --smf-version (-s)"};
+            out << "quorvel-cli " << QUORVEL_VERSION << '\n';
+            return kExitDone;
+        }
+        const Run run = MakeRun(command, out, err);
         if (command.name == "info")
-            return Info(command, out, err);
+            return Info(command, run);
         if (command.name == "format")
-            return Format(command, out, err, settings);
+            return Format(command, run, settings);
         if (command.name == "rip")
-            return Rip(command, out, err, settings);
+            return Rip(command, run, settings);
         if (command.name == "strip")
-            return Strip(command, out, err, settings);
+            return Strip(command, run, settings);
         if (command.name == "animate")
-            return Join(command, out, err, settings, ListSelector::Ani);
+            return Join(command, run, settings, ListSelector::Ani);
         if (command.name == "merge")
-            return Join(command, out, err, settings, ListSelector::Merge);
+            return Join(command, run, settings, ListSelector::Merge);
         if (command.name == "fix")
-            return Fix(command, out, err);
+            return Fix(command, run);
         throw UsageFault{command.name.empty() ? "no command given" : "unknown command " + command.name};
     } catch (const UsageFault& fault) {
         err << "quorvel-cli: " << fault.text << '\n' << kUsage << '\n';

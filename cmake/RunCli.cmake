@@ -2,11 +2,12 @@ cmake_policy(VERSION 3.25)
 # Runs quorvel-cli once and checks its exit status, its standard output and error, and
 # optionally an output file against a golden file. Called by the quorvel_cli_test rows.
 #   -DCLI=… -DARGS=a|b -DWORKDIR=… -DEXIT=n [-DSTDOUT=regex] [-DSTDERR=regex]
-#   [-DCOPY=file] (copied into WORKDIR first) [-DOUTPUT=name -DGOLDEN=file]
+#   [-DCOPY=file|file] (copied into WORKDIR first) [-DOUTPUT=name -DGOLDEN=file]
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 if(COPY)
-    file(COPY "${COPY}" DESTINATION "${WORKDIR}")
+    string(REPLACE "|" ";" COPY "${COPY}")
+    file(COPY ${COPY} DESTINATION "${WORKDIR}")
 endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "<WORKDIR>" "${WORKDIR}" ARGS "${ARGS}")

@@ -278,6 +278,11 @@ ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
     });
 }
 
+bool StartsLikeSmf(const std::string& path) {
+    const std::optional<std::string> start = ReadFileStart(path, kStartBytes);
+    return start && !start->empty() && !StartRulesOutSmf(*start, start->size() < kStartBytes);
+}
+
 std::string FaultPlace(const ReadResult& read, const std::string& path) {
     return read.line > 0 ? path + ", line " + std::to_string(read.line) : path;
 }

@@ -67,6 +67,10 @@ ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules = {});
 // whole, then the model from its bytes.
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules = {});
 
+// Whether the file at path begins as an SMF file does, by the reader's own test of its first
+// item and from its start alone: for taking files by their content, whatever their names.
+bool StartsLikeSmf(const std::string& path);
+
 // Where a read of path found its fault: the path and, when the fault lies on a line of the
 // file, that line: "/models/walk.smf, line 12".
 std::string FaultPlace(const ReadResult& read, const std::string& path);

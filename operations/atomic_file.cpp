@@ -174,4 +174,17 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
 }
 
+std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
+                                      ExistingFiles existing) {
+    if (existing == ExistingFiles::Replace)
+        return std::nullopt;
+    for (const std::string& name : names) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(PathFromUtf8(PathInFolder(folder, name)), ec);
+        if (std::filesystem::exists(status))
+            return NotReplacing(name);
+    }
+    return std::nullopt;
+}
+
 } // namespace quorvel

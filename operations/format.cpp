@@ -21,10 +21,12 @@ FormatStats FillFormatStats(const SmfModel& model) {
 }
 
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir) {
+                    const std::string& outDir, ExistingFiles existing) {
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
+    if (auto refusal = RefuseExisting(outDir, {*name}, existing))
+        return *refusal;
     if (const WriteResult result =
             WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options));
         !result)

@@ -24,6 +24,6 @@ FormatStats FillFormatStats(const SmfModel& model);
 // Saves the model as "New" + title in outDir (empty: the current folder). "No File Selected"
 // for "*.SMF" or an empty title; "Saved as : NAME !" when done.
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir);
+                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
 
 } // namespace quorvel

@@ -37,6 +37,15 @@ inline Outcome CannotWrite(const std::string& name, const std::string& reason,
     return outcome;
 }
 
+// What an action does with a file of the same name as one of its outputs: the window replaces
+// it; the command line may be told to keep it, and the action then writes nothing at all.
+enum class ExistingFiles { Replace, Keep };
+
+// An output that would replace a file the user asked to keep; nothing has been written.
+inline Outcome NotReplacing(const std::string& name) {
+    return Refusal("Not replacing existing file\r\n" + name);
+}
+
 // The end of a save of one or several files: "File Saved as : NAME !" for one file,
 // "Last File Saved : NAME !" for several.
 inline Outcome SavedFiles(std::vector<std::string> written, bool several) {

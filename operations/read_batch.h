@@ -14,12 +14,20 @@ namespace quorvel {
 
 enum class ListSelector { Ani = 0, Merge = 1 };
 
+// Where a batch read stopped, for a caller that tells it in words of its own.
+struct BatchFault {
+    std::size_t file = 0; // the faulty file's position in the list, from 0
+    std::size_t line = 0; // the line of the faulty item, when it has one
+    std::string text;     // the reader's fault text, without the path
+};
+
 struct BatchResult {
     bool ok() const { return !fault.has_value(); }
 
-    std::vector<SmfModel> models; // in list order; after a fault, those read so far
-    std::optional<Message> fault; // "Source read error": the text, CR LF, the file's path and line
-    bool agreementFault = false;  // a count of a later Ani-mate file differs from the first's
+    std::vector<SmfModel> models;      // in list order; after a fault, those read so far
+    std::optional<Message> fault;      // "Source read error": the text, CR LF, the file's path and line
+    std::optional<BatchFault> faultAt; // set together with fault
+    bool agreementFault = false;       // a count of a later Ani-mate file differs from the first's
 };
 
 // Called after each file with the number read so far and the number listed.

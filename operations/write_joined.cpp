@@ -34,7 +34,7 @@ std::string MergeText(std::vector<SmfModel>& models, std::int16_t count, const W
 }
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                    const std::string& outDir, JoinText text) {
+                    const std::string& outDir, ExistingFiles existing, JoinText text) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
         return Refusal(kNoBaseName);
@@ -44,6 +44,8 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     if (models.size() > static_cast<std::size_t>(kMostFiles))
         return Refusal(kTooManyFiles);
     const auto count = static_cast<std::int16_t>(models.size());
+    if (auto refusal = RefuseExisting(outDir, {*name}, existing))
+        return *refusal;
     if (const WriteResult result =
             WriteFileAtomically(PathInFolder(outDir, *name), text(models, count, options));
         !result)
@@ -54,13 +56,13 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
 } // namespace
 
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                 const std::string& outDir) {
-    return WriteJoined(baseName, models, options, outDir, &AniText);
+                 const std::string& outDir, ExistingFiles existing) {
+    return WriteJoined(baseName, models, options, outDir, existing, &AniText);
 }
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                   const std::string& outDir) {
-    return WriteJoined(baseName, models, options, outDir, &MergeText);
+                   const std::string& outDir, ExistingFiles existing) {
+    return WriteJoined(baseName, models, options, outDir, existing, &MergeText);
 }
 
 } // namespace quorvel

@@ -42,7 +42,7 @@ FrameList FillFrameList(const SmfModel& model) {
 }
 
 Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir) {
+                  const std::string& outDir, ExistingFiles existing) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -59,9 +59,15 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
             return Refusal("Frame Count Mismatch in\r\n" + part.name);
     }
 
+    std::vector<std::string> names;
+    for (int i = 1; i <= fileCount; ++i)
+        names.push_back(fileCount == 1 ? *base + ".smf" : *base + FileNumber(i) + ".smf");
+    if (auto refusal = RefuseExisting(outDir, names, existing))
+        return *refusal;
+
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
-        const std::string name = fileCount == 1 ? *base + ".smf" : *base + FileNumber(i) + ".smf";
+        const std::string& name = names[static_cast<std::size_t>(i - 1)];
         const int frame = selected ? request.selectedEntry + 1 : i;
         const std::string text = RipText(model, static_cast<std::size_t>(frame - 1), options);
         if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)

@@ -42,6 +42,6 @@ struct RipRequest {
 // "Nothing to Extract" or "Frame Count Mismatch in" + CR LF + the part's name before anything
 // is written; every output is written whole or not at all.
 Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir);
+                  const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
 
 } // namespace quorvel

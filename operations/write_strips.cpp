@@ -25,7 +25,7 @@ PartList FillPartList(const SmfModel& model) {
 }
 
 Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir) {
+                    const std::string& outDir, ExistingFiles existing) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -37,18 +37,26 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
         return Refusal(kNothingToExtract);
 
     const int fileCount = selected ? 1 : request.entryCount;
+    const auto partOfFile = [&](int i) -> SmfPart& {
+        const int partNumber = selected ? request.selectedEntry + 1 : i;
+        return model.parts[static_cast<std::size_t>(partNumber - 1)];
+    };
+    std::vector<std::string> names;
+    for (int i = 1; i <= fileCount; ++i) {
+        if (fileCount == 1)
+            names.push_back(*base + ".smf");
+        else if (request.naming == NameChoice::PartName)
+            names.push_back(FileNumber(i) + SafeFileName(partOfFile(i).name) + ".smf");
+        else
+            names.push_back(*base + FileNumber(i) + ".smf");
+    }
+    if (auto refusal = RefuseExisting(outDir, names, existing))
+        return *refusal;
+
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
-        const int partNumber = selected ? request.selectedEntry + 1 : i;
-        SmfPart& part = model.parts[static_cast<std::size_t>(partNumber - 1)];
-        std::string name;
-        if (fileCount == 1)
-            name = *base + ".smf";
-        else if (request.naming == NameChoice::PartName)
-            name = FileNumber(i) + SafeFileName(part.name) + ".smf";
-        else
-            name = *base + FileNumber(i) + ".smf";
-
+        const std::string& name = names[static_cast<std::size_t>(i - 1)];
+        SmfPart& part = partOfFile(i);
         std::string text;
         WriteHeaderBlock(text, model, options, 1);
         WriteWholePart(text, part, options);

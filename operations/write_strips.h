@@ -39,6 +39,6 @@ struct StripRequest {
 // Writes the parts into outDir (empty: the current folder). Refuses with "No Base Name" or
 // "Nothing to Extract" before anything is written.
 Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir);
+                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
 
 } // namespace quorvel

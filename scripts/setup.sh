@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     xvfb xauth fonts-dejavu-core locales
     g++-mingw-w64-x86-64-posix wine64
+    # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
 )
 
 missing=()

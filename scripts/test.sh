@@ -35,6 +35,7 @@ ctest --test-dir build-win --parallel "$jobs" --timeout 300
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+# The install checks look at files and packages, not at memory: the first stage has run them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE screenshots
+    ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE 'screenshots|install'

@@ -10,5 +10,7 @@ target_compile_definitions(quorvel_about_help PRIVATE
     QUORVEL_FILE_DESCRIPTION="${PROJECT_DESCRIPTION}"
     QUORVEL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     QUORVEL_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    QUORVEL_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+    QUORVEL_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+    # Where the installed pages are, from the installed program's folder.
+    QUORVEL_HELP_FROM_PROGRAM="${QUORVEL_HELP_FROM_PROGRAM}")
 quorvel_warnings(quorvel_about_help)

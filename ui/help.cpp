@@ -124,6 +124,11 @@ bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
 }
 #endif
 
+// The build tells where it installs the pages; the usual layout for a build that does not.
+#ifndef QUORVEL_HELP_FROM_PROGRAM
+#define QUORVEL_HELP_FROM_PROGRAM "../share/quorvel/help"
+#endif
+
 QString TopicPath(const QString& helpFolder, const QString& topic) {
     return QDir(helpFolder).filePath(topic);
 }
@@ -136,7 +141,7 @@ QString OverviewPath(const QString& helpFolder) {
 
 QString FindHelpFolder(const QString& programFolder) {
     const QDir program(programFolder);
-    for (const char* candidate : {"../help", "../share/quorvel/help", "help"}) {
+    for (const char* candidate : {"../help", QUORVEL_HELP_FROM_PROGRAM, "help"}) {
         const QString folder = QDir::cleanPath(program.filePath(QString::fromLatin1(candidate)));
         if (QFileInfo(OverviewPath(folder)).isFile())
             return folder;

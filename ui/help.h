@@ -25,8 +25,8 @@ bool ShowHelpContents(QWidget* mainWindow);
 bool ShowHelpContents(QWidget* mainWindow, const QString& helpFolder);
 
 // The folder of HTML help pages for a program in programFolder: the first of "../help" (the
-// build tree), "../share/quorvel/help" (an installed program) and "help" that holds the
-// overview topic; empty when none does.
+// build tree), the help folder of the installed tree ("../share/quorvel/help" in the usual
+// layout) and "help" that holds the overview topic; empty when none does.
 QString FindHelpFolder(const QString& programFolder);
 
 } // namespace quorvel

@@ -5,24 +5,43 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <iostream>
 
 #include "operations/file_system.h"
+#include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"
 
+namespace {
+
+constexpr const char* kUsage = R"(usage: Quorvel [OPTION] [FILE]
+
+Converts, cuts apart and joins SMF model files in a window; FILE, an SMF file, opens on the
+Format panel.
+
+  -h, --help       print this text and exit
+  -V, --version    print the program's name and version and exit
+
+The options of the Qt toolkit (such as -style NAME) are accepted too.
+quorvel-cli does the same work from the command line.
+)";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered =
+            quorvel::AnswerInfoOption({argv + 1, argv + argc}, "Quorvel", QUORVEL_VERSION, kUsage, std::cout))
+        return *answered;
+
     quorvel::file_system::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUORVEL_DESKTOP_ID));
 
+    // FILE, and a fault for an option it does not know; the usage and the version have been
+    // answered above, without a display.
     QCommandLineParser arguments;
-    arguments.setApplicationDescription(QStringLiteral("Works on SMF model files."));
-    arguments.addHelpOption();
-    arguments.addVersionOption();
-    arguments.addPositionalArgument(QStringLiteral("FILE"),
-                                    QStringLiteral("An SMF file to open on the Format panel."),
-                                    QStringLiteral("[FILE]"));
     arguments.process(app);
 
     quorvel::QtSettingsStore store;

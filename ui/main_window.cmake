@@ -20,7 +20,8 @@ quorvel_warnings(quorvel_ui)
 
 add_executable(Quorvel main.cpp)
 set_target_properties(Quorvel PROPERTIES OUTPUT_NAME Quorvel WIN32_EXECUTABLE ON)
-target_compile_definitions(Quorvel PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(Quorvel PRIVATE
+    QUORVEL_VERSION="${PROJECT_VERSION}" QUORVEL_DESKTOP_ID="${QUORVEL_APP_ID}")
 target_link_libraries(Quorvel PRIVATE quorvel_ui)
 quorvel_warnings(Quorvel)
-install(TARGETS Quorvel RUNTIME DESTINATION bin)
+install(TARGETS Quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -83,9 +83,10 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        const QFileInfo file(url.toLocalFile());
-        if (file.isFile() && file.suffix().compare(QStringLiteral("smf"), Qt::CaseInsensitive) == 0)
-            paths.push_back(QDir::toNativeSeparators(file.absoluteFilePath()).toStdString());
+        const std::string path =
+            QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
+        if (StartsLikeSmf(path))
+            paths.push_back(path);
     }
     return paths;
 }
@@ -98,12 +99,13 @@ DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
 }
 
 void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (TakesDrop(DroppedSmfFiles(event->mimeData())))
+    m_takesDrag = TakesDrop(DroppedSmfFiles(event->mimeData()));
+    if (m_takesDrag)
         event->acceptProposedAction();
 }
 
 void DropPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (TakesDrop(DroppedSmfFiles(event->mimeData())))
+    if (m_takesDrag)
         event->acceptProposedAction();
 }
 

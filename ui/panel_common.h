@@ -61,7 +61,8 @@ void ClearOptions(QButtonGroup& group);
 // The folder that outputs go to: the current one, which the open-file dialogs move.
 std::string OutputFolder();
 
-// Local files among dropped data whose names end in ".smf" in any case, in drop order.
+// Local files among dropped data that begin as SMF files do, in drop order. The content decides,
+// not the name: "*.smf" is also the name of files of another kind.
 std::vector<std::string> DroppedSmfFiles(const QMimeData* data);
 
 // A panel frame (captionless, etched) that takes SMF files dropped from a file manager.
@@ -82,6 +83,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // Decided when the drag enters, so that a move over the panel reads no file.
+    bool m_takesDrag = false;
 };
 
 // A panel of one opened model: Format, Ani-rip, Part-strip. Its "..." and a dropped file (or

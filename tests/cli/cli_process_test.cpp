@@ -66,7 +66,7 @@ TEST(CliProcess, AFileSizeLimitEndsInCannotWriteFileAndLeavesNothingBehind) {
         RunWithFileLimit({"format", model, "--out-dir", dir.path().string()}, 2000, dir / "config");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "File Not Saved: Cannot write file\nNewbig.smf: File too large\n");
+    EXPECT_EQ(run.err, model + ": File Not Saved: Cannot write file Newbig.smf: File too large\n");
     EXPECT_EQ(test::ReadBytes(dir / "Newbig.smf"), "older copy");
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Newbig.smf", "big.smf"}));
 }

@@ -47,14 +47,15 @@ TEST_F(CliTest, InfoPrintsTheSixStatistics) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(CliTest, ReadFaultsSayWhere) {
+// As compilers tell them, so that editors and build logs jump to the place.
+TEST_F(CliTest, ReadFaultsAreOneLineNamingFileAndLine) {
     const std::string path = dir / "bad.smf";
     test::WriteBytes(path, "C3DMODEL\r\n4\r\n1\r\nx,50\r\n");
     const CliRun run = Cli({"info", path});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "Source read error: Invalid Auto Detail Flag \nfile: " + path + ", line 4\n");
+    EXPECT_EQ(run.err, path + ":4: Source read error: Invalid Auto Detail Flag \n");
     EXPECT_EQ(Cli({"info", dir / "none.smf"}).err,
-              "Source read error: File cannot be opened\nfile: " + (dir / "none.smf") + "\n");
+              (dir / "none.smf") + ": Source read error: File cannot be opened\n");
 }
 
 TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
@@ -70,9 +71,38 @@ TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
     EXPECT_NE(test::ReadBytes(out + "/Newmybarrel.smf").find("WALL.TIF\r\n\"WALL_bump.TIF\"\r\n"),
               std::string::npos);
 
-    run = Cli({"--version", "2", "format", "--out-dir", out, path});
+    run = Cli({"--smf-version", "2", "format", "--out-dir", out, path});
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(test::ReadBytes(out + "/Newmybarrel.smf").substr(0, 14), "C3DMODEL\r\n2\r\n1");
+}
+
+// The forms of git and GNU tools: the value after "=" or glued to the letter, flags together.
+TEST_F(CliTest, OptionsTakeTheirLongShortAndJoinedForms) {
+    const std::string path = File("walk.smf", {{"Body", 2, 3, 1}});
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+    const struct {
+        std::vector<std::string> args;
+        std::string version; // the second line of the file written
+    } cases[] = {
+        {{"--smf-version", "2"}, "2"},
+        {{"--smf-version=3"}, "3"},
+        {{"-s", "4a"}, "4"},
+        {{"-s2"}, "2"},
+        {{"-qs3"}, "3"},
+        {{"--out-dir=" + out, "-s", "2"}, "2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"format", path, "--out-dir", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Cli(args);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(test::ReadBytes(out + "/Newwalk.smf").substr(0, 11), "C3DMODEL\r\n" + c.version);
+    }
+    // v4a is version 4 with the marker in every part.
+    Cli({"format", path, "--out-dir", out, "-s4a"});
+    EXPECT_NE(test::ReadBytes(out + "/Newwalk.smf").find("\r\nv1\r\n"), std::string::npos);
 }
 
 TEST_F(CliTest, OperationsAndTheirMessages) {
@@ -102,12 +132,16 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
         {{"animate", a, other, "--out-dir", out},
          1,
          "",
-         "Source read error: Vertex Count Mismatch in\n" + other + ", line 8\n"},
+         other + ":8: Source read error: Vertex Count Mismatch in " + other + "\n"},
+        {{"merge", a, dir / "gone.smf", "--out-dir", out},
+         1,
+         "",
+         (dir / "gone.smf") + ": Source read error: File cannot be opened\n"},
         {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out},
          1,
          "",
-         "File Not Saved: No Base Name\n"},
-        {{"rip", a, "--all", "--out-dir", out}, 1, "", "File Not Saved: Nothing to Extract\n"},
+         anim + ": File Not Saved: No Base Name\n"},
+        {{"rip", a, "--all", "--out-dir", out}, 1, "", a + ": File Not Saved: Nothing to Extract\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = Cli(c.args);
@@ -119,6 +153,125 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
     EXPECT_TRUE(std::filesystem::exists(dir / "01Body.smf"));
     // A file listed twice is joined once: two frames, not three.
     EXPECT_NE(test::ReadBytes(dir / "NewFile.SMF").find("\r\n2,2,1,0\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, SeveralFilesEachGetTheirOwnOutcomeAndAFaultStopsNoneOfTheOthers) {
+    const std::string a = File("a.smf", {{"A", 2, 1, 1}});
+    const std::string bad = dir / "bad.smf";
+    test::WriteBytes(bad, "C3DMODEL\r\n7\r\n");
+    const std::string c = File("c.smf", {{"C", 3, 2, 1}, {"D", 3, 2, 1}});
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+
+    CliRun run = Cli({"format", a, bad, c, "--out-dir", out});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, a + ": Saved as : Newa.smf !\n" + c + ": Saved as : Newc.smf !\n");
+    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version\n");
+    EXPECT_EQ(test::FilesIn(out), (std::vector<std::string>{"Newa.smf", "Newc.smf"}));
+
+    run = Cli({"info", a, bad, c});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, "file: " + a +
+                           "\nversion: 4\nparts: 1\nvertices: 2\nfaces: 1\nframes: 1\nanimated: no\n"
+                           "\nfile: " +
+                           c + "\nversion: 4\nparts: 2\nvertices: 12\nfaces: 2\nframes: 2\nanimated: yes\n");
+    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version\n");
+
+    test::WriteBytes(dir / "lf1.smf", "a\nb\n");
+    test::WriteBytes(dir / "lf2.smf", "c\n");
+    run = Cli({"fix", dir / "lf1.smf", dir / "missing.smf", dir / "lf2.smf"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, (dir / "lf1.smf") + ": File Saved\n" + (dir / "lf2.smf") + ": File Saved\n");
+    EXPECT_EQ(run.err, (dir / "missing.smf") + ": File Not Saved: File cannot be opened\n");
+    EXPECT_EQ(test::ReadBytes(dir / "lf2.smf"), "c\r\n");
+
+    // All of them good: exit 0.
+    EXPECT_EQ(Cli({"info", a, c}).exit, 0);
+}
+
+TEST_F(CliTest, VerboseListsEveryFileWrittenAndQuietPrintsNothingButFaults) {
+    const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}});
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+    const auto written = [&](const char* name) {
+        return (std::filesystem::path(out) / name).string() + "\n";
+    };
+    CliRun run = Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out, "-v"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, "Last File Saved : step03.smf !\n" + written("step01.smf") + written("step02.smf") +
+                           written("step03.smf"));
+    run = Cli({"fix", anim, "--verbose"});
+    EXPECT_EQ(run.out, "File Saved\n" + anim + "\n");
+
+    // The files written before a fault are listed too.
+    std::filesystem::remove(std::filesystem::path(out) / "step02.smf");
+    std::filesystem::create_directory(std::filesystem::path(out) / "step02.smf");
+    run = Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out, "-v"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, written("step01.smf"));
+    EXPECT_NE(run.err.find(anim + ": File Not Saved: Cannot write file step02.smf: "), std::string::npos)
+        << run.err;
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"info", anim, "-q"},
+                                               {"format", anim, "--out-dir", out, "--quiet"},
+                                               {"rip", anim, "--frame", "2", "--out-dir", out, "-q"}}) {
+        run = Cli(args);
+        EXPECT_EQ(run.exit, 0) << args.front();
+        EXPECT_EQ(run.out, "") << args.front();
+        EXPECT_EQ(run.err, "") << args.front();
+    }
+    EXPECT_TRUE(std::filesystem::exists(out + "/Frame2.smf"));
+    run = Cli({"info", dir / "none.smf", "-q"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, (dir / "none.smf") + ": Source read error: File cannot be opened\n");
+}
+
+TEST_F(CliTest, NoClobberRefusesBeforeWritingAnything) {
+    const std::string anim = File("walk.smf", {{"Body", 2, 3, 1}, {"Arm", 2, 3, 1}});
+    const std::string out = dir.path().string();
+    test::WriteBytes(dir / "step02.smf", "mine");
+    test::WriteBytes(dir / "Newwalk.smf", "mine too");
+#ifdef _WIN32 // std::filesystem cannot make a symlink there
+    std::filesystem::create_directory(dir / "02Arm.smf");
+#else
+    std::filesystem::create_symlink("nowhere", dir / "02Arm.smf"); // a name taken by nothing but a link
+#endif
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"rip", anim, "--all", "--base", "step"}, "Not replacing existing file step02.smf"},
+        {{"format", anim}, "Not replacing existing file Newwalk.smf"},
+        {{"strip", anim, "--all"}, "Not replacing existing file 02Arm.smf"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out-dir", out, "-n"});
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exit, 1) << c.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, anim + ": File Not Saved: " + c.err + "\n");
+    }
+    // A joined model: written where nothing is in the way, kept where something is.
+    const std::vector<std::string> merge = {"merge",     anim, "--base",      "joined",
+                                            "--out-dir", out,  "--no-clobber"};
+    EXPECT_EQ(Cli(merge).exit, 0);
+    test::WriteBytes(dir / "joined.SMF", "mine");
+    const CliRun again = Cli(merge);
+    EXPECT_EQ(again.exit, 1);
+    EXPECT_EQ(again.err, "File Not Saved: Not replacing existing file joined.SMF\n");
+
+    EXPECT_EQ(dir.Files(),
+              (std::vector<std::string>{"02Arm.smf", "Newwalk.smf", "joined.SMF", "step02.smf", "walk.smf"}))
+        << "nothing more was written";
+    EXPECT_EQ(test::ReadBytes(dir / "step02.smf"), "mine");
+    EXPECT_EQ(test::ReadBytes(dir / "joined.SMF"), "mine");
+
+    // Without it, outputs replace what is there, as the window does.
+    EXPECT_EQ(Cli({"rip", anim, "--all", "--base", "step", "--out-dir", out}).exit, 0);
+    EXPECT_NE(test::ReadBytes(dir / "step02.smf"), "mine");
 }
 
 TEST_F(CliTest, PartNamesNeverChooseTheFolder) {
@@ -152,10 +305,10 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
     const std::string small = File("small.smf", {{"A", 2, 1, 1}});
     CliRun run = Cli({"info", huge});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "Source read error: Not SMF\nfile: " + huge + ", line 1\n");
+    EXPECT_EQ(run.err, huge + ":1: Source read error: Not SMF\n");
     run = Cli({"merge", small, huge, "--out-dir", dir.path().string()});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "Source read error: Corrupted File or Not SMF\n" + huge + ", line 1\n");
+    EXPECT_EQ(run.err, huge + ":1: Source read error: Corrupted File or Not SMF\n");
 }
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process
@@ -167,19 +320,18 @@ TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
     test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);
     const std::string small = File("small.smf", {{"A", 2, 1, 1}});
     const std::string out = dir.path().string();
-    const std::string single = "Source read error: Not enough memory to read\nfile: " + huge + "\n";
-    const std::string listed = "Source read error: Not enough memory to read\n" + huge + "\n";
+    const std::string fault = huge + ": Source read error: Not enough memory to read\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"info", huge}, single},
-        {{"format", huge, "--out-dir", out}, single},
-        {{"rip", huge, "--all", "--out-dir", out}, single},
-        {{"strip", huge, "--all", "--out-dir", out}, single},
-        {{"animate", small, huge, "--out-dir", out}, listed},
-        {{"merge", small, huge, "--out-dir", out}, listed},
-        {{"fix", huge}, "File Not Saved: Not enough memory to read\n" + huge + "\n"},
+        {{"info", huge}, fault},
+        {{"format", huge, "--out-dir", out}, fault},
+        {{"rip", huge, "--all", "--out-dir", out}, fault},
+        {{"strip", huge, "--all", "--out-dir", out}, fault},
+        {{"animate", small, huge, "--out-dir", out}, fault},
+        {{"merge", small, huge, "--out-dir", out}, fault},
+        {{"fix", huge}, huge + ": File Not Saved: Not enough memory to read\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -219,7 +371,7 @@ TEST_F(CliTest, AFileThatCannotBeWrittenSaysWhy) {
     const std::string path = File("walk.smf", {{"Body", 2, 3, 1}});
     const CliRun run = Cli({"rip", path, "--frame", "1", "--out-dir", dir / "gone"});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, "File Not Saved: Cannot write file\nFrame1.smf: No such file or directory\n");
+    EXPECT_EQ(run.err, path + ": File Not Saved: Cannot write file Frame1.smf: No such file or directory\n");
 }
 
 TEST_F(CliTest, RefusalsAboutTheFileExitWithOne) {
@@ -231,9 +383,9 @@ TEST_F(CliTest, RefusalsAboutTheFileExitWithOne) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"rip", single, "--frame", "1"}, "note: Not an animated model\n"},
-        {{"rip", single, "--frame", "x"}, "note: Not an animated model\n"},
-        {{"strip", single, "--part", "1"}, "note: Model has only one part\n"},
+        {{"rip", single, "--frame", "1"}, single + ": note: Not an animated model\n"},
+        {{"rip", single, "--frame", "x"}, single + ": note: Not an animated model\n"},
+        {{"strip", single, "--part", "1"}, single + ": note: Model has only one part\n"},
         {tooMany, "File Not Saved: Too many files in list box\n"},
     };
     for (const auto& c : cases) {
@@ -254,11 +406,12 @@ TEST_F(CliTest, AfterTwoDashesEveryWordIsAFile) {
         int exit;
         std::string out, err;
     } cases[] = {
-        {{"info", "--", "-odd.smf"}, 1, "", "Source read error: File cannot be opened\nfile: -odd.smf\n"},
-        {{"info", "--", "--help"}, 1, "", "Source read error: File cannot be opened\nfile: --help\n"},
-        {{"--", "info", "--version"}, 1, "", "Source read error: File cannot be opened\nfile: --version\n"},
+        {{"info", "--", "-odd.smf"}, 1, "", "-odd.smf: Source read error: File cannot be opened\n"},
+        {{"info", "--", "--help"}, 1, "", "--help: Source read error: File cannot be opened\n"},
+        {{"--", "info", "--version"}, 1, "", "--version: Source read error: File cannot be opened\n"},
+        {{"info", "--", "-q"}, 1, "", "-q: Source read error: File cannot be opened\n"},
         {{"format", "--out-dir", out, "--", path}, 0, "Saved as : Newmodel.smf !\n", ""},
-        {{"info", "--", path, "--out-dir"}, 2, "", "quorvel-cli: info takes one FILE\n"},
+        {{"rip", "--", path, "--all"}, 2, "", "quorvel-cli: rip takes one FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -312,9 +465,23 @@ TEST_F(CliTest, UsageFaultsExitWithTwo) {
     } cases[] = {
         {{}, "quorvel-cli: no command given"},
         {{"paint", anim}, "quorvel-cli: unknown command paint"},
-        {{"info"}, "quorvel-cli: info takes one FILE"},
+        {{"info"}, "quorvel-cli: info takes one FILE or more"},
+        {{"fix"}, "quorvel-cli: fix takes one FILE or more"},
+        {{"rip", anim, single, "--all"}, "quorvel-cli: rip takes one FILE"},
         {{"info", anim, "--wat"}, "quorvel-cli: unknown option --wat"},
-        {{"format", anim, "--version", "5"}, "quorvel-cli: --version must be 2, 3, 4 or 4a"},
+        {{"info", anim, "-x"}, "quorvel-cli: unknown option -x"},
+        {{"info", anim, "-qx"}, "quorvel-cli: unknown option -x"},
+        {{"rip", anim, "--all=yes"}, "quorvel-cli: --all takes no value"},
+        {{"format", anim, "-s"}, "quorvel-cli: -s needs a value"},
+        {{"format", anim, "--smf-version", "5"}, "quorvel-cli: --smf-version must be 2, 3, 4 or 4a"},
+        {{"format", anim, "--version", "4a"},
+         "quorvel-cli: --version takes nothing else; the output SMF version is --smf-version (-s)"},
+        {{"-V", "info", anim},
+         "quorvel-cli: --version takes nothing else; the output SMF version is --smf-version (-s)"},
+        {{"format", anim, "-q", "--verbose"}, "quorvel-cli: --quiet and --verbose exclude each other"},
+        {{"info", anim, "-n"}, "quorvel-cli: --no-clobber does not apply to info"},
+        {{"fix", anim, "--no-clobber"}, "quorvel-cli: --no-clobber does not apply to fix"},
+        {{"fix", anim, "-s", "4"}, "quorvel-cli: --smf-version does not apply to fix"},
         {{"format", anim, "--face-type", "odd"}, "quorvel-cli: --face-type must be normalized or unchanged"},
         {{"rip", anim}, "quorvel-cli: rip needs either --frame N or --all"},
         {{"rip", anim, "--frame", "0"}, "quorvel-cli: --frame must be a number from 1 to 3"},
@@ -331,10 +498,20 @@ TEST_F(CliTest, UsageFaultsExitWithTwo) {
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
         EXPECT_NE(run.err.find("usage: quorvel-cli"), std::string::npos);
     }
+}
+
+TEST_F(CliTest, HelpInEveryForm) {
     const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.exit, 0);
     for (const char* command : {"info", "format", "rip", "strip", "animate", "merge", "fix"})
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-h"}, {"help"}, {"format", "-h"}, {"rip", "x.smf", "--help"}, {"-qh"}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exit, 0) << args.front();
+        EXPECT_EQ(run.out, help.out) << args.front();
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 } // namespace

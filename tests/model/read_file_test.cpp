@@ -222,16 +222,17 @@ TEST(ReadModel, OnlyAStartThatRulesTheHeaderOutIsRefusedEarly) {
     const std::string model = Join(BaseLines()).substr(std::string("C3DMODEL").size());
     struct Case {
         std::string file;
-        std::string fault; // empty: the model reads
+        std::string fault;  // empty: the model reads
+        bool startsLikeSmf; // what a drop, which reads the start alone, makes of it
     };
     const std::vector<Case> cases = {
-        {std::string(5000, ' ') + "C3DMODEL" + model, ""},
-        {"C3DMODEL" + std::string(5000, ' ') + model, ""},
-        {"\"c3dmodel\"" + std::string(5000, 'x') + model, ""},
-        {std::string(5000, ' ') + "C3DMODELX" + model, "Not SMF"},
-        {"\r\n" + Join(BaseLines()), "Not SMF"},
-        {"", "Unexpected end of file"},
-        {"C3DMODEL", "Unexpected end of file"},
+        {std::string(5000, ' ') + "C3DMODEL" + model, "", true},
+        {"C3DMODEL" + std::string(5000, ' ') + model, "", true},
+        {"\"c3dmodel\"" + std::string(5000, 'x') + model, "", true},
+        {std::string(5000, ' ') + "C3DMODELX" + model, "Not SMF", true},
+        {"\r\n" + Join(BaseLines()), "Not SMF", false},
+        {"", "Unexpected end of file", false},
+        {"C3DMODEL", "Unexpected end of file", true},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
@@ -240,7 +241,10 @@ TEST(ReadModel, OnlyAStartThatRulesTheHeaderOutIsRefusedEarly) {
         const ReadResult read = ReadModelFile(dir / "model.smf");
         EXPECT_EQ(read.fault, c.fault);
         EXPECT_EQ(read.fault, ReadModelText(c.file).fault) << "the same as from memory";
+        EXPECT_EQ(StartsLikeSmf(dir / "model.smf"), c.startsLikeSmf);
     }
+    EXPECT_FALSE(StartsLikeSmf(dir / "none.smf"));
+    EXPECT_FALSE(StartsLikeSmf(dir.path().string()));
 }
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process

@@ -231,18 +231,22 @@ TEST_F(ListPanelsTest, FilesThatDisagreeEmptyBothLists) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "NewFile.SMF"));
 }
 
+// By content, as the reader would take them: an SMF file of any name, no other file named *.smf.
 TEST_F(ListPanelsTest, DroppedFilesAreAddedAsAddWouldAddThem) {
     const std::string b = Frame("drop/b.smf");
     const std::string a = Frame("drop/a.smf");
+    const std::string exported = Frame("drop/exported.mdl");
     WriteBytes(dir / "drop/notes.txt", "text");
+    WriteBytes(dir / "drop/formula.smf", "%alpha over beta");
     Trigger(QStringLiteral("menuMode_4"));
     AddTo(QStringLiteral("cmdMerge_0"), {Frame("c.smf")});
 
     Trigger(QStringLiteral("menuMode_2"));
     QWidget* list = List(QStringLiteral("ListAni"))->viewport();
     EXPECT_FALSE(TakesDrag(list, {dir / "drop/notes.txt"}));
-    Drop(list, {b, dir / "drop/notes.txt", a});
-    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf"}));
+    EXPECT_FALSE(TakesDrag(list, {dir / "drop/formula.smf"}));
+    Drop(list, {b, dir / "drop/notes.txt", exported, dir / "drop/formula.smf", a});
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "exported.mdl"}));
     EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty()) << "the same reset as Add";
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "drop");
 
