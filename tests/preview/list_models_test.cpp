@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "preview/list_models.h"
+#include "preview/textures.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -54,6 +57,30 @@ TEST(ListModels, ReadsTheListWithTheChecksOfItsSave) {
     ASSERT_TRUE(parts.model.has_value()) << parts.fault;
     EXPECT_EQ(parts.model->parts.size(), 2U);
     EXPECT_FALSE(ReadListModel({}, ListSelector::Merge).model.has_value());
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(Textures, FoundBesideTheModelOnly) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Wood.BMP", "picture");
+    std::filesystem::create_directories(dir.path() / "sub");
+    test::WriteBytes(dir / "sub/stone.bmp", "picture");
+    const std::string folder = dir.path().string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> found;
+    };
+    for (const Case& c :
+         {Case{"Wood.BMP", dir / "Wood.BMP"}, Case{"wood.bmp", dir / "Wood.BMP"},
+          Case{"C:\\textures\\WOOD.bmp", dir / "Wood.BMP"}, Case{"../Wood.BMP", dir / "Wood.BMP"},
+          Case{"stone.bmp", std::nullopt}, Case{"sub", std::nullopt}, Case{"", std::nullopt},
+          Case{"..", std::nullopt}, Case{"missing.tif", std::nullopt}})
+        EXPECT_EQ(TextureBeside(folder, c.name), c.found) << c.name;
 }
 
 } // namespace

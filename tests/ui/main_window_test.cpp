@@ -120,6 +120,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
                                                                  {"menuToolbar_1", "&Text"},
                                                                  {"menuToolbar_2", "Icons && Te&xt"},
                                                                  {"menuToolbar_3", "&No Toolbar"},
+                                                                 {"menuPreview", "&Preview"},
                                                                  {"menuMode_0", "&Format"},
                                                                  {"menuMode_1", "Ani-&rip"},
                                                                  {"menuMode_2", "&Ani-mate"},
@@ -145,6 +146,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
     for (const QList<QAction*>& row : rows) {
         std::set<QString> keys;
         for (const QAction* item : row) {
+            if (item->isSeparator())
+                continue;
             const QKeySequence key = QKeySequence::mnemonic(item->text());
             EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no access key";
             EXPECT_TRUE(keys.insert(key.toString()).second)
@@ -264,7 +267,7 @@ TEST_F(MainWindowTest, ModeSwitchesKeepWhatThePanelsHold) {
     EXPECT_EQ(Combo(QStringLiteral("ComboRip"))->count(), 12);
     EXPECT_TRUE(Option(QStringLiteral("optRip_0"))->isChecked());
     EXPECT_EQ(Text(QStringLiteral("txtRip"))->text(), QStringLiteral("Frame7.smf"));
-    EXPECT_TRUE(window->State().loadedModel.has_value());
+    EXPECT_NE(window->State().loadedModel, nullptr);
 }
 
 TEST_F(MainWindowTest, CloseEmptiesEveryPanelButKeepsTheModel) {
@@ -291,7 +294,7 @@ TEST_F(MainWindowTest, CloseEmptiesEveryPanelButKeepsTheModel) {
     EXPECT_TRUE(window->State().gAniFiles.empty());
     for (const char* box : {"txtRip", "txtAni", "txtStrip", "txtMerge"})
         EXPECT_EQ(Text(QString::fromLatin1(box))->text(), QStringLiteral("NewFile")) << box;
-    EXPECT_TRUE(window->State().loadedModel.has_value());
+    EXPECT_NE(window->State().loadedModel, nullptr);
     EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
 }
 
