@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/records.h"
@@ -34,11 +36,24 @@ struct MeshLayout {
     std::size_t CornerCount() const { return corners.size(); }
 };
 
+// Leaves the elements of a resize unset, for arrays whose every element is written before it
+// is read: for a large model, touching fresh memory twice would double the work.
+template <typename T> struct UnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UnsetAllocator<U>; };
+    UnsetAllocator() = default;
+    template <typename U> explicit UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using FloatArray = std::vector<float, UnsetAllocator<float>>;
+
 // The corners of one frame.
 struct FrameArrays {
     int frame = 0;
-    std::vector<float> positions; // x, y, z of each corner
-    std::vector<float> normals;   // x, y, z of each corner; the face's where the file's is zero
+    FloatArray positions; // x, y, z of each corner
+    FloatArray normals;   // x, y, z of each corner; the face's where the file's is zero
 };
 
 // The faces of every part checked against its frames, and the bounds of all frames.

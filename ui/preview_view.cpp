@@ -177,6 +177,7 @@ void PreviewView::initializeGL() {
             Qt::UniqueConnection);
     const QSurfaceFormat format = context()->format();
     m_es = context()->isOpenGLES();
+    m_renderer = QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     const bool enough = m_es ? format.majorVersion() >= 3
                              : std::pair(format.majorVersion(), format.minorVersion()) >= std::pair(3, 3);
     m_usable = enough && BuildPrograms();
@@ -237,9 +238,8 @@ void PreviewView::UploadModel() {
     }
     ++m_modelUploads;
 
-    const auto upload = [](QOpenGLBuffer& buffer, const std::vector<float>& values,
-                           QOpenGLBuffer::UsagePattern usage, GLuint attribute, int size,
-                           QOpenGLExtraFunctions* gl) {
+    const auto upload = [](QOpenGLBuffer& buffer, const auto& values, QOpenGLBuffer::UsagePattern usage,
+                           GLuint attribute, int size, QOpenGLExtraFunctions* gl) {
         if (!buffer.isCreated())
             buffer.create();
         buffer.setUsagePattern(usage);

@@ -59,6 +59,8 @@ public:
     int FrameUploads() const { return m_frameUploads; }
     // False when the context has no OpenGL 3.3 or ES 3.0, or the shaders could not be made.
     bool Usable() const { return m_usable; }
+    // The OpenGL renderer's name, once the view was first drawn.
+    QString Renderer() const { return m_renderer; }
 
 protected:
     void initializeGL() override;
@@ -96,6 +98,7 @@ private:
 
     bool m_usable = false;
     bool m_es = false;
+    QString m_renderer;
     std::unique_ptr<QOpenGLShaderProgram> m_meshProgram;
     std::unique_ptr<QOpenGLShaderProgram> m_lineProgram;
     QOpenGLVertexArrayObject m_meshVao;

@@ -31,7 +31,7 @@ SmfModel ModelOf(std::vector<SmfPart> parts) {
     return model;
 }
 
-Vec3 At(const std::vector<float>& values, std::size_t corner) {
+template <typename Array> Vec3 At(const Array& values, std::size_t corner) {
     return {values[corner * 3], values[corner * 3 + 1], values[corner * 3 + 2]};
 }
 
