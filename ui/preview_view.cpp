@@ -115,6 +115,9 @@ PreviewView::PreviewView(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 PreviewView::~PreviewView() {
+    // The base class takes the context down after this part of the view is gone.
+    if (context() != nullptr)
+        disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
     ReleaseGl();
 }
 
