@@ -20,7 +20,8 @@ using namespace quorvel;
 // A wavy sheet cut into parts of at most 32767 faces, as the 16-bit counts allow, with two
 // frames; every vertex has a normal of its own but one in eight, which takes its face's.
 std::shared_ptr<const SmfModel> MakeModel(std::int64_t triangles) {
-    constexpr int kColumns = 120; // 240 triangles a row
+    constexpr std::int64_t kRowTriangles = 240;
+    constexpr int kColumns = 120; // kRowTriangles / 2 squares a row
     constexpr int kRowsPerPart = 128;
     auto model = std::make_shared<SmfModel>();
     model->header = "C3DMODEL";
@@ -29,7 +30,7 @@ std::shared_ptr<const SmfModel> MakeModel(std::int64_t triangles) {
     for (int p = 0; left > 0; ++p) {
         SmfPart& part = model->parts.emplace_back();
         const int rows = static_cast<int>(
-            std::min<std::int64_t>(kRowsPerPart, (left + 2 * kColumns - 1) / (2 * kColumns)));
+            std::min<std::int64_t>(kRowsPerPart, (left + kRowTriangles - 1) / kRowTriangles));
         part.vertexCount = static_cast<std::int16_t>((rows + 1) * (kColumns + 1));
         part.frameCount = 2;
         for (int f = 0; f < 2; ++f) {

@@ -50,7 +50,9 @@ struct Bounds {
         const auto span = [](float low, float high) {
             return static_cast<double>(high) - static_cast<double>(low);
         };
-        const double dx = span(min.x, max.x), dy = span(min.y, max.y), dz = span(min.z, max.z);
+        const double dx = span(min.x, max.x);
+        const double dy = span(min.y, max.y);
+        const double dz = span(min.z, max.z);
         return static_cast<float>(std::fmin(std::sqrt(dx * dx + dy * dy + dz * dz) * 0.5,
                                             static_cast<double>(std::numeric_limits<float>::max())));
     }

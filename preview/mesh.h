@@ -41,7 +41,7 @@ struct MeshLayout {
 template <typename T> struct UnsetAllocator : std::allocator<T> {
     template <typename U> struct rebind { using other = UnsetAllocator<U>; };
     UnsetAllocator() = default;
-    template <typename U> explicit UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U> explicit UnsetAllocator(const UnsetAllocator<U>& /*other*/) noexcept {}
     template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
     template <typename U, typename... Args> void construct(U* at, Args&&... args) {
         ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);

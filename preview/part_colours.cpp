@@ -13,7 +13,9 @@ Rgb PartColour(std::size_t index) {
     const double chroma = kValue * kSaturation;
     const double x = chroma * (1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0));
     const double m = kValue - chroma;
-    double r = 0, g = 0, b = 0;
+    double r = 0;
+    double g = 0;
+    double b = 0;
     switch (static_cast<int>(hue)) {
     case 0:
         r = chroma, g = x;

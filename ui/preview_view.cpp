@@ -109,6 +109,7 @@ constexpr float kDimmedAlpha = 0.18F;
 
 PreviewView::PreviewView(QWidget* parent) : QOpenGLWidget(parent) {
     setObjectName(QStringLiteral("viewPreview"));
+    setAccessibleName(QStringLiteral("Model preview"));
     setFormat(Format());
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 120);
@@ -225,8 +226,6 @@ void PreviewView::ReleaseGl() {
     doneCurrent();
     m_usable = false;
 }
-
-void PreviewView::resizeGL(int, int) {}
 
 void PreviewView::UploadModel() {
     m_modelPending = false;
@@ -452,7 +451,7 @@ void PreviewView::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-void PreviewView::mouseDoubleClickEvent(QMouseEvent*) {
+void PreviewView::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
     m_camera.Reset();
     update();
 }

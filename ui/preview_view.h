@@ -64,7 +64,6 @@ public:
 
 protected:
     void initializeGL() override;
-    void resizeGL(int width, int height) override;
     void paintGL() override;
 
     void mousePressEvent(QMouseEvent* event) override;
