@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <chrono>
 #include <thread>
 
@@ -190,6 +191,39 @@ TEST_F(PreviewTest, ArraysAreMadeOffTheWindowsThread) {
     EXPECT_FALSE(Preview()->View()->HasModel());
     Settled();
     EXPECT_TRUE(Preview()->View()->HasModel());
+}
+
+TEST_F(PreviewTest, MouseAndKeysMoveTheCameraAndHomeOrADoubleClickGoesBack) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
+    const QImage home = Settled();
+    PreviewView* view = Preview()->View();
+    const float distance = view->Camera().Distance();
+    const QPoint middle = view->rect().center();
+
+    QWheelEvent wheel(QPointF(middle), view->mapToGlobal(QPointF(middle)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_LT(view->Camera().Distance(), distance);
+
+    const Vec3 eye = view->Camera().Eye();
+    QTest::mousePress(view, Qt::LeftButton, {}, middle);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(40, 10)), view->mapToGlobal(QPointF(middle)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(40, 10));
+    EXPECT_NE(view->Camera().Eye(), eye) << "a left drag turns the view";
+    EXPECT_EQ(view->Camera().Target(), Vec3{}) << "and moves no target";
+
+    const Vec3 target = view->Camera().Target();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NE(view->Camera().Target(), target) << "Shift and an arrow pan";
+    EXPECT_NE(Settled(), home);
+
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(Settled(), home);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Settled(), home);
 }
 
 TEST_F(PreviewTest, OneWindowThatKeepsItsPlace) {
