@@ -304,8 +304,7 @@ void PreviewView::paintGL() {
     glClearColor(background.redF(), background.greenF(), background.blueF(), 1.0F);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!m_usable) {
-        DrawText(QStringLiteral(
-            "3D drawing needs OpenGL 3.3 or OpenGL ES 3.0, which this display does not offer."));
+        DrawText(QString::fromLatin1(kNoOpenGl));
         return;
     }
     if (m_modelPending)

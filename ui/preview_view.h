@@ -20,6 +20,10 @@
 
 namespace quorvel {
 
+// What the window says where it cannot draw.
+inline constexpr const char* kNoOpenGl =
+    "3D drawing needs OpenGL 3.3 or OpenGL ES 3.0, which this display does not offer.";
+
 // How a part is drawn.
 enum class PartLook { Normal, Highlighted, Dimmed, Hidden };
 

@@ -251,10 +251,7 @@ void FormPreview::showEvent(QShowEvent* event) {
             setTabOrder(m_view, m_cmdPlay);
             m_view->setFocus();
         } else {
-            m_noOpenGl = new QLabel(
-                QStringLiteral(
-                    "3D drawing needs OpenGL 3.3 or OpenGL ES 3.0, which this display does not offer."),
-                this);
+            m_noOpenGl = new QLabel(QString::fromLatin1(kNoOpenGl), this);
             m_noOpenGl->setObjectName(QStringLiteral("lblNoOpenGl"));
             m_noOpenGl->setAlignment(Qt::AlignCenter);
             m_noOpenGl->setWordWrap(true);

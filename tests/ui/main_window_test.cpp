@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/ui/ui_fixture.h"
+#include "ui/preview_window.h"
 #include "ui/window_layout.h"
 
 namespace quorvel::test {
@@ -371,6 +372,27 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");
     EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Qt's offscreen platform has no OpenGL, as some remote displays have none: the Preview
+// window says so instead of drawing, and the program goes on.
+TEST_F(MainWindowTest, PreviewWithoutOpenGlSaysSo) {
+    EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
+    Trigger(QStringLiteral("menuPreview"));
+    ASSERT_NE(window->Preview(), nullptr);
+    EXPECT_TRUE(window->Preview()->isVisible());
+    EXPECT_EQ(window->Preview()->View(), nullptr);
+    EXPECT_EQ(Label(QStringLiteral("lblNoOpenGl"))->text().toStdString(), kNoOpenGl);
+    Trigger(QStringLiteral("menuMode_2"));
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Preview()->Busy());
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{2});
 }
 
 } // namespace
