@@ -12,6 +12,7 @@ add_library(quorvel_ui STATIC
     panel_rip.cpp panel_rip.h
     panel_strip.cpp panel_strip.h
     prefs_dialog.cpp prefs_dialog.h
+    preview_request.h
     preview_view.cpp preview_view.h
     preview_window.cpp preview_window.h
     window_layout.h)

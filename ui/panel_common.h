@@ -16,7 +16,7 @@
 
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
-#include "ui/preview_window.h"
+#include "ui/preview_request.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -127,7 +127,7 @@ protected:
     // turned it down (a model with too few frames or parts) and shows no file.
     virtual bool Show(const std::string& path) = 0;
     // The part of Preview that differs between the panels: the frame and the part in focus.
-    virtual void Focus(PreviewRequest& request) const { (void)request; }
+    virtual void Focus(PreviewRequest& /*request*/) const {}
     // The panel no longer shows a model; its reset calls this.
     void Forget();
     // The panel's Save, through its core operation.

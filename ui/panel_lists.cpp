@@ -259,11 +259,12 @@ PreviewRequest ListPanel::Preview() const {
     request.source = ani ? PreviewRequest::Source::AniList : PreviewRequest::Source::MergeList;
     request.paths = files.Paths();
     const int row = SelectedRow();
-    if (ani)
+    if (ani) {
         request.frame = std::max(row, 0);
-    else
+    } else {
         request.focus = row;
-    request.highlightFocus = true;
+        request.highlightFocus = true;
+    }
     request.title = row >= 0 ? files.Rows()[static_cast<std::size_t>(row)]
                              : std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
     return request;

@@ -17,23 +17,10 @@
 
 #include "model/records.h"
 #include "platform/settings_store.h"
+#include "ui/preview_request.h"
 #include "ui/preview_view.h"
 
 namespace quorvel {
-
-// What the current mode has to show.
-struct PreviewRequest {
-    enum class Source { Nothing, Model, AniList, MergeList };
-    Source source = Source::Nothing;
-    std::shared_ptr<const SmfModel> model; // Model: the loaded one
-    std::string modelPath;                 // Model: its file, beside which textures lie
-    std::vector<std::string> paths;        // the lists: full paths in list order
-    std::string title;                     // what the status line names
-    int frame = 0;                         // from 0
-    int focus = -1;                        // the part in focus, or -1
-    bool highlightFocus = false;           // the others dimmed (false) or shown as usual (true)
-    std::string emptyText;                 // for Nothing
-};
 
 // A model made ready for the view on the worker thread.
 struct MadeModel;
