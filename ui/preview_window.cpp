@@ -345,6 +345,11 @@ void FormPreview::StartFrame(int frame) {
 }
 
 void FormPreview::ModelMade() {
+    // Something else was asked for meanwhile: this one would only flash by.
+    if (!(m_jobKey == KeyOf(m_wanted))) {
+        Pump();
+        return;
+    }
     const std::shared_ptr<MadeModel> made = m_modelJob.result();
     m_shownKey = m_jobKey;
     m_shownAny = true;
