@@ -141,6 +141,11 @@ protected:
         AddTo(QStringLiteral("cmdMerge_0"), files);
         List(QStringLiteral("ListMerge"))->setCurrentRow(1);
         Save(QStringLiteral("preview_partmate") + suffix);
+
+        // An Ani-mate list whose files cannot be joined says why.
+        Trigger(QStringLiteral("menuMode_2"));
+        AddTo(QStringLiteral("cmdAni_0"), {Write("wave1.smf", {Flag()}), Write("wave2.smf", {Quad("Flag")})});
+        Save(QStringLiteral("preview_animate_refused") + suffix);
     }
 };
 
