@@ -55,16 +55,19 @@ void main() {
     float light = 0.3 + 0.7 * abs(dot(n, towardsLight));
     vec3 base = textured ? texture(image, vTexCoord).rgb : colour.rgb;
     vec4 shaded = vec4(base * light, colour.a);
+    if (edges == 0) {
+        fragColour = shaded;
+        return;
+    }
+    // The same for every fragment of a draw, so the derivative is defined here.
     float nearest = min(min(vCorner.x, vCorner.y), vCorner.z);
     float edge = 1.0 - smoothstep(0.0, 1.5 * fwidth(nearest), nearest);
     if (edges == 2) {
         if (edge < 0.05)
             discard;
         fragColour = vec4(edgeColour.rgb, edge * colour.a);
-    } else if (edges == 1) {
-        fragColour = mix(shaded, vec4(edgeColour.rgb, 1.0), edge);
     } else {
-        fragColour = shaded;
+        fragColour = mix(shaded, vec4(edgeColour.rgb, 1.0), edge);
     }
 }
 )";
