@@ -79,8 +79,14 @@ TEST(Textures, FoundBesideTheModelOnly) {
          {Case{"Wood.BMP", dir / "Wood.BMP"}, Case{"wood.bmp", dir / "Wood.BMP"},
           Case{"C:\\textures\\WOOD.bmp", dir / "Wood.BMP"}, Case{"../Wood.BMP", dir / "Wood.BMP"},
           Case{"stone.bmp", std::nullopt}, Case{"sub", std::nullopt}, Case{"", std::nullopt},
-          Case{"..", std::nullopt}, Case{"missing.tif", std::nullopt}})
-        EXPECT_EQ(TextureBeside(folder, c.name), c.found) << c.name;
+          Case{"..", std::nullopt}, Case{"missing.tif", std::nullopt}}) {
+        const std::optional<std::string> found = TextureBeside(folder, c.name);
+        ASSERT_EQ(found.has_value(), c.found.has_value()) << c.name;
+        // Where names ignore letter case, the name as written is the same file.
+        if (found) {
+            EXPECT_TRUE(std::filesystem::equivalent(*found, *c.found)) << c.name << ": " << *found;
+        }
+    }
 }
 
 } // namespace
