@@ -172,14 +172,18 @@ TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString(dir / "Paint.tif"))) << "no TIFF plugin";
+    // A point of the square above and right of its middle, where the axes do not pass.
+    const auto onTheSquare = [](const QImage& image) {
+        return image.pixelColor(image.width() * 6 / 10, image.height() * 4 / 10);
+    };
     OpenIn(QStringLiteral("cmdFormat_0"), Write("painted.smf", {Quad("Body", {}, 1, 4, "paint.tif")}));
-    const QColor centre = Centre(Settled());
-    EXPECT_GT(centre.red(), 100);
-    EXPECT_LT(centre.green(), 30);
-    EXPECT_LT(centre.blue(), 30);
+    const QColor painted = onTheSquare(Settled());
+    EXPECT_GT(painted.red(), 100);
+    EXPECT_LT(painted.green(), 30);
+    EXPECT_LT(painted.blue(), 30);
 
     OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body", {}, 1, 4, "missing.tif")}));
-    EXPECT_GT(Centre(Settled()).green(), 30) << "the part colour where the picture is missing";
+    EXPECT_GT(onTheSquare(Settled()).green(), 30) << "the part colour where the picture is missing";
 }
 
 TEST_F(PreviewTest, ArraysAreMadeOffTheWindowsThread) {
