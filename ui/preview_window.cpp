@@ -1,9 +1,11 @@
 #include "ui/preview_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeySequence>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -176,18 +178,23 @@ void FormPreview::BuildControls() {
     bar->addWidget(m_cmdPlay);
     bar->addWidget(m_sldFrame, 1);
     bar->addWidget(m_lblFrame);
-    bar->addSpacing(8);
+    // Groups stand a line's height apart, at any font.
+    const int gap = fontMetrics().height();
+    bar->addSpacing(gap);
     bar->addWidget(speed);
     bar->addWidget(m_spnFps);
 
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setAccessibleName(QStringLiteral("Status"));
     m_lblStatus->setWordWrap(true);
     m_lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* statusLine = new QHBoxLayout;
     statusLine->setContentsMargins(6, 0, 6, 4);
     statusLine->addWidget(m_lblStatus, 1);
+    statusLine->addSpacing(gap);
     statusLine->addWidget(m_chkWireframe);
+    statusLine->addSpacing(gap / 2);
     statusLine->addWidget(m_chkHideOthers);
 
     layout->addStretch(1); // the view takes this place when the window is first shown

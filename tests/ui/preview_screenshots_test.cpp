@@ -1,6 +1,7 @@
 // Pictures of the Preview window for a reviewer and for the help: an animated model at two
-// frames, a model of several parts in Part-strip and Part-mate, the wireframe and the empty
-// window, at the platform's font and at a larger one. Written to QUORVEL_SCREENSHOT_DIR.
+// frames, a model of several parts in Part-strip and Part-mate, the wireframe, a list that
+// cannot be joined and the empty window, at the system fonts 9, 11 and 14 points and with a
+// dark palette. Written to QUORVEL_SCREENSHOT_DIR.
 #include <QCheckBox>
 #include <QDir>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/support/desktop_look.h"
 #include "tests/ui/preview_fixture.h"
 
 namespace quorvel::test {
@@ -102,36 +104,42 @@ Part Flag() {
     return part;
 }
 
-class PreviewScreenshotTest : public PreviewTest {
+class PreviewScreenshotTest : public PreviewTest, public ::testing::WithParamInterface<Look> {
 protected:
+    PreviewScreenshotTest() : m_look(GetParam()) {
+        Restart();
+        OpenPreview();
+    }
+
     // What the screen shows: a grab of the widgets would draw the view again without the
     // text that it paints over the picture.
     void Save(const QString& name) {
         Settled();
         QTest::qWait(100);
         QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-        const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1.png").arg(name);
+        const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1_%2.png")
+                                 .arg(name, QString::fromStdString(GetParam().Name()));
         const QPixmap shot = Preview()->screen()->grabWindow(Preview()->winId());
         EXPECT_TRUE(shot.save(path)) << path.toStdString();
     }
 
-    void EveryPicture(const QString& suffix) {
-        Save(QStringLiteral("preview_empty") + suffix);
+    void EveryPicture() {
+        Save(QStringLiteral("preview_empty"));
 
         Trigger(QStringLiteral("menuMode_1"));
         OpenIn(QStringLiteral("cmdRip_0"),
                Write("flag.smf", {Flag(), Box("Pole", {-0.1F, 1.25F, 0}, {0.1F, 2.6F, 0.1F})}));
-        Save(QStringLiteral("preview_animated_frame1") + suffix);
+        Save(QStringLiteral("preview_animated_frame1"));
         Pick(QStringLiteral("ComboRip"), 4);
-        Save(QStringLiteral("preview_animated_frame5") + suffix);
+        Save(QStringLiteral("preview_animated_frame5"));
 
         Trigger(QStringLiteral("menuMode_3"));
         OpenIn(QStringLiteral("cmdStrip_0"), Write("cart.smf", Cart()));
-        Save(QStringLiteral("preview_multipart") + suffix);
+        Save(QStringLiteral("preview_multipart"));
         Pick(QStringLiteral("ComboStrip"), 1);
-        Save(QStringLiteral("preview_strip_dimmed") + suffix);
+        Save(QStringLiteral("preview_strip_dimmed"));
         Find<QCheckBox>(QStringLiteral("chkWireframe"))->click();
-        Save(QStringLiteral("preview_strip_wireframe") + suffix);
+        Save(QStringLiteral("preview_strip_wireframe"));
         Find<QCheckBox>(QStringLiteral("chkWireframe"))->click();
 
         Trigger(QStringLiteral("menuMode_4"));
@@ -140,29 +148,26 @@ protected:
             files.push_back(Write(part.name + ".smf", {part}));
         AddTo(QStringLiteral("cmdMerge_0"), files);
         List(QStringLiteral("ListMerge"))->setCurrentRow(1);
-        Save(QStringLiteral("preview_partmate") + suffix);
+        Save(QStringLiteral("preview_partmate"));
 
         // An Ani-mate list whose files cannot be joined says why.
         Trigger(QStringLiteral("menuMode_2"));
         AddTo(QStringLiteral("cmdAni_0"), {Write("wave1.smf", {Flag()}), Write("wave2.smf", {Quad("Flag")})});
-        Save(QStringLiteral("preview_animate_refused") + suffix);
+        Save(QStringLiteral("preview_animate_refused"));
     }
+
+private:
+    DesktopLook m_look;
 };
 
-TEST_F(PreviewScreenshotTest, AnimatedAndMultiPartModels) {
-    EveryPicture({});
+TEST_P(PreviewScreenshotTest, AnimatedAndMultiPartModels) {
+    EveryPicture();
     TakeMessages();
 }
 
-TEST_F(PreviewScreenshotTest, AtALargerFont) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    QApplication::setFont(font);
-    Restart();
-    OpenPreview();
-    EveryPicture(QStringLiteral("_large"));
-    TakeMessages();
-}
+INSTANTIATE_TEST_SUITE_P(Looks, PreviewScreenshotTest,
+                         ::testing::Values(Look{9}, Look{11}, Look{14}, Look{11, Palette::Dark}),
+                         [](const ::testing::TestParamInfo<Look>& each) { return each.param.Name(); });
 
 } // namespace
 } // namespace quorvel::test
