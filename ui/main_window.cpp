@@ -89,6 +89,8 @@ void FrmProj::ShowPreview() {
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
         // It shows this window's work and goes with it; it keeps no program alive by itself.
         m_preview->setAttribute(Qt::WA_QuitOnClose, false);
+        connect(m_preview, &FormPreview::HelpAsked, this,
+                [this] { ShowHelpAt(QString::fromLatin1(FormPreview::kHelpTopic)); });
     }
     UpdatePreview();
     m_preview->show();

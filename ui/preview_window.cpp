@@ -214,6 +214,11 @@ void FormPreview::BuildControls() {
             m_view->SetWireframe(on);
     });
     connect(m_chkHideOthers, &QCheckBox::toggled, this, &FormPreview::ApplyLooks);
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("keyPreviewHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &FormPreview::HelpAsked);
+    addAction(help);
     ShowFrameControls();
     ApplyLooks();
 }

@@ -39,6 +39,12 @@ public:
     // The 3D view; null until the window was first shown, or where OpenGL is missing.
     PreviewView* View() const { return m_view; }
 
+    // The window's help page, which F1 asks for.
+    static constexpr const char* kHelpTopic = "preview.html";
+
+signals:
+    void HelpAsked();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
