@@ -286,7 +286,7 @@ FormPreview::SourceKey FormPreview::KeyOf(const PreviewRequest& request) {
     SourceKey key;
     key.source = request.source;
     if (request.source == Source::Model)
-        key.model = request.model.get();
+        key.model = request.model;
     if (request.source == Source::AniList || request.source == Source::MergeList)
         key.paths = request.paths;
     return key;

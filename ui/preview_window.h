@@ -52,7 +52,8 @@ protected:
 private:
     struct SourceKey {
         PreviewRequest::Source source = PreviewRequest::Source::Nothing;
-        const SmfModel* model = nullptr;
+        // Held, so that no later model can come to stand at the same address.
+        std::shared_ptr<const SmfModel> model;
         std::vector<std::string> paths;
         friend bool operator==(const SourceKey&, const SourceKey&) = default;
     };
