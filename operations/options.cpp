@@ -23,6 +23,11 @@ constexpr Setting kVersion{kSaveOptions, "Version", 4, 1, 5}; // 1 is "Bin", sho
 constexpr Setting kBump{kSaveOptions, "Bump", 1, 0, 1};
 constexpr Setting kToolbar{kDisplayOptions, "Toolbar", 2, 0, 3};
 constexpr Setting kMode{kDisplayOptions, "Mode", 0, 0, 4};
+// A window on a screen left of or above the primary one has a place below 0.
+constexpr Setting kPreviewLeft{kDisplayOptions, "PreviewLeft", 0, -32768, 32767};
+constexpr Setting kPreviewTop{kDisplayOptions, "PreviewTop", 0, -32768, 32767};
+constexpr Setting kPreviewWidth{kDisplayOptions, "PreviewWidth", 0, 100, 32767};
+constexpr Setting kPreviewHeight{kDisplayOptions, "PreviewHeight", 0, 100, 32767};
 
 // Text that is not a whole number in range would leave a window with no option selected or
 // a mode with no panel; the default is the sound reading.
@@ -61,6 +66,23 @@ DisplayOptions ReadDisplayOptions(const SettingsStore& store) {
 void WriteDisplayOptions(SettingsStore& store, const DisplayOptions& options) {
     Write(store, kToolbar, options.toolbarStyle);
     Write(store, kMode, options.mode);
+}
+
+PreviewPlace ReadPreviewPlace(const SettingsStore& store) {
+    PreviewPlace place{Read(store, kPreviewLeft), Read(store, kPreviewTop), Read(store, kPreviewWidth),
+                       Read(store, kPreviewHeight)};
+    // Half a place is none: a window at a stored corner with the default size could lie
+    // anywhere.
+    if (place.width == 0 || place.height == 0)
+        return {};
+    return place;
+}
+
+void WritePreviewPlace(SettingsStore& store, const PreviewPlace& place) {
+    Write(store, kPreviewLeft, place.left);
+    Write(store, kPreviewTop, place.top);
+    Write(store, kPreviewWidth, place.width);
+    Write(store, kPreviewHeight, place.height);
 }
 
 } // namespace quorvel

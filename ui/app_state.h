@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 #include "model/records.h"
 #include "model/write_steps.h"
@@ -26,7 +26,9 @@ struct AppState {
 
     // Replaced only by a read that got the whole file, so a failed read leaves the panels'
     // model in place. The list panels' models come from the batch reader and are not kept.
-    std::optional<SmfModel> loadedModel;
+    // Shared with the preview, which reads its frames and faces on a worker thread: a write
+    // changes only header values, markers, materials and texture names, never those.
+    std::shared_ptr<SmfModel> loadedModel;
 
     WriteOptions SaveOptions() const { return WriteOptions{gVersion, gBump, gFaceType}; }
     void SetSaveOptions(const WriteOptions& options) {

@@ -61,6 +61,10 @@ void FrmProj::BuildMenus() {
         connect(item, &QAction::triggered, this, [this, s] { ApplyToolbarStyle(s); });
         m_menuToolbar[static_cast<std::size_t>(s)] = item;
     }
+    view->addSeparator();
+    QAction* preview = AddItem(view, QStringLiteral("menuPreview"), "&Preview");
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(preview, &QAction::triggered, this, &FrmProj::ShowPreview);
 
     constexpr std::array<const char*, kModes> kModeItems{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
                                                          "&Part-mate"};

@@ -16,6 +16,7 @@
 #include "ui/panel_lists.h"
 #include "ui/panel_rip.h"
 #include "ui/panel_strip.h"
+#include "ui/preview_window.h"
 
 namespace quorvel {
 
@@ -75,6 +76,38 @@ void FrmProj::BuildPanels(TwipsLayout& layout) {
     m_strip = new StripPanel(*this, layout, m_client);
     m_merge = new ListPanel(ListPanel::Kind::Merge, *this, layout, m_client);
     m_frames = {m_format, m_rip, m_ani, m_strip, m_merge};
+    m_previewUpdate.setSingleShot(true);
+    m_previewUpdate.setInterval(0);
+    connect(&m_previewUpdate, &QTimer::timeout, this, &FrmProj::UpdatePreview);
+    for (DropPanel* panel : std::initializer_list<DropPanel*>{m_format, m_rip, m_ani, m_strip, m_merge})
+        connect(panel, &DropPanel::PreviewChanged, &m_previewUpdate, qOverload<>(&QTimer::start));
+}
+
+void FrmProj::ShowPreview() {
+    if (m_preview == nullptr) {
+        m_preview = new FormPreview(m_store, this);
+        m_preview->setAttribute(Qt::WA_DeleteOnClose);
+        // It shows this window's work and goes with it; it keeps no program alive by itself.
+        m_preview->setAttribute(Qt::WA_QuitOnClose, false);
+        connect(m_preview, &FormPreview::HelpAsked, this,
+                [this] { ShowHelpAt(QString::fromLatin1(FormPreview::kHelpTopic)); });
+    }
+    UpdatePreview();
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+}
+
+FormPreview* FrmProj::Preview() const {
+    return m_preview.data();
+}
+
+void FrmProj::UpdatePreview() {
+    m_previewUpdate.stop();
+    if (m_preview == nullptr)
+        return;
+    const std::array<const DropPanel*, kModes> panels{m_format, m_rip, m_ani, m_strip, m_merge};
+    m_preview->Show(panels[static_cast<std::size_t>(m_state.gMode)]->Preview());
 }
 
 void FrmProj::ModeSwitch(int mode) {
@@ -100,6 +133,7 @@ void FrmProj::ModeSwitch(int mode) {
     setFixedSize(client.width(), menuHeight + client.height());
 
     m_state.gMode = static_cast<std::int16_t>(mode);
+    m_previewUpdate.start();
 }
 
 void FrmProj::OpenFile(const std::string& path) {
@@ -133,6 +167,8 @@ void FrmProj::Unload() {
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_preview != nullptr)
+        m_preview->close(); // which keeps its place
     WriteDisplayOptions(m_store, m_state.Display());
     m_state.loadedModel.reset();
     m_state.gAniFiles.Clear();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <array>
 #include <functional>
@@ -29,6 +30,7 @@ class RipPanel;
 class StripPanel;
 class ListPanel;
 class FormPrefs;
+class FormPreview;
 
 class FrmProj final : public QMainWindow, public PanelHost {
     Q_OBJECT
@@ -59,6 +61,9 @@ public:
     // The HTML help pages that Help and F1 open, in place of the program's own.
     void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
 
+    // The Preview window while it is open, else null.
+    FormPreview* Preview() const;
+
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -88,6 +93,10 @@ private:
     // Ctrl+O and Ctrl+S: the current panel's "..." (Add in the list panels) and its "Save".
     void OpenCommand();
     void SaveCommand();
+    void ShowPreview();
+    // Tells the Preview window what the current mode has; many changes in one event make one
+    // update.
+    void UpdatePreview();
     void Exit();
     // Brings a window up once; later calls only raise it.
     void ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make);
@@ -122,6 +131,8 @@ private:
     QPointer<QDialog> m_prefs;
     QPointer<QDialog> m_fixer;
     QPointer<QDialog> m_about;
+    QPointer<FormPreview> m_preview;
+    QTimer m_previewUpdate;
 };
 
 } // namespace quorvel

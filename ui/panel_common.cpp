@@ -19,6 +19,7 @@
 #include "platform/message.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
+#include "preview/preview_texts.h"
 #include "ui/window_layout.h"
 
 namespace quorvel {
@@ -164,13 +165,35 @@ void ModelPanel::Read(const std::string& path) {
         m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
     }
-    m_host.State().loadedModel = std::move(read.model);
+    m_host.State().loadedModel = std::make_shared<SmfModel>(std::move(read.model));
     m_host.ResetPanels(0);
-    Show(path);
+    if (Show(path))
+        m_shownPath = path;
+    emit PreviewChanged();
+}
+
+void ModelPanel::Forget() {
+    m_shownPath.clear();
+    emit PreviewChanged();
+}
+
+PreviewRequest ModelPanel::Preview() const {
+    PreviewRequest request;
+    const std::shared_ptr<SmfModel>& loaded = m_host.State().loadedModel;
+    if (m_shownPath.empty() || loaded == nullptr) {
+        request.emptyText = kNoModelOpen;
+        return request;
+    }
+    request.source = PreviewRequest::Source::Model;
+    request.model = loaded;
+    request.modelPath = m_shownPath;
+    request.title = FileNameFromPath(m_shownPath);
+    Focus(request);
+    return request;
 }
 
 SmfModel& ModelPanel::Model() {
-    std::optional<SmfModel>& loaded = m_host.State().loadedModel;
+    const std::shared_ptr<SmfModel>& loaded = m_host.State().loadedModel;
     return loaded ? *loaded : m_none;
 }
 

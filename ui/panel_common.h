@@ -16,6 +16,7 @@
 
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
+#include "ui/preview_request.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -74,6 +75,12 @@ public:
     // The button that brings files in ("..." or "Add") and the one that saves.
     virtual QAbstractButton* OpenButton() const = 0;
     virtual QAbstractButton* SaveButton() const = 0;
+    // What the Preview window shows while this panel is the current mode's.
+    virtual PreviewRequest Preview() const = 0;
+
+signals:
+    // What Preview gives may have changed: a file, a pick in a list, a reset.
+    void PreviewChanged();
 
 protected:
     // Whether the panel takes these files, and what it does with them.
@@ -104,6 +111,8 @@ public:
     // Opens the file at path as the "..." opens the one chosen in the dialog: the current
     // folder moves to the file's, where the outputs then go, and the file is read.
     void OpenPath(const std::string& path);
+    // The model the panel shows, with its frame and part in focus; nothing when it shows none.
+    PreviewRequest Preview() const override;
 
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,
@@ -114,8 +123,13 @@ protected:
 
     // The "..." button: the open-file dialog, then the read.
     void Open();
-    // What the panel shows of the newly loaded model read from path.
-    virtual void Show(const std::string& path) = 0;
+    // What the panel shows of the newly loaded model read from path; false when the panel
+    // turned it down (a model with too few frames or parts) and shows no file.
+    virtual bool Show(const std::string& path) = 0;
+    // The part of Preview that differs between the panels: the frame and the part in focus.
+    virtual void Focus(PreviewRequest& /*request*/) const {}
+    // The panel no longer shows a model; its reset calls this.
+    void Forget();
     // The panel's Save, through its core operation.
     virtual void Save() = 0;
 
@@ -133,6 +147,7 @@ private:
     SmfModel m_none;
     QAbstractButton* m_open = nullptr;
     QAbstractButton* m_save = nullptr;
+    std::string m_shownPath; // the file whose model the panel shows, or empty
 };
 
 // Text of the program's own (or a model's) bytes, for the screen.

@@ -37,9 +37,10 @@ FormatPanel::FormatPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent)
     m_cmdFormat = MakeOpenAndSave(QStringLiteral("cmdFormat"), layout);
 }
 
-void FormatPanel::Show(const std::string& path) {
+bool FormatPanel::Show(const std::string& path) {
     SetTitle(FileNameFromPath(path), path);
     FillFormatStats();
+    return true;
 }
 
 void FormatPanel::SetTitle(const std::string& title, const std::string& path) {
@@ -66,6 +67,7 @@ void FormatPanel::Reset() {
     SetTitle(std::string(kNoFileName), {});
     for (std::size_t k = 1; k < m_lblStats.size(); ++k)
         m_lblStats[k]->clear();
+    Forget();
 }
 
 } // namespace quorvel

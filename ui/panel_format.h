@@ -18,7 +18,7 @@ public:
     void Reset();
 
 protected:
-    void Show(const std::string& path) override;
+    bool Show(const std::string& path) override;
 
 private:
     void SetTitle(const std::string& title, const std::string& path);

@@ -10,6 +10,7 @@
 #include "operations/write_rips.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
+#include "preview/preview_texts.h"
 
 namespace quorvel {
 
@@ -54,6 +55,7 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
     // The rows follow the box's width when its scroll bar comes and goes.
     m_list->setResizeMode(QListView::Adjust);
     layout.Place(m_list, {120, 240, 2000, 2415});
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ListPanel::PreviewChanged);
 
     m_name = new QLineEdit(DisplayText(kDefaultBaseName), this);
     m_name->setObjectName(ani ? QStringLiteral("txtAni") : QStringLiteral("txtMerge"));
@@ -227,6 +229,7 @@ void ListPanel::FillList() {
         item->setToolTip(DisplayText(Files().Paths()[i]));
     }
     m_list->setCurrentRow(-1);
+    emit PreviewChanged();
 }
 
 int ListPanel::SelectedRow() const {
@@ -242,6 +245,29 @@ void ListPanel::Reset() {
     Files().Clear();
     m_list->clear();
     m_name->setText(DisplayText(kDefaultBaseName));
+    emit PreviewChanged();
+}
+
+PreviewRequest ListPanel::Preview() const {
+    PreviewRequest request;
+    const FileList& files = Files();
+    if (files.empty()) {
+        request.emptyText = kNoFilesInList;
+        return request;
+    }
+    const bool ani = m_kind == Kind::Ani;
+    request.source = ani ? PreviewRequest::Source::AniList : PreviewRequest::Source::MergeList;
+    request.paths = files.Paths();
+    const int row = SelectedRow();
+    if (ani) {
+        request.frame = std::max(row, 0);
+    } else {
+        request.focus = row;
+        request.highlightFocus = true;
+    }
+    request.title = row >= 0 ? files.Rows()[static_cast<std::size_t>(row)]
+                             : std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
+    return request;
 }
 
 } // namespace quorvel

@@ -25,6 +25,10 @@ public:
     // ClearAniList / ClearMergeList: list box, name box and the file list itself.
     void Reset();
 
+    // Ani-mate: the list as the animation it becomes, at the selected file's frame.
+    // Part-mate: the list as the model it becomes, the selected file's part highlighted.
+    PreviewRequest Preview() const override;
+
     // A batch of more files than this reads with a progress dialog.
     static constexpr int kProgressAbove = 5;
 

@@ -41,7 +41,10 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
     layout.Place(m_comboRip, {1515, 720, 2000, 315},
                  {QStringLiteral("Frame List"), DisplayText(FrameSummary(kMostEntries))});
     connect(m_comboRip, &QComboBox::activated, this, &RipPanel::ComboRipClick);
-    connect(m_comboRip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
+    connect(m_comboRip->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_picked = -1;
+        emit PreviewChanged();
+    });
 
     constexpr std::array<const char*, 2> kOptions{"Selected Frame", "All Frames"};
     for (int i = 0; i < 2; ++i) {
@@ -69,27 +72,33 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
     SetTabOrder({m_cmdRip[0], m_comboRip, m_optRip[0], m_optRip[1], m_txtRip, m_cmdRip[1]});
 }
 
-void RipPanel::Show(const std::string& path) {
+bool RipPanel::Show(const std::string& path) {
     ShowFileName(m_lblFilerip, path);
-    FillFrameList();
+    const bool animated = FillFrameList();
     // Also for a model that is not animated: "All Frames" then says there is nothing to rip.
     m_optRip[1]->setEnabled(true);
+    return animated;
 }
 
-void RipPanel::FillFrameList() {
+void RipPanel::Focus(PreviewRequest& request) const {
+    request.frame = std::max(m_picked, 0);
+}
+
+bool RipPanel::FillFrameList() {
     m_comboRip->clear();
     m_picked = -1;
     const FrameList list = quorvel::FillFrameList(Model());
     if (!list.animated) {
         m_host.ShowNote(kNotAnimated);
         ShowFileName(m_lblFilerip, {});
-        return;
+        return false;
     }
     for (const std::string& entry : list.entries)
         m_comboRip->addItem(DisplayText(entry));
     // No entry is current until the user picks one, so the keyboard's first step is entry 1.
     m_comboRip->setCurrentIndex(-1);
     m_comboRip->setEditText(DisplayText(list.summary));
+    return true;
 }
 
 void RipPanel::ComboRipClick(int index) {
@@ -97,6 +106,7 @@ void RipPanel::ComboRipClick(int index) {
     m_optRip[0]->setEnabled(true);
     m_optRip[0]->setChecked(true);
     m_txtRip->setText(DisplayText(ProposedRipName(m_comboRip->itemText(index).toStdString())));
+    emit PreviewChanged();
 }
 
 void RipPanel::OptRipClick(int index) {
@@ -129,6 +139,7 @@ void RipPanel::Reset() {
     for (QRadioButton* option : m_optRip)
         option->setEnabled(false);
     m_txtRip->setText(Shown(kDefaultBaseName));
+    Forget();
 }
 
 } // namespace quorvel

@@ -22,12 +22,14 @@ public:
     void Reset();
 
 protected:
-    void Show(const std::string& path) override;
+    bool Show(const std::string& path) override;
+    // The frame picked, or frame 1.
+    void Focus(PreviewRequest& request) const override;
 
 private:
     void ComboRipClick(int index);
     void OptRipClick(int index);
-    void FillFrameList();
+    bool FillFrameList();
     void Save() override;
 
     std::array<QLabel*, 4> m_lblRip{};

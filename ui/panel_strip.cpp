@@ -41,7 +41,10 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
     layout.Place(m_comboStrip, {1515, 720, 2000, 315},
                  {QStringLiteral("Part List"), DisplayText(PartSummary(kMostEntries))});
     connect(m_comboStrip, &QComboBox::activated, this, &StripPanel::ComboStripClick);
-    connect(m_comboStrip->lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = -1; });
+    connect(m_comboStrip->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_picked = -1;
+        emit PreviewChanged();
+    });
 
     constexpr std::array<const char*, 2> kOptions{"Selected Part", "All Parts"};
     for (int i = 0; i < 2; ++i) {
@@ -87,14 +90,19 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
                  m_optPartName[1], m_txtStrip, m_cmdStrip[1]});
 }
 
-void StripPanel::Show(const std::string& path) {
+bool StripPanel::Show(const std::string& path) {
     ShowFileName(m_lblFilestrip, path);
-    FillPartList();
+    const bool multiPart = FillPartList();
     // Also for a one-part model: "All Parts" then says there is nothing to strip.
     m_optStrip[1]->setEnabled(true);
+    return multiPart;
 }
 
-void StripPanel::FillPartList() {
+void StripPanel::Focus(PreviewRequest& request) const {
+    request.focus = m_picked;
+}
+
+bool StripPanel::FillPartList() {
     m_comboStrip->clear();
     m_picked = -1;
     PartList list = quorvel::FillPartList(Model());
@@ -102,13 +110,14 @@ void StripPanel::FillPartList() {
     if (!list.multiPart) {
         m_host.ShowNote(kOnlyOnePart);
         ShowFileName(m_lblFilestrip, {});
-        return;
+        return false;
     }
     for (const std::string& entry : m_entries)
         m_comboStrip->addItem(DisplayText(entry));
     // No entry is current until the user picks one, so the keyboard's first step is entry 1.
     m_comboStrip->setCurrentIndex(-1);
     m_comboStrip->setEditText(DisplayText(list.summary));
+    return true;
 }
 
 void StripPanel::ComboStripClick(int index) {
@@ -119,6 +128,7 @@ void StripPanel::ComboStripClick(int index) {
     m_optStrip[0]->setChecked(true);
     m_frameStrip->hide();
     m_txtStrip->setText(DisplayText(ProposedStripName(m_entries[static_cast<std::size_t>(index)])));
+    emit PreviewChanged();
 }
 
 void StripPanel::OptStripClick(int index) {
@@ -156,6 +166,7 @@ void StripPanel::Reset() {
         option->setEnabled(false);
     m_frameStrip->hide();
     m_txtStrip->setText(Shown(kDefaultBaseName));
+    Forget();
 }
 
 } // namespace quorvel

@@ -23,12 +23,14 @@ public:
     void Reset();
 
 protected:
-    void Show(const std::string& path) override;
+    bool Show(const std::string& path) override;
+    // The part picked, the others dimmed.
+    void Focus(PreviewRequest& request) const override;
 
 private:
     void ComboStripClick(int index);
     void OptStripClick(int index);
-    void FillPartList();
+    bool FillPartList();
     void Save() override;
 
     std::array<QLabel*, 4> m_lblStrip{};

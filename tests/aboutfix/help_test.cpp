@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -241,6 +244,34 @@ TEST(HelpPages, SetNoColourOfTheirOwn) {
             << entry.path().filename() << " sets a colour: \"" << found.captured().toStdString() << "\"";
     }
     EXPECT_GT(pages, 1);
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// The program's own pages, as the build lays them out: every link and picture names a file
+// that is there.
+TEST(HelpPages, EveryLinkAndPictureIsThere) {
+    const QDir folder(QStringLiteral(QUORVEL_HELP_BUILT));
+    const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_TRUE(pages.contains(QString::fromLatin1(kHelpOverviewTopic)));
+    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
+    int checked = 0;
+    for (const QString& page : pages) {
+        QFile file(folder.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = reference.globalMatch(text); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            ++checked;
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(target)))
+                << page.toStdString() << " names " << target.toStdString();
+        }
+    }
+    EXPECT_GT(checked, 100) << "the references were not found";
 }
 
 } // namespace

@@ -128,6 +128,15 @@ TEST_P(FitTest, HelpWindow) {
     delete help;
 }
 
+// Offscreen, without OpenGL, the window holds its controls and the text that says so.
+TEST_P(FitTest, PreviewWindow) {
+    Trigger(QStringLiteral("menuPreview"));
+    QWidget* preview = OpenTopLevel("quorvel::FormPreview");
+    ASSERT_NE(preview, nullptr);
+    SCOPED_TRACE(Setting(GetParam()));
+    ExpectFits(preview);
+}
+
 TEST_P(FitTest, Dottrin) {
     MemorySettingsStore settings;
     FakeRegionalSettings regional{","};

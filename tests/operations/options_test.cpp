@@ -61,5 +61,27 @@ TEST(Options, WritesEveryKeyInOrder) {
     EXPECT_EQ(ReadDisplayOptions(store).mode, 4);
 }
 
+TEST(Options, ThePreviewPlaceIsKeptWholeOrNotAtAll) {
+    test::MemorySettingsStore store;
+    EXPECT_EQ(ReadPreviewPlace(store).width, 0);
+    WritePreviewPlace(store, PreviewPlace{-1200, 40, 800, 600});
+    EXPECT_EQ(store.writes, (std::vector<std::string>{
+                                "DisplayOptions/PreviewLeft=-1200", "DisplayOptions/PreviewTop=40",
+                                "DisplayOptions/PreviewWidth=800", "DisplayOptions/PreviewHeight=600"}));
+    const PreviewPlace place = ReadPreviewPlace(store);
+    EXPECT_EQ(place.left, -1200);
+    EXPECT_EQ(place.top, 40);
+    EXPECT_EQ(place.width, 800);
+    EXPECT_EQ(place.height, 600);
+
+    // A size too small to use, or not a number, drops the whole place.
+    for (const char* height : {"20", "tall", "40000"}) {
+        store.values[{"DisplayOptions", "PreviewHeight"}] = height;
+        const PreviewPlace dropped = ReadPreviewPlace(store);
+        EXPECT_EQ(dropped.width, 0) << height;
+        EXPECT_EQ(dropped.left, 0) << height;
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -15,7 +15,7 @@ protected:
     KeyboardTest() {
         // F1 and Help > Contents open pages of the test's own, one per topic, titled by it.
         for (const char* topic : {"00overview.html", "format.html", "anirip.html", "animate.html",
-                                  "partstrip.html", "partmate.html"})
+                                  "partstrip.html", "partmate.html", "preview.html"})
             WriteBytes(pages / topic,
                        std::string("<html><head><title>") + topic + "</title></head><body>x</body></html>");
         window->UseHelpFolder(QString::fromStdString(pages.path().string()));
@@ -120,6 +120,15 @@ TEST_F(KeyboardTest, F1OpensThePageOfTheCurrentModeAndContentsTheOverview) {
     }
     Trigger(QStringLiteral("menuContents"));
     EXPECT_EQ(HelpTopic(), "00overview.html");
+
+    // In the Preview window, F1 opens its own page.
+    Press(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QWidget* preview = Find<QWidget>(QStringLiteral("frmPreview"));
+    ASSERT_NE(preview, nullptr);
+    QApplication::setActiveWindow(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keySequence(preview, QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(HelpTopic(), "preview.html");
 }
 
 // The control of parent that holds widget.

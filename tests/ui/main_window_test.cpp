@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/ui/ui_fixture.h"
+#include "ui/preview_window.h"
 #include "ui/window_layout.h"
 
 namespace quorvel::test {
@@ -120,6 +121,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
                                                                  {"menuToolbar_1", "&Text"},
                                                                  {"menuToolbar_2", "Icons && Te&xt"},
                                                                  {"menuToolbar_3", "&No Toolbar"},
+                                                                 {"menuPreview", "&Preview"},
                                                                  {"menuMode_0", "&Format"},
                                                                  {"menuMode_1", "Ani-&rip"},
                                                                  {"menuMode_2", "&Ani-mate"},
@@ -145,6 +147,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsWithAnAccessKeyEach) {
     for (const QList<QAction*>& row : rows) {
         std::set<QString> keys;
         for (const QAction* item : row) {
+            if (item->isSeparator())
+                continue;
             const QKeySequence key = QKeySequence::mnemonic(item->text());
             EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no access key";
             EXPECT_TRUE(keys.insert(key.toString()).second)
@@ -264,7 +268,7 @@ TEST_F(MainWindowTest, ModeSwitchesKeepWhatThePanelsHold) {
     EXPECT_EQ(Combo(QStringLiteral("ComboRip"))->count(), 12);
     EXPECT_TRUE(Option(QStringLiteral("optRip_0"))->isChecked());
     EXPECT_EQ(Text(QStringLiteral("txtRip"))->text(), QStringLiteral("Frame7.smf"));
-    EXPECT_TRUE(window->State().loadedModel.has_value());
+    EXPECT_NE(window->State().loadedModel, nullptr);
 }
 
 TEST_F(MainWindowTest, CloseEmptiesEveryPanelButKeepsTheModel) {
@@ -291,7 +295,7 @@ TEST_F(MainWindowTest, CloseEmptiesEveryPanelButKeepsTheModel) {
     EXPECT_TRUE(window->State().gAniFiles.empty());
     for (const char* box : {"txtRip", "txtAni", "txtStrip", "txtMerge"})
         EXPECT_EQ(Text(QString::fromLatin1(box))->text(), QStringLiteral("NewFile")) << box;
-    EXPECT_TRUE(window->State().loadedModel.has_value());
+    EXPECT_NE(window->State().loadedModel, nullptr);
     EXPECT_EQ(VisiblePanels(), std::vector<int>{3});
 }
 
@@ -368,6 +372,27 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");
     EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Qt's offscreen platform has no OpenGL, as some remote displays have none: the Preview
+// window says so instead of drawing, and the program goes on.
+TEST_F(MainWindowTest, PreviewWithoutOpenGlSaysSo) {
+    EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
+    Trigger(QStringLiteral("menuPreview"));
+    ASSERT_NE(window->Preview(), nullptr);
+    EXPECT_TRUE(window->Preview()->isVisible());
+    EXPECT_EQ(window->Preview()->View(), nullptr);
+    EXPECT_EQ(Label(QStringLiteral("lblNoOpenGl"))->text().toStdString(), kNoOpenGl);
+    Trigger(QStringLiteral("menuMode_2"));
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Preview()->Busy());
+    EXPECT_EQ(VisiblePanels(), std::vector<int>{2});
 }
 
 } // namespace

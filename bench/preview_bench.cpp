@@ -1,0 +1,140 @@
+// The preview's work for a model of 10^5 and 10^6 triangles: laying out the faces (once, when
+// a model opens), making the positions and normals of a frame (at every frame change), and
+// drawing a frame on the display's OpenGL, which under Xvfb is Mesa's software renderer.
+// Run it on a display: `xvfb-run -a build/bench/preview_bench`.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <cmath>
+#include <memory>
+
+#include "preview/ground.h"
+#include "preview/mesh.h"
+#include "ui/preview_view.h"
+
+namespace {
+
+using namespace quorvel;
+
+// A wavy sheet cut into parts of at most 32767 faces, as the 16-bit counts allow, with two
+// frames; every vertex has a normal of its own but one in eight, which takes its face's.
+std::shared_ptr<const SmfModel> MakeModel(std::int64_t triangles) {
+    constexpr std::int64_t kRowTriangles = 240;
+    constexpr int kColumns = 120; // kRowTriangles / 2 squares a row
+    constexpr int kRowsPerPart = 128;
+    auto model = std::make_shared<SmfModel>();
+    model->header = "C3DMODEL";
+    model->version = 4;
+    std::int64_t left = triangles;
+    for (int p = 0; left > 0; ++p) {
+        SmfPart& part = model->parts.emplace_back();
+        const int rows = static_cast<int>(
+            std::min<std::int64_t>(kRowsPerPart, (left + kRowTriangles - 1) / kRowTriangles));
+        part.vertexCount = static_cast<std::int16_t>((rows + 1) * (kColumns + 1));
+        part.frameCount = 2;
+        for (int f = 0; f < 2; ++f) {
+            SmfFrame& frame = part.frames.emplace_back();
+            for (int r = 0; r <= rows; ++r)
+                for (int c = 0; c <= kColumns; ++c) {
+                    const float x = static_cast<float>(c) * 0.1F;
+                    const float y = static_cast<float>(p * kRowsPerPart + r) * 0.1F;
+                    const float z = std::sin(x + y + static_cast<float>(f)) * 0.2F;
+                    const bool own = (r * (kColumns + 1) + c) % 8 != 0;
+                    frame.vertices.push_back(SmfVertex{x, y, z, 0, 0, own ? 1.0F : 0.0F, 0, 0});
+                }
+        }
+        for (int r = 0; r < rows && left > 0; ++r)
+            for (int c = 0; c < kColumns && left > 0; ++c) {
+                const auto a = static_cast<std::int16_t>(r * (kColumns + 1) + c);
+                const auto b = static_cast<std::int16_t>(a + 1);
+                const auto d = static_cast<std::int16_t>(a + kColumns + 1);
+                part.faces.push_back({a, b, static_cast<std::int16_t>(d + 1)});
+                if (--left > 0)
+                    part.faces.push_back({a, static_cast<std::int16_t>(d + 1), d});
+                --left;
+            }
+        part.faceCount = static_cast<std::int16_t>(part.faces.size());
+    }
+    model->partCount = static_cast<std::int16_t>(model->parts.size());
+    return model;
+}
+
+void BM_LayOutMesh(benchmark::State& state) {
+    const auto model = MakeModel(state.range(0));
+    for (auto _ : state) {
+        MeshLayout layout = LayOutMesh(*model);
+        benchmark::DoNotOptimize(layout.corners.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BuildFrame(benchmark::State& state) {
+    const auto model = MakeModel(state.range(0));
+    const MeshLayout layout = LayOutMesh(*model);
+    int frame = 0;
+    for (auto _ : state) {
+        FrameArrays arrays = BuildFrame(*model, layout, frame);
+        frame = 1 - frame;
+        benchmark::DoNotOptimize(arrays.positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One frame drawn into the view's picture and read back, as a 1280 × 720 window shows it.
+void Draw(benchmark::State& state, bool changeFrame) {
+    const auto model = MakeModel(state.range(0));
+    auto prepared = std::make_shared<PreparedModel>();
+    prepared->model = model;
+    prepared->layout = LayOutMesh(*model);
+    prepared->ground = MakeGround(prepared->layout.bounds);
+    const std::array<FrameArrays, 2> frames{BuildFrame(*model, prepared->layout, 0),
+                                            BuildFrame(*model, prepared->layout, 1)};
+    PreviewView view(nullptr);
+    view.resize(1280, 720);
+    view.show();
+    view.SetModel(prepared, frames[0]);
+    benchmark::DoNotOptimize(view.grabFramebuffer()); // the upload of the whole model
+    if (!view.Usable()) {
+        state.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        if (changeFrame) {
+            frame = 1 - frame;
+            view.SetFrame(frames[frame]);
+        } else {
+            view.update();
+        }
+        benchmark::DoNotOptimize(view.grabFramebuffer());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(view.Renderer().toStdString());
+}
+
+void BM_Draw(benchmark::State& state) {
+    Draw(state, false);
+}
+
+// A frame change: the new positions and normals uploaded, then drawn.
+void BM_DrawNextFrame(benchmark::State& state) {
+    Draw(state, true);
+}
+
+BENCHMARK(BM_LayOutMesh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawNextFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

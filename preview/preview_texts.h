@@ -1,0 +1,21 @@
+// What the Preview window says when it has nothing to draw, and of faces it left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+inline constexpr std::string_view kNoModelOpen = "No model open";
+inline constexpr std::string_view kNoFilesInList = "No files in list";
+inline constexpr std::string_view kNoFacesToDraw = "No faces to draw";
+
+// "1 face skipped: a vertex index outside its part", "12 faces skipped: …"; empty for none.
+inline std::string SkippedFacesText(int skipped) {
+    if (skipped <= 0)
+        return {};
+    return std::to_string(skipped) + (skipped == 1 ? " face" : " faces") +
+           " skipped: a vertex index outside its part";
+}
+
+} // namespace quorvel

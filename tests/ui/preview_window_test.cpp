@@ -1,0 +1,264 @@
+// The Preview window on a real OpenGL context (Mesa's software renderer under Xvfb): what it
+// draws for each mode, how it follows the panels, and what it keeps.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+#include <chrono>
+#include <thread>
+
+#include "model/write_steps.h"
+#include "tests/support/fit_check.h"
+#include "tests/ui/preview_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+TEST_F(PreviewTest, TheModelCoversTheMiddleOfTheView) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
+    const QImage image = Settled();
+    EXPECT_NE(Centre(image), Background());
+    // The camera fits the model: the corners of the view still show the background.
+    EXPECT_EQ(image.pixelColor(2, 2), Background());
+    EXPECT_EQ(Status(), "quad.smf");
+}
+
+TEST_F(PreviewTest, AnEmptyPanelDrawsOnlyTheBackgroundAndItsText) {
+    const QImage image = Settled();
+    EXPECT_EQ(OnlyBackgroundOutsideTheMiddle(image), "");
+    EXPECT_GT(ForegroundPixels(image), 20) << "no text";
+    EXPECT_EQ(Status(), "");
+
+    // Close after a model: the background again, and the list modes say so too.
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
+    EXPECT_NE(Centre(Settled()), Background());
+    Trigger(QStringLiteral("menuClose"));
+    EXPECT_EQ(OnlyBackgroundOutsideTheMiddle(Settled()), "");
+    EXPECT_FALSE(Preview()->View()->HasModel());
+}
+
+TEST_F(PreviewTest, FacesWithBadIndicesAreSkippedAndCounted) {
+    Part part = Quad("Body");
+    part.faces.insert(part.faces.end(), {{-1, 0, 1}, {0, 4, 1}, {0, 1, 32767}});
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("bad.smf", {part}));
+    EXPECT_NE(Centre(Settled()), Background()) << "the good faces are drawn";
+    EXPECT_EQ(Status(), "bad.smf  \u00b7  3 faces skipped: a vertex index outside its part");
+
+    // A model of bad faces alone has nothing to draw and says so.
+    part.faces = {{-1, 0, 1}};
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("worse.smf", {part}));
+    EXPECT_EQ(OnlyBackgroundOutsideTheMiddle(Settled()), "");
+    EXPECT_EQ(Status(), "worse.smf  \u00b7  1 face skipped: a vertex index outside its part");
+}
+
+TEST_F(PreviewTest, AniRipShowsThePickedFrameAndChangesOnlyPositionsAndNormals) {
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Write("walk.smf", {Quad("Body", {0, 0, 0}, 3)}));
+    const QImage first = Settled();
+    EXPECT_EQ(Preview()->View()->ShownFrame(), 0);
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("lblFrame"))->text(), QStringLiteral("Frame 1 of 3"));
+    const int uploads = Preview()->View()->ModelUploads();
+
+    Pick(QStringLiteral("ComboRip"), 2);
+    const QImage third = Settled();
+    EXPECT_EQ(Preview()->View()->ShownFrame(), 2);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(Preview()->View()->ModelUploads(), uploads) << "a frame change uploaded the whole model";
+    EXPECT_GE(Preview()->View()->FrameUploads(), 1);
+
+    // The slider shows any frame too.
+    Find<QSlider>(QStringLiteral("sldFrame"))->setValue(2);
+    Settled();
+    EXPECT_EQ(Preview()->View()->ShownFrame(), 1);
+}
+
+TEST_F(PreviewTest, PlayRunsTheFrames) {
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Write("walk.smf", {Quad("Body", {0, 0, 0}, 4)}));
+    Settled();
+    auto* play = Find<QPushButton>(QStringLiteral("cmdPlay"));
+    ASSERT_TRUE(play->isEnabled());
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(play->text(), QStringLiteral("&Pause"));
+    std::vector<int> seen;
+    for (int i = 0; i < 400 && seen.size() < 5; ++i) {
+        QTest::qWait(10);
+        const int frame = Preview()->View()->ShownFrame();
+        if (seen.empty() || seen.back() != frame)
+            seen.push_back(frame);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0})) << "plays in order and starts again";
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(play->text(), QStringLiteral("&Play"));
+
+    // A model of one frame has nothing to play.
+    Trigger(QStringLiteral("menuMode_0"));
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("still.smf", {Quad("Body")}));
+    Settled();
+    EXPECT_FALSE(play->isEnabled());
+}
+
+TEST_F(PreviewTest, PartStripDimsOrHidesTheOtherParts) {
+    Trigger(QStringLiteral("menuMode_3"));
+    OpenIn(QStringLiteral("cmdStrip_0"),
+           Write("crate.smf", {Quad("Left", {-1.2F, 0, 0}), Quad("Right", {1.2F, 0, 0})}));
+    const QImage all = Settled();
+    auto* hide = Find<QCheckBox>(QStringLiteral("chkHideOthers"));
+    EXPECT_FALSE(hide->isEnabled()) << "no part picked yet";
+
+    Pick(QStringLiteral("ComboStrip"), 0);
+    const QImage dimmed = Settled();
+    EXPECT_NE(dimmed, all);
+    // The picked part is as it was; the other one is paler.
+    EXPECT_EQ(dimmed.pixelColor(Third(dimmed, 1)), all.pixelColor(Third(all, 1)));
+    EXPECT_NE(dimmed.pixelColor(Third(dimmed, 2)), all.pixelColor(Third(all, 2)));
+    EXPECT_NE(dimmed.pixelColor(Third(dimmed, 2)), Background());
+
+    ASSERT_TRUE(hide->isEnabled());
+    hide->click();
+    const QImage hidden = Settled();
+    EXPECT_EQ(hidden.pixelColor(Third(hidden, 2)), Background());
+    EXPECT_EQ(hidden.pixelColor(Third(hidden, 1)), all.pixelColor(Third(all, 1)));
+}
+
+TEST_F(PreviewTest, AniMateShowsTheSelectedFileAsAFrameOfTheAnimation) {
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"),
+          {Write("a1.smf", {Quad("Body", {0, 0, 0})}), Write("a2.smf", {Quad("Body", {0.5F, 0, 0})}),
+           Write("a3.smf", {Quad("Body", {1, 0, 0})})});
+    const QImage first = Settled();
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("lblFrame"))->text(), QStringLiteral("Frame 1 of 3"));
+    EXPECT_EQ(Status(), "3 files");
+
+    List(QStringLiteral("ListAni"))->setCurrentRow(2);
+    const QImage third = Settled();
+    EXPECT_EQ(Preview()->View()->ShownFrame(), 2);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(Status(), "a3.smf");
+
+    // Files that cannot be joined show why, as Save would.
+    AddTo(QStringLiteral("cmdAni_0"), {Write("b.smf", {Quad("Body", {}, 1, 5)})});
+    const QImage refused = Settled();
+    EXPECT_FALSE(Preview()->View()->HasModel());
+    EXPECT_EQ(OnlyBackgroundOutsideTheMiddle(refused), "");
+
+    Click(QStringLiteral("cmdAni_4")); // Remove all
+    Settled();
+    EXPECT_FALSE(Preview()->View()->HasModel());
+}
+
+TEST_F(PreviewTest, PartMateShowsEveryFileAndHighlightsTheSelectedOne) {
+    Trigger(QStringLiteral("menuMode_4"));
+    AddTo(QStringLiteral("cmdMerge_0"),
+          {Write("left.smf", {Quad("Left", {-1.2F, 0, 0}), Quad("Extra", {0, 5, 0})}),
+           Write("right.smf", {Quad("Right", {1.2F, 0, 0})})});
+    const QImage both = Settled();
+    EXPECT_NE(both.pixelColor(Third(both, 1)), Background());
+    EXPECT_NE(both.pixelColor(Third(both, 2)), Background());
+
+    List(QStringLiteral("ListMerge"))->setCurrentRow(1);
+    const QImage selected = Settled();
+    EXPECT_NE(selected, both);
+    EXPECT_EQ(Status(), "right.smf");
+
+    Trigger(QStringLiteral("menuMode_0"));
+    EXPECT_EQ(OnlyBackgroundOutsideTheMiddle(Settled()), "") << "Format has no file";
+    Trigger(QStringLiteral("menuMode_4"));
+    EXPECT_EQ(Settled(), selected) << "back to Part-mate";
+}
+
+TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(dir / "Paint.tif"))) << "no TIFF plugin";
+    // A point of the square above and right of its middle, where the axes do not pass.
+    const auto onTheSquare = [](const QImage& image) {
+        return image.pixelColor(image.width() * 6 / 10, image.height() * 4 / 10);
+    };
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("painted.smf", {Quad("Body", {}, 1, 4, "paint.tif")}));
+    const QColor painted = onTheSquare(Settled());
+    EXPECT_GT(painted.red(), 100);
+    EXPECT_LT(painted.green(), 30);
+    EXPECT_LT(painted.blue(), 30);
+
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body", {}, 1, 4, "missing.tif")}));
+    EXPECT_GT(onTheSquare(Settled()).green(), 30) << "the part colour where the picture is missing";
+}
+
+TEST_F(PreviewTest, ArraysAreMadeOffTheWindowsThread) {
+    Settled();
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
+    QCoreApplication::processEvents(); // the main window's update
+    // The request returned before the arrays were there: they come back through the event loop.
+    EXPECT_TRUE(Preview()->Busy());
+    EXPECT_FALSE(Preview()->View()->HasModel());
+    Settled();
+    EXPECT_TRUE(Preview()->View()->HasModel());
+}
+
+TEST_F(PreviewTest, MouseAndKeysMoveTheCameraAndHomeOrADoubleClickGoesBack) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
+    const QImage home = Settled();
+    PreviewView* view = Preview()->View();
+    const float distance = view->Camera().Distance();
+    const QPoint middle = view->rect().center();
+
+    QWheelEvent wheel(QPointF(middle), view->mapToGlobal(QPointF(middle)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_LT(view->Camera().Distance(), distance);
+
+    const Vec3 eye = view->Camera().Eye();
+    QTest::mousePress(view, Qt::LeftButton, {}, middle);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(40, 10)), view->mapToGlobal(QPointF(middle)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(40, 10));
+    EXPECT_NE(view->Camera().Eye(), eye) << "a left drag turns the view";
+    EXPECT_EQ(view->Camera().Target(), Vec3{}) << "and moves no target";
+
+    const Vec3 target = view->Camera().Target();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NE(view->Camera().Target(), target) << "Shift and an arrow pan";
+    EXPECT_NE(Settled(), home);
+
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(Settled(), home);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Settled(), home);
+}
+
+TEST_F(PreviewTest, OneWindowThatKeepsItsPlace) {
+    FormPreview* first = Preview();
+    Trigger(QStringLiteral("menuPreview"));
+    EXPECT_EQ(Preview(), first) << "a second window";
+    first->move(first->x() + 40, first->y() + 30);
+    first->resize(720, 510);
+    const QPoint place = first->pos();
+    first->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Preview(), nullptr);
+    EXPECT_EQ(store->Get("DisplayOptions", "PreviewWidth", ""), "720");
+    EXPECT_EQ(store->Get("DisplayOptions", "PreviewHeight", ""), "510");
+
+    Restart();
+    OpenPreview();
+    EXPECT_EQ(Preview()->size(), QSize(720, 510));
+    EXPECT_EQ(Preview()->pos(), place);
+}
+
+TEST_F(PreviewTest, ControlsHaveAccessKeysAndNothingIsClipped) {
+    for (const char* name : {"cmdPlay", "chkWireframe", "chkHideOthers"})
+        EXPECT_TRUE(Find<QAbstractButton>(QString::fromLatin1(name))->text().contains(QLatin1Char('&')))
+            << name;
+    EXPECT_EQ(Action(QStringLiteral("menuPreview"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Write("walk.smf", {Quad("Body", {0, 0, 0}, 3)}));
+    Settled();
+    ExpectFits(Preview());
+}
+
+} // namespace
+} // namespace quorvel::test

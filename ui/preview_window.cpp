@@ -1,0 +1,469 @@
+#include "ui/preview_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <map>
+
+#include "model/utf8_path.h"
+#include "operations/options.h"
+#include "platform/qt_prompter.h"
+#include "platform/qt_twips.h"
+#include "preview/list_models.h"
+#include "preview/preview_texts.h"
+#include "preview/textures.h"
+
+namespace quorvel {
+
+struct MadeModel {
+    std::shared_ptr<const PreparedModel> prepared; // null after a fault
+    FrameArrays frame;
+    std::string fault;
+};
+
+namespace {
+
+using Source = PreviewRequest::Source;
+
+// Textures larger than this are scaled down: every OpenGL 3.3 takes them, and a preview
+// needs no more.
+constexpr int kLargestTexture = 4096;
+constexpr int kDefaultFps = 10;
+
+std::string FolderOf(const std::string& path) {
+    return Utf8FromPath(PathFromUtf8(path).parent_path());
+}
+
+// Each part's picture, read once for each name: RGBA, as the view uploads it.
+std::vector<QImage> ReadTextures(const std::string& folder, const std::vector<std::string>& names) {
+    std::map<std::string, QImage> read;
+    std::vector<QImage> textures;
+    textures.reserve(names.size());
+    for (const std::string& name : names) {
+        const auto known = read.find(name);
+        if (known != read.end()) {
+            textures.push_back(known->second);
+            continue;
+        }
+        QImage image;
+        if (const std::optional<std::string> file = TextureBeside(folder, name)) {
+            QImageReader reader(QString::fromStdString(*file));
+            image = reader.read();
+            if (!image.isNull() && std::max(image.width(), image.height()) > kLargestTexture)
+                image = image.scaled(kLargestTexture, kLargestTexture, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+            if (!image.isNull())
+                image = image.convertToFormat(QImage::Format_RGBA8888);
+        }
+        read.emplace(name, image);
+        textures.push_back(image);
+    }
+    return textures;
+}
+
+std::vector<std::string> TextureNames(const SmfModel& model) {
+    std::vector<std::string> names;
+    names.reserve(model.parts.size());
+    for (const SmfPart& part : model.parts)
+        names.push_back(part.textureName);
+    return names;
+}
+
+QString Lines(const std::string& text) {
+    QString shown = DisplayText(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+// The worker's part: read the list if there is one, lay out the triangles, read the textures
+// and make the first frame to show. Touches nothing but what it was given.
+std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<std::string> textureNames) {
+    auto made = std::make_shared<MadeModel>();
+    std::shared_ptr<const SmfModel> model = request.model;
+    std::string folder;
+    if (request.source == Source::AniList || request.source == Source::MergeList) {
+        ListModel list = ReadListModel(
+            request.paths, request.source == Source::AniList ? ListSelector::Ani : ListSelector::Merge);
+        if (!list.model) {
+            made->fault = list.fault;
+            return made;
+        }
+        textureNames = TextureNames(*list.model);
+        model = std::make_shared<const SmfModel>(std::move(*list.model));
+        folder = FolderOf(request.paths.front());
+    } else {
+        folder = FolderOf(request.modelPath);
+    }
+
+    auto prepared = std::make_shared<PreparedModel>();
+    prepared->model = model;
+    prepared->layout = LayOutMesh(*model);
+    prepared->ground = MakeGround(prepared->layout.bounds);
+    prepared->textures = ReadTextures(folder, textureNames);
+    made->frame = BuildFrame(*model, prepared->layout,
+                             std::clamp(request.frame, 0, std::max(prepared->layout.frameCount - 1, 0)));
+    made->prepared = std::move(prepared);
+    return made;
+}
+
+} // namespace
+
+namespace {
+
+// Qt's offscreen platform, and some remote displays, make no OpenGL context at all; a view
+// made there would fail, so the window says so instead.
+bool OpenGlAvailable() {
+    static const bool available = [] {
+        QOpenGLContext context;
+        context.setFormat(PreviewView::Format());
+        return context.create();
+    }();
+    return available;
+}
+
+} // namespace
+
+FormPreview::FormPreview(SettingsStore& store, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(store) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Preview"));
+    BuildControls();
+    RestorePlace();
+    connect(&m_modelJob, &QFutureWatcher<std::shared_ptr<MadeModel>>::finished, this,
+            &FormPreview::ModelMade);
+    connect(&m_frameJob, &QFutureWatcher<FrameArrays>::finished, this, &FormPreview::FrameMade);
+    connect(&m_playTimer, &QTimer::timeout, this, &FormPreview::Tick);
+}
+
+// A job still running holds all it needs itself and ends on its own; its result goes with
+// the watcher.
+FormPreview::~FormPreview() = default;
+
+void FormPreview::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    m_cmdPlay = new QPushButton(QStringLiteral("&Play"), this);
+    m_cmdPlay->setObjectName(QStringLiteral("cmdPlay"));
+    m_cmdPlay->setCheckable(true);
+    m_sldFrame = new QSlider(Qt::Horizontal, this);
+    m_sldFrame->setObjectName(QStringLiteral("sldFrame"));
+    m_sldFrame->setAccessibleName(QStringLiteral("Frame"));
+    m_sldFrame->setRange(1, 1);
+    m_lblFrame = new QLabel(this);
+    m_lblFrame->setObjectName(QStringLiteral("lblFrame"));
+    auto* speed = new QLabel(QStringLiteral("&Speed"), this);
+    m_spnFps = new QSpinBox(this);
+    m_spnFps->setObjectName(QStringLiteral("spnFps"));
+    m_spnFps->setRange(1, 60);
+    m_spnFps->setValue(kDefaultFps);
+    m_spnFps->setSuffix(QStringLiteral(" frames/s"));
+    speed->setBuddy(m_spnFps);
+    m_chkWireframe = new QCheckBox(QStringLiteral("&Wireframe"), this);
+    m_chkWireframe->setObjectName(QStringLiteral("chkWireframe"));
+    m_chkHideOthers = new QCheckBox(QStringLiteral("&Hide other parts"), this);
+    m_chkHideOthers->setObjectName(QStringLiteral("chkHideOthers"));
+    m_sldFrame->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    bar->addWidget(m_cmdPlay);
+    bar->addWidget(m_sldFrame, 1);
+    bar->addWidget(m_lblFrame);
+    // Groups stand a line's height apart, at any font.
+    const int gap = fontMetrics().height();
+    bar->addSpacing(gap);
+    bar->addWidget(speed);
+    bar->addWidget(m_spnFps);
+
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setAccessibleName(QStringLiteral("Status"));
+    m_lblStatus->setWordWrap(true);
+    m_lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->setContentsMargins(6, 0, 6, 4);
+    statusLine->addWidget(m_lblStatus, 1);
+    statusLine->addSpacing(gap);
+    statusLine->addWidget(m_chkWireframe);
+    statusLine->addSpacing(gap / 2);
+    statusLine->addWidget(m_chkHideOthers);
+
+    layout->addStretch(1); // the view takes this place when the window is first shown
+    layout->addLayout(bar);
+    layout->addLayout(statusLine);
+
+    connect(m_cmdPlay, &QPushButton::clicked, this, &FormPreview::PlayClick);
+    connect(m_sldFrame, &QSlider::valueChanged, this, [this](int value) {
+        m_wantedFrame = value - 1;
+        Pump();
+    });
+    connect(m_spnFps, &QSpinBox::valueChanged, this,
+            [this](int fps) { m_playTimer.setInterval(1000 / fps); });
+    m_playTimer.setInterval(1000 / kDefaultFps);
+    connect(m_chkWireframe, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_view != nullptr)
+            m_view->SetWireframe(on);
+    });
+    connect(m_chkHideOthers, &QCheckBox::toggled, this, &FormPreview::ApplyLooks);
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("keyPreviewHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &FormPreview::HelpAsked);
+    addAction(help);
+    ShowFrameControls();
+    ApplyLooks();
+}
+
+void FormPreview::RestorePlace() {
+    const PreviewPlace place = ReadPreviewPlace(m_store);
+    const QRect stored(place.left, place.top, place.width, place.height);
+    // A place on a screen that is no longer there would put the window out of reach.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (place.width > 0 && screen->availableGeometry().intersects(stored)) {
+            move(stored.topLeft());
+            resize(stored.size());
+            return;
+        }
+    }
+    // 640 by 480 at the design's font; larger with a larger system font, as every window.
+    const TwipsScale scale = TwipsScale::ForFontHeight(fontMetrics().height());
+    resize(scale.Px(9600), scale.Px(7200));
+    // Beside the main window where the screen has room, else in the middle of the screen.
+    if (const QWidget* main = parentWidget(); main != nullptr && main->screen() != nullptr) {
+        const QRect room = main->screen()->availableGeometry();
+        const QPoint beside = main->frameGeometry().topRight() + QPoint(8, 0);
+        if (room.contains(QRect(beside, frameSize()))) {
+            move(beside);
+            return;
+        }
+    }
+    CenterOnScreen(this);
+}
+
+void FormPreview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_view == nullptr && m_noOpenGl == nullptr) {
+        auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
+        delete layout->takeAt(0); // the stretch that kept the view's place
+        if (OpenGlAvailable()) {
+            m_view = new PreviewView(this);
+            m_view->SetWireframe(m_chkWireframe->isChecked());
+            layout->insertWidget(0, m_view, 1);
+            m_view->show();
+            // The keys move the camera from the start; Tab goes on to the controls.
+            setTabOrder(m_view, m_cmdPlay);
+            m_view->setFocus();
+        } else {
+            m_noOpenGl = new QLabel(QString::fromLatin1(kNoOpenGl), this);
+            m_noOpenGl->setObjectName(QStringLiteral("lblNoOpenGl"));
+            m_noOpenGl->setAlignment(Qt::AlignCenter);
+            m_noOpenGl->setWordWrap(true);
+            layout->insertWidget(0, m_noOpenGl, 1);
+        }
+    }
+    Pump();
+}
+
+void FormPreview::closeEvent(QCloseEvent* event) {
+    m_playTimer.stop();
+    const auto clamp16 = [](int value) {
+        return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+    };
+    WritePreviewPlace(m_store, PreviewPlace{clamp16(x()), clamp16(y()), clamp16(width()), clamp16(height())});
+    QWidget::closeEvent(event);
+}
+
+FormPreview::SourceKey FormPreview::KeyOf(const PreviewRequest& request) {
+    SourceKey key;
+    key.source = request.source;
+    if (request.source == Source::Model)
+        key.model = request.model;
+    if (request.source == Source::AniList || request.source == Source::MergeList)
+        key.paths = request.paths;
+    return key;
+}
+
+void FormPreview::Show(PreviewRequest request) {
+    const bool sameSource = KeyOf(request) == KeyOf(m_wanted);
+    // Playing goes on from a frame the mode asks for; other changes leave the frame alone.
+    if (!sameSource || request.frame != m_wanted.frame)
+        m_wantedFrame = request.frame;
+    m_wanted = std::move(request);
+    if (sameSource && m_shownAny) {
+        m_shownTitle = m_wanted.title;
+        ApplyLooks();
+        ShowStatus();
+    }
+    Pump();
+}
+
+bool FormPreview::Busy() const {
+    if (m_modelJob.isRunning() || m_frameJob.isRunning())
+        return true;
+    if (m_view == nullptr)
+        return false;
+    if (!m_shownAny || !(KeyOf(m_wanted) == m_shownKey))
+        return true;
+    return m_shown != nullptr && m_wantedFrame != m_shownFrame;
+}
+
+void FormPreview::Pump() {
+    if (m_view == nullptr || !isVisible() || m_modelJob.isRunning() || m_frameJob.isRunning())
+        return;
+    const SourceKey key = KeyOf(m_wanted);
+    if (!m_shownAny || !(key == m_shownKey)) {
+        if (m_wanted.source == Source::Nothing) {
+            m_shownKey = key;
+            m_shownAny = true;
+            m_shownTitle.clear();
+            ShowNothing(m_wanted.emptyText);
+            return;
+        }
+        StartModel();
+        return;
+    }
+    if (m_shown != nullptr && m_wantedFrame != m_shownFrame)
+        StartFrame(m_wantedFrame);
+}
+
+void FormPreview::StartModel() {
+    m_jobKey = KeyOf(m_wanted);
+    // The loaded model's texture names change when it is saved in v4a; they are taken here,
+    // on the thread that saves.
+    std::vector<std::string> names;
+    if (m_wanted.model != nullptr)
+        names = TextureNames(*m_wanted.model);
+    PreviewRequest request = m_wanted;
+    request.frame = m_wantedFrame;
+    m_modelJob.setFuture(
+        QtConcurrent::run([request = std::move(request), names = std::move(names)]() mutable {
+            return MakeModel(request, std::move(names));
+        }));
+}
+
+void FormPreview::StartFrame(int frame) {
+    std::shared_ptr<const PreparedModel> prepared = m_shown;
+    m_frameJob.setFuture(QtConcurrent::run(
+        [prepared, frame] { return BuildFrame(*prepared->model, prepared->layout, frame); }));
+}
+
+void FormPreview::ModelMade() {
+    // Something else was asked for meanwhile: this one would only flash by.
+    if (!(m_jobKey == KeyOf(m_wanted))) {
+        Pump();
+        return;
+    }
+    const std::shared_ptr<MadeModel> made = m_modelJob.result();
+    m_shownKey = m_jobKey;
+    m_shownAny = true;
+    m_shownTitle = m_wanted.title;
+    if (made->prepared == nullptr) {
+        ShowNothing(made->fault);
+        m_fault = made->fault;
+    } else {
+        m_fault.clear();
+        m_shown = made->prepared;
+        m_shownFrame = made->frame.frame;
+        m_wantedFrame = std::clamp(m_wantedFrame, 0, std::max(m_shown->layout.frameCount - 1, 0));
+        if (m_shown->layout.CornerCount() == 0)
+            m_view->SetEmpty(DisplayText(std::string(kNoFacesToDraw)));
+        else
+            m_view->SetModel(m_shown, std::move(made->frame));
+        ApplyLooks();
+    }
+    ShowFrameControls();
+    ShowStatus();
+    Pump();
+}
+
+void FormPreview::FrameMade() {
+    FrameArrays frame = m_frameJob.result();
+    m_shownFrame = frame.frame;
+    m_view->SetFrame(std::move(frame));
+    ShowFrameControls();
+    Pump();
+}
+
+void FormPreview::ShowNothing(const std::string& text) {
+    m_shown.reset();
+    m_fault.clear();
+    m_shownFrame = 0;
+    m_view->SetEmpty(Lines(text));
+    ShowFrameControls();
+    ShowStatus();
+}
+
+void FormPreview::ApplyLooks() {
+    m_chkHideOthers->setEnabled(m_wanted.focus >= 0 && !m_wanted.highlightFocus);
+    if (m_view == nullptr || m_shown == nullptr)
+        return;
+    const std::size_t parts = m_shown->layout.parts.size();
+    std::vector<PartLook> looks(parts, PartLook::Normal);
+    const int focus = m_wanted.focus;
+    if (focus >= 0 && static_cast<std::size_t>(focus) < parts) {
+        if (m_wanted.highlightFocus) {
+            looks[static_cast<std::size_t>(focus)] = PartLook::Highlighted;
+        } else {
+            std::fill(looks.begin(), looks.end(),
+                      m_chkHideOthers->isChecked() ? PartLook::Hidden : PartLook::Dimmed);
+            looks[static_cast<std::size_t>(focus)] = PartLook::Normal;
+        }
+    }
+    m_view->SetLooks(std::move(looks));
+}
+
+void FormPreview::ShowFrameControls() {
+    const int frames = m_shown != nullptr ? std::max(m_shown->layout.frameCount, 1) : 1;
+    const QSignalBlocker blocker(m_sldFrame);
+    m_sldFrame->setRange(1, frames);
+    m_sldFrame->setValue(m_shownFrame + 1);
+    m_sldFrame->setEnabled(frames > 1);
+    m_lblFrame->setText(QStringLiteral("Frame %1 of %2").arg(m_shownFrame + 1).arg(frames));
+    if (frames <= 1 && m_cmdPlay->isChecked()) {
+        m_playTimer.stop();
+        m_cmdPlay->setChecked(false);
+    }
+    m_cmdPlay->setText(m_cmdPlay->isChecked() ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
+    m_cmdPlay->setEnabled(frames > 1);
+}
+
+void FormPreview::ShowStatus() {
+    QStringList facts;
+    if (!m_shownTitle.empty() && m_fault.empty() && m_shown != nullptr)
+        facts << DisplayText(m_shownTitle);
+    if (m_shown != nullptr)
+        if (const std::string skipped = SkippedFacesText(m_shown->layout.skippedFaces); !skipped.empty())
+            facts << DisplayText(skipped);
+    m_lblStatus->setText(facts.join(QStringLiteral("  \u00b7  ")));
+}
+
+void FormPreview::PlayClick() {
+    if (m_cmdPlay->isChecked())
+        m_playTimer.start();
+    else
+        m_playTimer.stop();
+    ShowFrameControls();
+}
+
+void FormPreview::Tick() {
+    if (m_shown == nullptr || m_shown->layout.frameCount < 2) {
+        ShowFrameControls();
+        return;
+    }
+    // A frame still being made is not overtaken: a slow machine plays slower, not in jumps.
+    if (m_frameJob.isRunning() || m_modelJob.isRunning())
+        return;
+    m_wantedFrame = (m_shownFrame + 1) % m_shown->layout.frameCount;
+    Pump();
+}
+
+} // namespace quorvel

@@ -1,0 +1,103 @@
+// frmPreview, the Preview window: what the current mode has, drawn in 3D. The main window
+// tells it what to show; the arrays are made on a worker thread, so a large model never
+// holds up the window, and a frame change uploads only the new positions and normals.
+#pragma once
+
+#include <QCheckBox>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/settings_store.h"
+#include "ui/preview_request.h"
+#include "ui/preview_view.h"
+
+namespace quorvel {
+
+// A model made ready for the view on the worker thread.
+struct MadeModel;
+
+class FormPreview final : public QWidget {
+    Q_OBJECT
+public:
+    FormPreview(SettingsStore& store, QWidget* parent);
+    ~FormPreview() override;
+
+    // Shows what was asked as soon as it is ready; a newer request overtakes an older one.
+    void Show(PreviewRequest request);
+
+    // Whether a model or a frame is being made or waits to be.
+    bool Busy() const;
+    // The 3D view; null until the window was first shown, or where OpenGL is missing.
+    PreviewView* View() const { return m_view; }
+
+    // The window's help page, which F1 asks for.
+    static constexpr const char* kHelpTopic = "preview.html";
+
+signals:
+    void HelpAsked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct SourceKey {
+        PreviewRequest::Source source = PreviewRequest::Source::Nothing;
+        // Held, so that no later model can come to stand at the same address.
+        std::shared_ptr<const SmfModel> model;
+        std::vector<std::string> paths;
+        friend bool operator==(const SourceKey&, const SourceKey&) = default;
+    };
+    static SourceKey KeyOf(const PreviewRequest& request);
+
+    void BuildControls();
+    void RestorePlace();
+    void Pump();
+    void StartModel();
+    void StartFrame(int frame);
+    void ModelMade();
+    void FrameMade();
+    void ShowNothing(const std::string& text);
+    void ApplyLooks();
+    void ShowFrameControls();
+    void ShowStatus();
+    void PlayClick();
+    void Tick();
+
+    SettingsStore& m_store;
+    PreviewView* m_view = nullptr;
+    QLabel* m_noOpenGl = nullptr;
+    QPushButton* m_cmdPlay = nullptr;
+    QSlider* m_sldFrame = nullptr;
+    QLabel* m_lblFrame = nullptr;
+    QSpinBox* m_spnFps = nullptr;
+    QCheckBox* m_chkWireframe = nullptr;
+    QCheckBox* m_chkHideOthers = nullptr;
+    QLabel* m_lblStatus = nullptr;
+    QTimer m_playTimer;
+
+    PreviewRequest m_wanted;
+    int m_wantedFrame = 0;
+    // What the view shows, or is about to.
+    SourceKey m_shownKey;
+    bool m_shownAny = false;
+    std::shared_ptr<const PreparedModel> m_shown;
+    std::string m_shownTitle;
+    std::string m_fault;
+    int m_shownFrame = 0;
+
+    QFutureWatcher<std::shared_ptr<MadeModel>> m_modelJob;
+    QFutureWatcher<FrameArrays> m_frameJob;
+    SourceKey m_jobKey;
+};
+
+} // namespace quorvel
