@@ -33,17 +33,17 @@ std::string PreviewTest::Write(const std::string& name, const std::vector<Part>&
     model.header = "C3DMODEL";
     model.version = 4;
     model.partCount = static_cast<std::int16_t>(parts.size());
-    for (const Part& spec : parts) {
+    for (const Part& given : parts) {
         SmfPart& part = model.parts.emplace_back();
-        part.name = spec.name;
-        part.vertexCount = static_cast<std::int16_t>(spec.frames.front().size());
-        part.frameCount = static_cast<std::int16_t>(spec.frames.size());
-        part.faceCount = static_cast<std::int16_t>(spec.faces.size());
+        part.name = given.name;
+        part.vertexCount = static_cast<std::int16_t>(given.frames.front().size());
+        part.frameCount = static_cast<std::int16_t>(given.frames.size());
+        part.faceCount = static_cast<std::int16_t>(given.faces.size());
         part.materialFactor = 1;
-        part.textureName = spec.texture.empty() ? "none.bmp" : spec.texture;
-        for (const std::vector<SmfVertex>& vertices : spec.frames)
+        part.textureName = given.texture.empty() ? "none.bmp" : given.texture;
+        for (const std::vector<SmfVertex>& vertices : given.frames)
             part.frames.push_back(SmfFrame{vertices});
-        part.faces = spec.faces;
+        part.faces = given.faces;
     }
     const std::string path = dir / name;
     // As v4a, whose writer keeps a texture name ending in ".tif" as it is.
