@@ -7,7 +7,7 @@
 #endif
 
 #include "cli/cli.h"
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 #include "platform/qt_settings_store.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "decimal/form_decimal.h"
 #include "decimal/user_regional_settings.h"
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 

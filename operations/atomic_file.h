@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 #include "operations/outcome.h"
 
 namespace quorvel {

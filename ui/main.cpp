@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <iostream>
 
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"

@@ -1,6 +1,6 @@
 // What replacing a file must hold on every system, and the rules of Windows' own form.
 #include "operations/atomic_file.h"
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 

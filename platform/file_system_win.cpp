@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 
 #include <algorithm>
 #include <vector>

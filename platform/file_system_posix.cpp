@@ -1,6 +1,6 @@
 #ifndef _WIN32
 
-#include "operations/file_system.h"
+#include "platform/file_system.h"
 
 #include <cerrno>
 #include <csignal>
