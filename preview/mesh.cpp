@@ -186,7 +186,8 @@ FrameArrays BuildFrame(const SmfModel& model, const MeshLayout& layout, int fram
         // No thread to be had: the rest is made here.
     }
     fill(from, layout.parts.size());
-    return arrays; // the workers join before the arrays are handed on
+    workers.clear(); // joined here, not after the arrays have been handed on
+    return arrays;
 }
 
 } // namespace quorvel
