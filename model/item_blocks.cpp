@@ -66,6 +66,8 @@ std::size_t MemorySource::Read(char* target, std::size_t count) {
     return taken;
 }
 
+static_assert(kBlockPadding >= kNumberPadding);
+
 void TypeItems(ItemBlock& block) {
     const char* const begin = block.text.get();
     const char* const end = begin + block.size;
@@ -154,12 +156,12 @@ bool BlockStream::Fill(ItemBlock& block) {
     if (m_cutEnd)
         return false;
     block.size = 0;
-    if (block.capacity < m_carry.size() + m_blockBytes + 1)
-        GrowText(block, m_carry.size() + m_blockBytes + 1);
+    if (block.capacity < m_carry.size() + m_blockBytes + kBlockPadding)
+        GrowText(block, m_carry.size() + m_blockBytes + kBlockPadding);
     std::copy(m_carry.begin(), m_carry.end(), block.text.get());
     block.size = m_carry.size();
     for (;;) {
-        const std::size_t wanted = block.capacity - 1 - block.size;
+        const std::size_t wanted = block.capacity - kBlockPadding - block.size;
         const std::size_t got = m_source.Read(block.text.get() + block.size, wanted);
         block.size += got;
         const bool atEnd = got < wanted;
@@ -177,7 +179,7 @@ bool BlockStream::Fill(ItemBlock& block) {
     }
     if (block.size == 0)
         return false;
-    block.text[block.size] = '\n';
+    std::fill_n(block.text.get() + block.size, kBlockPadding, '\n');
     m_offset += block.size;
     block.endOffset = m_offset;
     return true;

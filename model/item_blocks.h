@@ -28,9 +28,12 @@ namespace quorvel {
 // Set in ItemBlock::kinds beside the kind bits when the item's separator ended a line.
 inline constexpr std::uint8_t kEndsLine = 128;
 
+inline constexpr std::size_t kBlockPadding = 8;
+
 // One slice of the text and its typed items.
 struct ItemBlock {
-    // The bytes, followed by a line feed that is not part of them so that scans stop there.
+    // The bytes, followed by kBlockPadding line feeds that are not part of them, so that
+    // scans stop there.
     std::unique_ptr<char[]> text;
     std::size_t capacity = 0;
     std::size_t size = 0;

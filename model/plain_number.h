@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "model/items.h"
@@ -15,23 +17,35 @@
 
 namespace quorvel {
 
+// What must follow the bytes that TakePlainNumber reads.
+inline constexpr std::size_t kNumberPadding = 8;
+
 namespace detail {
+
+inline constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
 
 inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+inline constexpr double kReciprocalPowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                                    1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
 // The single nearest to w × 10^q, or false when this cannot be told here.
 //
-// Why it is exact: w ≤ 2^53 and 10^|q| ≤ 10^22 are both exact doubles, so the one IEEE
-// multiplication or division gives d, the double nearest to the true value v, with
-// |v - d| ≤ half a double ulp. Rounding d to a single gives the single nearest to v unless a
-// rounding boundary of singles (a midpoint between two of them) lies between v and d or on
-// d. Such a midpoint has 25 significant bits, so it is itself a double, on the grid of d; one
-// other than d is at least a whole double ulp from d, farther than v is. So only d being a
-// midpoint is in doubt: for a normal single its 29 dropped bits are then exactly 1000...0.
-// That case, subnormals, overflow and every longer number go to std::from_chars.
-inline bool ExactSingle(std::uint64_t w, int q, float& value) noexcept {
+// Why it is exact: w ≤ 2^53 is an exact double, and 10^q for 0 ≤ q ≤ 22 is one too, so for
+// q ≥ 0 the one IEEE multiplication gives d, the double nearest to the true value v:
+// |v - d| ≤ half an ulp of d. For q < 0 the factor is the double nearest to 10^q, off by at
+// most half an ulp of itself; with the rounding of the product, |v - d| < 2 ulps of d.
+// Rounding d to a single gives the single nearest to v unless a rounding boundary of
+// singles (a midpoint between two of them) lies between v and d or on d. A midpoint has 25
+// significant bits, so it is itself a double on the grid of d, and it is that close only if
+// the 29 bits that the single drops from d are within 2 of 1000...0 (near a power of two the
+// nearest midpoints lie far away). That case, results beyond the normal singles, and longer
+// numbers go to std::from_chars.
+QUORVEL_HOT_INLINE bool ExactSingle(std::uint64_t w, int q, float& value) noexcept {
     static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
     static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
     if (w == 0) {
@@ -41,11 +55,12 @@ inline bool ExactSingle(std::uint64_t w, int q, float& value) noexcept {
     if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22)
         return false;
     const auto wide = static_cast<double>(w);
-    const double d = q >= 0 ? wide * kExactPowersOfTen[q] : wide / kExactPowersOfTen[-q];
+    const double d = q >= 0 ? wide * kExactPowersOfTen[q] : wide * kReciprocalPowersOfTen[-q];
     constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
     constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+    const std::uint64_t dropped = std::bit_cast<std::uint64_t>(d) & kDroppedBits;
     if (d < static_cast<double>(FLT_MIN) || d > static_cast<double>(FLT_MAX) ||
-        (std::bit_cast<std::uint64_t>(d) & kDroppedBits) == kMidpoint)
+        dropped - (kMidpoint - 2) <= 4)
         return false;
     value = static_cast<float>(d);
     return true;
@@ -53,6 +68,37 @@ inline bool ExactSingle(std::uint64_t w, int q, float& value) noexcept {
 
 inline bool IsSeparatorOrEnd(const char* p, const char* end) noexcept {
     return p == end || *p == ',' || IsLineEnd(*p);
+}
+
+// The digits at s, eight bytes at a time, appended to w: how many there were. A byte that is
+// no digit ends the run, so it never runs past the separator that ends the item; the bytes
+// after the last digit are loaded but not used.
+QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    int total = 0;
+    for (;;) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, s, sizeof bytes);
+        // Digit bytes become 0 to 9; the first other byte gets its top bit set here. What a
+        // borrow or a carry does to the bytes after it does not matter.
+        const std::uint64_t values = bytes - kZeros;
+        const std::uint64_t others = (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+        const int n = others == 0 ? 8 : std::countr_zero(others) / 8;
+        if (n == 0)
+            return total;
+        // The n digits moved up to the top bytes, zeros (leading zeros) below them, then
+        // joined two, four and eight at a time.
+        std::uint64_t v = values << (64 - 8 * n);
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+        w = w * kPowersOfTen[n] + v;
+        s += n;
+        total += n;
+        if (n < 8 || total > 19)
+            return total;
+    }
 }
 
 } // namespace detail
@@ -63,8 +109,8 @@ inline bool IsSeparatorOrEnd(const char* p, const char* end) noexcept {
 // at a separator or at end. Then item holds its kinds and value exactly as Classify would
 // give them, p stands on the separator, and the result is true. Otherwise p is unchanged.
 //
-// The bytes from p up to end must end in a separator or be followed by one that is not part
-// of the data, so that no scan here runs past end.
+// The bytes from p up to end must be followed by kNumberPadding bytes that are not part of the
+// data, the first of them a line end, so that no scan here runs past them.
 QUORVEL_HOT_INLINE bool TakePlainNumber(const char*& p, const char* end, TypedItem& item) noexcept {
     using detail::IsBlank;
     using detail::IsDigit;
@@ -76,24 +122,15 @@ QUORVEL_HOT_INLINE bool TakePlainNumber(const char*& p, const char* end, TypedIt
     s += negative || *s == '+' ? 1 : 0;
 
     std::uint64_t w = 0;
-    int digits = 0;
-    while (IsDigit(*s)) {
-        w = w * 10 + static_cast<std::uint64_t>(*s - '0');
-        ++s;
-        ++digits;
-    }
-    const int wholeDigits = digits;
+    int digits = detail::TakeDigits(s, w);
     bool plainWhole = true; // no point and no exponent
+    int fractionDigits = 0;
     if (*s == '.') {
         plainWhole = false;
         ++s;
-        while (IsDigit(*s)) {
-            w = w * 10 + static_cast<std::uint64_t>(*s - '0');
-            ++s;
-            ++digits;
-        }
+        fractionDigits = detail::TakeDigits(s, w);
+        digits += fractionDigits;
     }
-    const int fractionDigits = digits - wholeDigits;
     if (digits == 0 || digits > 19)
         return false;
     int exponent = 0;
@@ -122,7 +159,9 @@ QUORVEL_HOT_INLINE bool TakePlainNumber(const char*& p, const char* end, TypedIt
     float magnitude = 0.0F;
     if (!detail::ExactSingle(w, exponent - fractionDigits, magnitude))
         return false;
-    item.value = negative ? -magnitude : magnitude;
+    // The sign without a branch: it is as likely one way as the other.
+    item.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                      (static_cast<std::uint32_t>(negative) << 31));
     item.kinds = kind::kNumber;
     if (plainWhole) {
         if (digits <= 5) {

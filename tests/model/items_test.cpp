@@ -146,11 +146,11 @@ TEST(ItemKinds, NumberItems) {
 // The typed items of one block, as the fast paths give them.
 std::vector<std::pair<TypedItem, std::string>> Typed(std::string_view text) {
     ItemBlock block;
-    block.text = std::make_unique<char[]>(text.size() + 1);
-    block.capacity = text.size() + 1;
+    block.capacity = text.size() + kBlockPadding;
+    block.text = std::make_unique<char[]>(block.capacity);
     block.size = text.size();
     std::copy(text.begin(), text.end(), block.text.get());
-    block.text[text.size()] = '\n';
+    std::fill_n(block.text.get() + block.size, kBlockPadding, '\n');
     TypeItems(block);
     std::vector<std::pair<TypedItem, std::string>> items;
     for (std::size_t i = 0; i < block.count; ++i) {
