@@ -13,24 +13,24 @@ using JoinText = std::string (*)(std::vector<SmfModel>&, std::int16_t, const Wri
 std::string AniText(std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
     SmfModel& first = models.front();
     SmfPart& part = first.parts.front();
-    std::string out;
+    TextOut out;
     WriteHeaderBlock(out, first, options, 1);
     WritePartBlock(out, part, options, count);
     for (const SmfModel& model : models)
         WriteVertexLines(out, model.parts.front().frames.front());
     WriteFaceLines(out, part);
-    return out;
+    return out.Text();
 }
 
 std::string MergeText(std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
     SmfModel& first = models.front();
-    std::string out;
+    TextOut out;
     WriteHeaderBlock(out, first, options, count);
     WriteWholePart(out, first.parts.front(), options);
     const std::string texture = first.parts.front().textureName; // as the texture rule left it
     for (std::size_t i = 1; i < models.size(); ++i)
         WriteWholePart(out, models[i].parts.front(), options, &texture);
-    return out;
+    return out.Text();
 }
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,

@@ -9,14 +9,14 @@ namespace {
 
 // One single-frame model: every part with the given frame (from 0) and a frame count of 1.
 std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& options) {
-    std::string out;
+    TextOut out;
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts) {
         WritePartBlock(out, part, options, 1);
         WriteVertexLines(out, part.frames[frame]);
         WriteFaceLines(out, part);
     }
-    return out;
+    return out.Text();
 }
 
 } // namespace

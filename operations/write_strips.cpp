@@ -57,10 +57,10 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         SmfPart& part = partOfFile(i);
-        std::string text;
+        TextOut text;
         WriteHeaderBlock(text, model, options, 1);
         WriteWholePart(text, part, options);
-        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
+        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text.Text()); !result)
             return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }
