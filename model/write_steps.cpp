@@ -163,13 +163,17 @@ std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
     return out.Text();
 }
 
-unsigned WriteThreads(const SmfModel& model) {
+std::size_t LineCount(const SmfModel& model) {
     std::size_t lines = 0;
     for (const SmfPart& part : model.parts) {
         for (const SmfFrame& frame : part.frames)
             lines += frame.vertices.size();
         lines += part.faces.size();
     }
+    return lines;
+}
+
+unsigned WriteThreads(std::size_t lines) {
     return lines < kThreadedFromLines ? 1 : 0;
 }
 

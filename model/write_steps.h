@@ -7,6 +7,7 @@
 // texture name gets its new extension. Writing the same model again gives the same text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,7 +55,10 @@ void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options);
 // The same text in memory.
 std::string WriteModelText(SmfModel& model, const WriteOptions& options);
 
-// The threads worth formatting the lines of a model with: one for a small model.
-unsigned WriteThreads(const SmfModel& model);
+// The vertex and face lines of a model.
+std::size_t LineCount(const SmfModel& model);
+
+// The threads worth formatting that many lines with (for TextOut): one for a small model.
+unsigned WriteThreads(std::size_t lines);
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "operations/format.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -27,8 +27,9 @@ Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOption
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
+    const auto steps = [&](TextOut& out) { WriteModel(out, model, options); };
     if (const WriteResult result =
-            WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options));
+            WriteLinesAtomically(PathInFolder(outDir, *name), WriteThreads(LineCount(model)), steps);
         !result)
         return CannotWrite(*name, result.fault);
     return Done("Saved as : " + *name + " !", {*name});

@@ -1,22 +1,20 @@
 #include "operations/write_rips.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
 namespace {
 
 // One single-frame model: every part with the given frame (from 0) and a frame count of 1.
-std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& options) {
-    TextOut out;
+void RipLines(TextOut& out, SmfModel& model, std::size_t frame, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts) {
         WritePartBlock(out, part, options, 1);
         WriteVertexLines(out, part.frames[frame]);
         WriteFaceLines(out, part);
     }
-    return out.Text();
 }
 
 } // namespace
@@ -69,8 +67,12 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         const int frame = selected ? request.selectedEntry + 1 : i;
-        const std::string text = RipText(model, static_cast<std::size_t>(frame - 1), options);
-        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
+        const auto steps = [&](TextOut& out) {
+            RipLines(out, model, static_cast<std::size_t>(frame - 1), options);
+        };
+        if (const WriteResult result =
+                WriteLinesAtomically(PathInFolder(outDir, name), WriteThreads(LineCount(model)), steps);
+            !result)
             return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }

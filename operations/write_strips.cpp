@@ -1,7 +1,7 @@
 #include "operations/write_strips.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -57,10 +57,13 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         SmfPart& part = partOfFile(i);
-        TextOut text;
-        WriteHeaderBlock(text, model, options, 1);
-        WriteWholePart(text, part, options);
-        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text.Text()); !result)
+        const auto steps = [&](TextOut& out) {
+            WriteHeaderBlock(out, model, options, 1);
+            WriteWholePart(out, part, options);
+        };
+        if (const WriteResult result =
+                WriteLinesAtomically(PathInFolder(outDir, name), WriteThreads(LineCount(model)), steps);
+            !result)
             return CannotWrite(name, result.fault, std::move(written));
         written.push_back(name);
     }
