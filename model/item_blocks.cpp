@@ -124,10 +124,12 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
     return std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
 }
 
-BlockStream::BlockStream(ByteSource& source, unsigned threads, std::stop_token stop)
+BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop)
     : m_source(source), m_stop(std::move(stop)), m_size(source.Size()),
       // A small text needs no block much larger than itself.
-      m_blockBytes(static_cast<std::size_t>(std::clamp<std::uint64_t>(m_size + 1, 4096, kBlockBytes))) {
+      m_blockBytes(blockBytes != 0
+                       ? blockBytes
+                       : static_cast<std::size_t>(std::clamp<std::uint64_t>(m_size + 1, 4096, kBlockBytes))) {
     threads = std::max(1U, threads);
     const std::size_t blocks = threads == 1 ? 1 : 2 * std::size_t{threads};
     for (std::size_t i = 0; i < blocks; ++i) {

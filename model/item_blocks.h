@@ -85,7 +85,8 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
 // thread: each block is then cut and typed when the reader asks for it).
 class BlockStream {
 public:
-    BlockStream(ByteSource& source, unsigned threads, std::stop_token stop);
+    // blockBytes 0 takes the usual size.
+    BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop);
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
     BlockStream& operator=(const BlockStream&) = delete;

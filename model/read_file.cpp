@@ -394,7 +394,7 @@ template <typename Read> ReadResult UnlessMemoryRunsOut(Read read) {
 
 ReadResult ReadBlocks(ByteSource& source, const ReadRules& rules) {
     ReadResult result;
-    BlockStream blocks(source, ReadThreads(rules.threads, source.Size()), rules.stop);
+    BlockStream blocks(source, ReadThreads(rules.threads, source.Size()), rules.blockBytes, rules.stop);
     BlockItems items(blocks);
     Reader(items, rules, result).Run();
     return result;

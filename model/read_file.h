@@ -53,6 +53,9 @@ struct ReadRules {
     // text (one below a few megabytes, up to eight above). The model and any fault are the
     // same whatever the number.
     unsigned threads = 0;
+    // The bytes read into a block at a time; 0 is the reader's own size. Small ones put block
+    // edges anywhere, for the tests and the fuzzers.
+    std::size_t blockBytes = 0;
     // A stop asked for here ends the read as cancelled.
     std::stop_token stop;
 };

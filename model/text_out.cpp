@@ -152,14 +152,16 @@ void TextOut::Work() {
     for (;;) {
         Piece* piece = nullptr;
         {
+            // A piece that needs no formatting may be handed on and gone at any moment: it is
+            // only looked at under the lock.
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_nextToFormat < m_pieces.size(); });
-            if (m_stopping)
-                return;
-            piece = m_pieces[m_nextToFormat++].get();
+            do {
+                m_changed.wait(lock, [this] { return m_stopping || m_nextToFormat < m_pieces.size(); });
+                if (m_stopping)
+                    return;
+                piece = m_pieces[m_nextToFormat++].get();
+            } while (piece->ready);
         }
-        if (piece->ready)
-            continue;
         AppendVertexLines(piece->text, piece->vertices);
         AppendFaceLines(piece->text, piece->faces);
         {

@@ -134,8 +134,12 @@ void ExpectSameRead(const std::string& text) {
     one.threads = 1;
     ReadRules eight;
     eight.threads = 8;
+    // For a small text, block edges after every few bytes, its lines cut at items.
+    ReadRules tiny = eight;
+    tiny.blockBytes = text.size() < 65536 ? 5 : 0;
     const ReadResult reference = ReadModelItemByItem(text);
-    for (const ReadResult& read : {ReadModelText(text, one), ReadModelText(text, eight)}) {
+    for (const ReadResult& read :
+         {ReadModelText(text, one), ReadModelText(text, eight), ReadModelText(text, tiny)}) {
         EXPECT_EQ(read.fault, reference.fault);
         EXPECT_EQ(read.line, reference.line);
         EXPECT_TRUE(read.model == reference.model);
