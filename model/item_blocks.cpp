@@ -16,13 +16,8 @@ constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 // Below this a read uses one thread: starting more would cost more than they save.
 constexpr std::uint64_t kThreadedFrom = std::uint64_t{4} << 20;
 constexpr unsigned kMostThreads = 8;
-
-void GrowText(ItemBlock& block, std::size_t capacity) {
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::copy_n(block.text.get(), block.size, grown.get());
-    block.text = std::move(grown);
-    block.capacity = capacity;
-}
+// Room before a chunk's bytes for the bytes after the last cut: a partial line, as a rule.
+constexpr std::size_t kHeadroom = 4096;
 
 void GrowItems(ItemBlock& block) {
     const std::size_t capacity = std::max<std::size_t>(1024, block.itemCapacity * 2);
@@ -59,17 +54,18 @@ std::size_t CutPoint(std::string_view bytes) {
 
 } // namespace
 
-std::size_t MemorySource::Read(char* target, std::size_t count) {
-    const std::size_t taken = std::min(count, m_bytes.size());
-    std::copy_n(m_bytes.data(), taken, target);
-    m_bytes.remove_prefix(taken);
+std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t count) {
+    if (offset >= m_bytes.size())
+        return 0;
+    const std::size_t taken = std::min<std::size_t>(count, m_bytes.size() - static_cast<std::size_t>(offset));
+    std::copy_n(m_bytes.data() + offset, taken, target);
     return taken;
 }
 
 static_assert(kBlockPadding >= kNumberPadding);
 
 void TypeItems(ItemBlock& block) {
-    const char* const begin = block.text.get();
+    const char* const begin = block.text.get() + block.start;
     const char* const end = begin + block.size;
     const char* p = begin;
     std::size_t count = 0;
@@ -154,42 +150,51 @@ BlockStream::~BlockStream() {
     m_helpers.clear();
 }
 
-bool BlockStream::Fill(ItemBlock& block) {
-    if (m_cutEnd)
-        return false;
-    block.size = 0;
-    if (block.capacity < m_carry.size() + m_blockBytes + kBlockPadding)
-        GrowText(block, m_carry.size() + m_blockBytes + kBlockPadding);
-    std::copy(m_carry.begin(), m_carry.end(), block.text.get());
-    block.size = m_carry.size();
-    for (;;) {
-        const std::size_t wanted = block.capacity - kBlockPadding - block.size;
-        const std::size_t got = m_source.Read(block.text.get() + block.size, wanted);
-        block.size += got;
-        const bool atEnd = got < wanted;
-        const std::size_t cut = atEnd ? block.size : CutPoint(block.Text());
-        if (cut != 0 || atEnd) {
-            m_carry.assign(block.text.get() + cut, block.size - cut);
-            block.size = cut;
-            m_cutEnd = atEnd;
-            break;
-        }
-        // Not one whole item yet: a longer block.
-        if (block.capacity > std::numeric_limits<std::uint32_t>::max() / 2)
-            throw std::bad_alloc(); // an item of gigabytes: no offset of a block could hold it
-        GrowText(block, block.capacity * 2);
+std::size_t BlockStream::ReadChunk(ItemBlock& block, std::uint64_t chunk) {
+    const std::size_t needed = kHeadroom + m_blockBytes + kBlockPadding;
+    if (block.capacity < needed) {
+        block.text = std::make_unique_for_overwrite<char[]>(needed);
+        block.capacity = needed;
     }
-    if (block.size == 0)
-        return false;
-    std::fill_n(block.text.get() + block.size, kBlockPadding, '\n');
+    return m_source.ReadAt(chunk * m_blockBytes, block.text.get() + kHeadroom, m_blockBytes);
+}
+
+BlockStream::Cut BlockStream::CutChunk(ItemBlock& block, std::size_t got) {
+    if (m_cutEnd)
+        return Cut::End;
+    const bool atEnd = got < m_blockBytes || m_source.Failed();
+    const std::size_t carried = m_carry.size();
+    if (carried <= kHeadroom) {
+        block.start = kHeadroom - carried;
+    } else {
+        // A line, or an item, longer than the headroom: a buffer of its own.
+        if (carried > std::numeric_limits<std::uint32_t>::max() / 2)
+            throw std::bad_alloc(); // an item of gigabytes: no offset of a block could hold it
+        const std::size_t capacity = carried + got + kBlockPadding;
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(block.text.get() + kHeadroom, got, grown.get() + carried);
+        block.text = std::move(grown);
+        block.capacity = capacity;
+        block.start = 0;
+    }
+    std::copy(m_carry.begin(), m_carry.end(), block.text.get() + block.start);
+    block.size = carried + got;
+    const std::size_t cut = atEnd ? block.size : CutPoint(block.Text());
+    m_carry.assign(block.Text().substr(cut));
+    m_cutEnd = atEnd;
+    block.size = cut;
+    if (cut == 0)
+        return atEnd ? Cut::End : Cut::Nothing; // not one whole item yet: all of it waits for more
+    std::fill_n(block.text.get() + block.start + block.size, kBlockPadding, '\n');
     m_offset += block.size;
     block.endOffset = m_offset;
-    return true;
+    return Cut::Block;
 }
 
 void BlockStream::Work() {
     for (;;) {
         ItemBlock* block = nullptr;
+        std::uint64_t chunk = 0;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || m_sourceDone || !m_free.empty(); });
@@ -197,39 +202,56 @@ void BlockStream::Work() {
                 return;
             block = m_free.back();
             m_free.pop_back();
+            chunk = m_nextChunk++;
         }
-        // Cutting follows the text, one block after the other; typing them does not.
-        bool filled = false;
-        bool ended = false;
+        // Chunks are read at once, each at its own offset; they are cut in their order, since
+        // each starts with what the one before left over. A chunk taken is always cut, so
+        // that the turn passes on.
+        std::exception_ptr fault;
+        std::size_t got = 0;
+        try {
+            got = ReadChunk(*block, chunk);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        Cut cut = Cut::End;
         std::uint64_t place = 0;
         std::uint64_t places = 0;
-        std::exception_ptr fault;
+        bool ended = false;
         {
-            const std::lock_guard cut(m_cutMutex);
+            std::unique_lock turn(m_cutMutex);
+            m_turn.wait(turn, [&] { return m_cutTurn == chunk; });
             try {
-                filled = Fill(*block);
+                if (!fault)
+                    cut = CutChunk(*block, got);
             } catch (...) {
                 fault = std::current_exception();
-                m_cutEnd = true;
             }
+            if (fault)
+                m_cutEnd = true;
+            ++m_cutTurn;
             place = m_cutPlaces;
-            m_cutPlaces += filled ? 1 : 0;
+            m_cutPlaces += cut == Cut::Block ? 1 : 0;
             places = m_cutPlaces;
             ended = m_cutEnd;
         }
-        if (ended) {
-            const std::lock_guard lock(m_mutex);
-            m_sourceDone = true;
-            m_nextCut = places;
-            if (fault)
-                m_fault = fault;
-            if (!filled)
-                m_free.push_back(block);
-        }
-        if (ended)
+        m_turn.notify_all();
+        if (ended || cut != Cut::Block) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (ended) {
+                    m_sourceDone = true;
+                    m_nextCut = places;
+                }
+                if (fault)
+                    m_fault = fault;
+                if (cut != Cut::Block)
+                    m_free.push_back(block);
+            }
             m_changed.notify_all();
-        if (!filled)
-            return;
+            if (cut != Cut::Block)
+                continue;
+        }
         try {
             TypeItems(*block);
         } catch (...) {
@@ -261,9 +283,14 @@ const ItemBlock* BlockStream::Next() {
     }
     if (m_helpers.empty()) {
         ItemBlock* block = m_free.back();
-        const std::lock_guard cut(m_cutMutex);
-        if (!Fill(*block))
-            return nullptr;
+        for (;;) {
+            const std::size_t got = ReadChunk(*block, m_nextChunk++);
+            const Cut cut = CutChunk(*block, got);
+            if (cut == Cut::End)
+                return nullptr;
+            if (cut == Cut::Block)
+                break;
+        }
         TypeItems(*block);
         m_free.pop_back();
         m_current = block;

@@ -32,14 +32,15 @@ inline constexpr std::size_t kBlockPadding = 8;
 
 // One slice of the text and its typed items.
 struct ItemBlock {
-    // The bytes, followed by kBlockPadding line feeds that are not part of them, so that
-    // scans stop there.
+    // The bytes from text + start, followed by kBlockPadding line feeds that are not part of
+    // them, so that scans stop there.
     std::unique_ptr<char[]> text;
     std::size_t capacity = 0;
+    std::size_t start = 0;
     std::size_t size = 0;
     std::uint64_t endOffset = 0; // where in the whole text this block ends
 
-    // The items, in order: their kinds (with kEndsLine), values and offsets in text.
+    // The items, in order: their kinds (with kEndsLine), values and offsets from text + start.
     std::unique_ptr<std::uint8_t[]> kinds;
     std::unique_ptr<float[]> values;
     std::unique_ptr<std::uint32_t[]> offsets;
@@ -47,7 +48,7 @@ struct ItemBlock {
     std::size_t itemCapacity = 0;
     std::size_t lineEnds = 0; // separators in this block that ended a line
 
-    std::string_view Text() const noexcept { return {text.get(), size}; }
+    std::string_view Text() const noexcept { return {text.get() + start, size}; }
 };
 
 // Types every item of the block's text.
@@ -57,8 +58,9 @@ void TypeItems(ItemBlock& block);
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    // Copies up to count bytes into target; fewer only at the end of the data or on a fault.
-    virtual std::size_t Read(char* target, std::size_t count) = 0;
+    // Copies up to count bytes from offset into target; fewer only at the end of the data or
+    // on a fault. Several threads may read at once.
+    virtual std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) = 0;
     // True once a read has failed.
     virtual bool Failed() const = 0;
     // The size of the whole data as far as it is known at the start.
@@ -69,7 +71,7 @@ public:
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) noexcept : m_bytes(bytes) {}
-    std::size_t Read(char* target, std::size_t count) override;
+    std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override;
     bool Failed() const override { return false; }
     std::uint64_t Size() const override { return m_bytes.size(); }
 
@@ -81,8 +83,9 @@ private:
 // small file, which a thread's start would only slow down; up to eight for a large one.
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
 
-// The blocks of a source, in order, typed ahead by threads - 1 helper threads (none for one
-// thread: each block is then cut and typed when the reader asks for it).
+// The blocks of a source, in order. With helper threads (threads - 1 of them) each reads a
+// chunk of the source at its own offset, takes its turn to cut it (the bytes after the last
+// cut come first), and types it ahead of the reader; with none, Next does all of it itself.
 class BlockStream {
 public:
     // blockBytes 0 takes the usual size.
@@ -101,7 +104,10 @@ public:
     std::uint64_t Size() const noexcept { return m_size; }
 
 private:
-    bool Fill(ItemBlock& block);
+    enum class Cut { Block, Nothing, End };
+
+    std::size_t ReadChunk(ItemBlock& block, std::uint64_t chunk);
+    Cut CutChunk(ItemBlock& block, std::size_t got);
     void Work();
 
     ByteSource& m_source;
@@ -115,19 +121,23 @@ private:
     std::vector<ItemBlock*> m_free;
     std::map<std::uint64_t, ItemBlock*> m_ready; // typed blocks by their place in the text
     ItemBlock* m_current = nullptr;
+    std::uint64_t m_nextChunk = 0;
     std::uint64_t m_nextCut = 0;
     std::uint64_t m_nextWalk = 0;
     bool m_sourceDone = false; // every block has been cut; m_nextCut is their number
-
-    // The cutting, one block after the other.
-    std::mutex m_cutMutex;
-    std::string m_carry; // the bytes after the last cut, which start the next block
-    std::uint64_t m_offset = 0;
-    std::uint64_t m_cutPlaces = 0;
-    bool m_cutEnd = false;
     bool m_stopping = false;
     bool m_cancelled = false;
     std::exception_ptr m_fault;
+
+    // The cutting, chunk after chunk.
+    std::mutex m_cutMutex;
+    std::condition_variable m_turn;
+    std::uint64_t m_cutTurn = 0; // the chunk to be cut next
+    std::string m_carry;         // the bytes after the last cut, which start the next block
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_cutPlaces = 0;
+    bool m_cutEnd = false;
+
     std::vector<std::jthread> m_helpers; // last, so that they stop before the rest goes
 };
 

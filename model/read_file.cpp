@@ -1,11 +1,15 @@
 #include "model/read_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "model/file_bytes.h"
 #include "model/item_blocks.h"
@@ -400,26 +404,51 @@ ReadResult ReadBlocks(ByteSource& source, const ReadRules& rules) {
     return result;
 }
 
-// The bytes of an open file, read as the blocks want them.
+// The bytes of a file, read where the blocks want them, each thread through a stream of its
+// own (streams are kept for the next read).
 class FileSource final : public ByteSource {
 public:
-    FileSource(std::ifstream& file, std::uint64_t size) noexcept : m_file(file), m_size(size) {}
+    FileSource(std::filesystem::path path, std::unique_ptr<std::ifstream> first, std::uint64_t size)
+        : m_path(std::move(path)), m_size(size) {
+        m_streams.push_back(std::move(first));
+    }
 
-    std::size_t Read(char* target, std::size_t count) override {
-        if (m_failed || !m_file)
-            return 0;
-        m_file.read(target, static_cast<std::streamsize>(count));
-        if (m_file.bad())
+    std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override {
+        std::unique_ptr<std::ifstream> stream = TakeStream();
+        if (!stream->seekg(static_cast<std::streamoff>(offset))) {
             m_failed = true;
-        return static_cast<std::size_t>(m_file.gcount());
+            return 0;
+        }
+        stream->read(target, static_cast<std::streamsize>(count));
+        const auto got = static_cast<std::size_t>(stream->gcount());
+        if (stream->bad())
+            m_failed = true;
+        stream->clear();
+        const std::lock_guard lock(m_mutex);
+        m_streams.push_back(std::move(stream));
+        return got;
     }
     bool Failed() const override { return m_failed; }
     std::uint64_t Size() const override { return m_size; }
 
 private:
-    std::ifstream& m_file;
+    std::unique_ptr<std::ifstream> TakeStream() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_streams.empty()) {
+                std::unique_ptr<std::ifstream> stream = std::move(m_streams.back());
+                m_streams.pop_back();
+                return stream;
+            }
+        }
+        return std::make_unique<std::ifstream>(m_path, std::ios::binary);
+    }
+
+    std::filesystem::path m_path;
     std::uint64_t m_size;
-    bool m_failed = false;
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<std::ifstream>> m_streams;
 };
 
 } // namespace
@@ -451,10 +480,10 @@ ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
         const std::filesystem::path file = PathFromUtf8(path);
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream)
+        auto stream = std::make_unique<std::ifstream>(file, std::ios::binary);
+        if (!*stream)
             return CannotOpen();
-        FileSource source(stream, ec ? 0 : size);
+        FileSource source(file, std::move(stream), ec ? 0 : size);
         return ReadBlocks(source, rules);
     });
 }
