@@ -496,16 +496,19 @@ void PrintReport(const RatioReporter& r) {
     const double general = r.Time("BM_ToCharsGeneral7/repeats:5/real_time");
     const double shortest = r.Time("BM_ToCharsShortest/repeats:5/real_time");
     std::printf("writer (x to_chars general 7 / x to_chars shortest)\n");
-    for (const char* threads : {"1", "8"}) {
-        for (const char* kind : {"BM_WriteModel/", "BM_WriteModelFile/"}) {
-            const std::string name = std::string(kind) + threads + "/repeats:5/real_time";
-            const double t = r.Time(name);
-            std::printf("  %-34s %8.1f MB/s  %6.2f x general 7  %6.2f x shortest\n",
-                        (std::string(kind[14] == 'F' ? "into a file, " : "WriteModel, ") + threads +
-                         (threads[0] == '1' ? " thread" : " threads"))
-                            .c_str(),
-                        mb / t, general / t, shortest / t);
-        }
+    const struct {
+        const char* what;
+        const char* name;
+    } writers[] = {
+        {"WriteModel, 1 thread", "BM_WriteModel/1"},
+        {"WriteModel, 8 threads", "BM_WriteModel/8"},
+        {"into a file, 1 thread", "BM_WriteModelFile/1"},
+        {"into a file, 8 threads", "BM_WriteModelFile/8"},
+    };
+    for (const auto& writer : writers) {
+        const double t = r.Time(std::string(writer.name) + "/repeats:5/real_time");
+        std::printf("  %-34s %8.1f MB/s  %6.2f x general 7  %6.2f x shortest\n", writer.what, mb / t, general / t,
+                    shortest / t);
     }
     std::printf("  %-34s %8.1f MB/s\n", "to_chars general 7, capital E", mb / general);
     std::printf("  %-34s %8.1f MB/s\n", "to_chars shortest", mb / shortest);
