@@ -227,13 +227,17 @@ void BlockStream::Work() {
             } catch (...) {
                 fault = std::current_exception();
             }
-            if (fault)
+            if (fault) {
                 m_cutEnd = true;
+                m_cutFault = fault;
+            }
             ++m_cutTurn;
             place = m_cutPlaces;
             m_cutPlaces += cut == Cut::Block ? 1 : 0;
             places = m_cutPlaces;
             ended = m_cutEnd;
+            // Whoever tells of the end tells of the fault that ended it.
+            fault = m_cutFault;
         }
         m_turn.notify_all();
         if (ended || cut != Cut::Block) {

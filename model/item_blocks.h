@@ -137,6 +137,7 @@ private:
     std::uint64_t m_offset = 0;
     std::uint64_t m_cutPlaces = 0;
     bool m_cutEnd = false;
+    std::exception_ptr m_cutFault; // what ended the cutting, if not the end of the data
 
     std::vector<std::jthread> m_helpers; // last, so that they stop before the rest goes
 };
