@@ -38,7 +38,7 @@
 #include "model/number_text.h"
 #include "model/read_file.h"
 #include "model/write_steps.h"
-#include "operations/streamed_file.h"
+#include "operations/atomic_file.h"
 
 namespace {
 
@@ -209,6 +209,20 @@ Fixture& Data() {
     return fixture;
 }
 
+// The model streamed into an output file on the given threads, committed.
+WriteResult WriteModelFile(const std::string& path, SmfModel& model, unsigned threads) {
+    AtomicFile file(path);
+    TextOut out(
+        [&file](std::string_view piece) {
+            file.Write(piece);
+            return true;
+        },
+        threads);
+    WriteModel(out, model, WriteOptions{4, 1, 1});
+    out.Finish();
+    return file.Commit();
+}
+
 // The yardstick b and its kin: the file into fresh memory, split, every number parsed.
 template <class Parse>
 std::size_t SplitAndParse(const std::string& path, std::vector<float>& values, Parse parse) {
@@ -338,9 +352,7 @@ void BM_WriteModelFile(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     const std::string path = f.path + ".out";
     for (auto _ : state) {
-        const WriteResult written = WriteLinesAtomically(path, threads, [&](TextOut& out) {
-            WriteModel(out, f.model, WriteOptions{4, 1, 1});
-        });
+        const WriteResult written = WriteModelFile(path, f.model, threads);
         if (!written)
             state.SkipWithError(written.fault.c_str());
     }
@@ -459,11 +471,7 @@ void PrintMemory(const Fixture& f) {
     SmfModel model = f.model;
     for (const unsigned threads : {1U, 8U}) {
         const std::string path = f.path + ".out";
-        const double peak = PeakBytes([&] {
-            WriteLinesAtomically(path, threads, [&](TextOut& out) {
-                WriteModel(out, model, WriteOptions{4, 1, 1});
-            });
-        });
+        const double peak = PeakBytes([&] { WriteModelFile(path, model, threads); });
         std::error_code ec;
         fs::remove(path, ec);
         std::printf("  write, %u thread%s: peak heap %7.1f MB beside the model; %.3f of the file\n", threads,
@@ -507,8 +515,8 @@ void PrintReport(const RatioReporter& r) {
     };
     for (const auto& writer : writers) {
         const double t = r.Time(std::string(writer.name) + "/repeats:5/real_time");
-        std::printf("  %-34s %8.1f MB/s  %6.2f x general 7  %6.2f x shortest\n", writer.what, mb / t, general / t,
-                    shortest / t);
+        std::printf("  %-34s %8.1f MB/s  %6.2f x general 7  %6.2f x shortest\n", writer.what, mb / t,
+                    general / t, shortest / t);
     }
     std::printf("  %-34s %8.1f MB/s\n", "to_chars general 7, capital E", mb / general);
     std::printf("  %-34s %8.1f MB/s\n", "to_chars shortest", mb / shortest);
@@ -533,11 +541,7 @@ void PrintLargeReport() {
     }
     for (const unsigned threads : {1U, 8U}) {
         const std::string path = large.path + ".out";
-        const double t = MedianSeconds(3, [&] {
-            WriteLinesAtomically(path, threads, [&](TextOut& out) {
-                WriteModel(out, large.model, WriteOptions{4, 1, 1});
-            });
-        });
+        const double t = MedianSeconds(3, [&] { WriteModelFile(path, large.model, threads); });
         std::error_code ec;
         fs::remove(path, ec);
         std::printf("  into a file, %u thread%s %19.1f MB/s\n", threads, threads == 1 ? " " : "s",

@@ -73,7 +73,7 @@ private:
 // The typed items of a block stream, block after block.
 class BlockItems {
 public:
-    explicit BlockItems(BlockStream& blocks) noexcept : m_blocks(blocks) {}
+    BlockItems(BlockStream& blocks, const ReadRules& rules) noexcept : m_blocks(blocks), m_rules(rules) {}
 
     bool Next(TypedItem& typed) {
         if (m_at == m_count && !NextBlock())
@@ -154,6 +154,8 @@ private:
             m_count = 0;
             if (m_block == nullptr)
                 return false;
+            if (m_rules.progress)
+                m_rules.progress(m_block->endOffset, std::max(m_blocks.Size(), m_block->endOffset));
             m_kinds = m_block->kinds.get();
             m_values = m_block->values.get();
             m_count = m_block->count;
@@ -163,6 +165,7 @@ private:
     }
 
     BlockStream& m_blocks;
+    const ReadRules& m_rules;
     const ItemBlock* m_block = nullptr;
     const std::uint8_t* m_kinds = nullptr;
     const float* m_values = nullptr;
@@ -399,7 +402,7 @@ template <typename Read> ReadResult UnlessMemoryRunsOut(Read read) {
 ReadResult ReadBlocks(ByteSource& source, const ReadRules& rules) {
     ReadResult result;
     BlockStream blocks(source, ReadThreads(rules.threads, source.Size()), rules.blockBytes, rules.stop);
-    BlockItems items(blocks);
+    BlockItems items(blocks, rules);
     Reader(items, rules, result).Run();
     return result;
 }

@@ -58,14 +58,16 @@ struct ReadRules {
     std::size_t blockBytes = 0;
     // A stop asked for here ends the read as cancelled.
     std::stop_token stop;
+    // Told, on the reading thread, how many bytes of how many have been read so far.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 struct ReadResult {
     bool ok() const noexcept { return fault.empty() && !cancelled; }
 
-    SmfModel model;       // complete on success; as far as it was read after a fault
-    std::string fault;    // empty on success, else the fault's text
-    std::size_t line = 0; // the line of the faulty item, when it has one
+    SmfModel model;         // complete on success; as far as it was read after a fault
+    std::string fault;      // empty on success, else the fault's text
+    std::size_t line = 0;   // the line of the faulty item, when it has one
     bool cancelled = false; // stopped through ReadRules::stop; the model is then partial
 };
 

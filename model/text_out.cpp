@@ -81,18 +81,24 @@ TextOut::~TextOut() {
 }
 
 void TextOut::VertexLines(std::span<const SmfVertex> vertices) {
+    m_linesTaken += vertices.size();
     if (!m_helpers.empty())
         return InSlices(vertices, kVerticesPerPiece, [this](auto slice) { Queue(slice, {}); });
     InSlices(vertices, kVerticesPerPiece, [this](auto slice) {
+        if (m_refused)
+            return;
         AppendVertexLines(m_lines, slice);
         HandOnLines();
     });
 }
 
 void TextOut::FaceLines(std::span<const SmfFace> faces) {
+    m_linesTaken += faces.size();
     if (!m_helpers.empty())
         return InSlices(faces, kFacesPerPiece, [this](auto slice) { Queue({}, slice); });
     InSlices(faces, kFacesPerPiece, [this](auto slice) {
+        if (m_refused)
+            return;
         AppendFaceLines(m_lines, slice);
         HandOnLines();
     });

@@ -43,6 +43,9 @@ public:
     // Hands on what is left. False when the sink refused a piece.
     bool Finish();
 
+    // The vertex and face lines given to it so far.
+    std::size_t LinesTaken() const noexcept { return m_linesTaken; }
+
     // The whole text, when it was kept.
     const std::string& Text() const noexcept { return m_lines; }
 
@@ -61,6 +64,7 @@ private:
 
     Sink m_sink;
     bool m_refused = false;
+    std::size_t m_linesTaken = 0;
     std::string m_lines;
 
     // With helpers: pieces in order, formatted by them, handed on here.

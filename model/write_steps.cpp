@@ -151,6 +151,29 @@ void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
     WriteFaceLines(out, part);
 }
 
+WrittenFields::WrittenFields(const SmfModel& model)
+    : m_autoDetail(model.autoDetail), m_pixelHeight(model.pixelHeight) {
+    for (const SmfPart& p : model.parts)
+        m_parts.push_back(Part{p.marker, p.materialFactor, p.specularComponent, p.specularPower,
+                               p.useTransparency, p.useEnvMapping, p.textureName});
+}
+
+void WrittenFields::Restore(SmfModel& model) const {
+    model.autoDetail = m_autoDetail;
+    model.pixelHeight = m_pixelHeight;
+    for (std::size_t i = 0; i < m_parts.size() && i < model.parts.size(); ++i) {
+        SmfPart& p = model.parts[i];
+        const Part& kept = m_parts[i];
+        p.marker = kept.marker;
+        p.materialFactor = kept.materialFactor;
+        p.specularComponent = kept.specularComponent;
+        p.specularPower = kept.specularPower;
+        p.useTransparency = kept.useTransparency;
+        p.useEnvMapping = kept.useEnvMapping;
+        p.textureName = kept.textureName;
+    }
+}
+
 void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts)
@@ -163,13 +186,17 @@ std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
     return out.Text();
 }
 
+std::size_t LineCount(const SmfPart& part) {
+    std::size_t lines = part.faces.size();
+    for (const SmfFrame& frame : part.frames)
+        lines += frame.vertices.size();
+    return lines;
+}
+
 std::size_t LineCount(const SmfModel& model) {
     std::size_t lines = 0;
-    for (const SmfPart& part : model.parts) {
-        for (const SmfFrame& frame : part.frames)
-            lines += frame.vertices.size();
-        lines += part.faces.size();
-    }
+    for (const SmfPart& part : model.parts)
+        lines += LineCount(part);
     return lines;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/records.h"
 #include "model/text_out.h"
@@ -49,13 +50,33 @@ void WriteFaceLines(TextOut& out, const SmfPart& part);
 void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
                     const std::string* textureWritten = nullptr);
 
+// The fields that the steps change in a model, kept before a write so that one that is
+// stopped half-way can leave the model as it was.
+class WrittenFields {
+public:
+    explicit WrittenFields(const SmfModel& model);
+    void Restore(SmfModel& model) const;
+
+private:
+    struct Part {
+        std::string marker;
+        float materialFactor, specularComponent, specularPower;
+        std::int16_t useTransparency, useEnvMapping;
+        std::string textureName;
+    };
+    std::int16_t m_autoDetail;
+    float m_pixelHeight;
+    std::vector<Part> m_parts;
+};
+
 // A whole model, every part in order, as the Format panel saves it.
 void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options);
 
 // The same text in memory.
 std::string WriteModelText(SmfModel& model, const WriteOptions& options);
 
-// The vertex and face lines of a model.
+// The vertex and face lines of a part, of a model.
+std::size_t LineCount(const SmfPart& part);
 std::size_t LineCount(const SmfModel& model);
 
 // The threads worth formatting that many lines with (for TextOut): one for a small model.

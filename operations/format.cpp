@@ -21,17 +21,22 @@ FormatStats FillFormatStats(const SmfModel& model) {
 }
 
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing) {
+                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
+    const WrittenFields before(model);
     const auto steps = [&](TextOut& out) { WriteModel(out, model, options); };
-    if (const WriteResult result =
-            WriteLinesAtomically(PathInFolder(outDir, *name), WriteThreads(LineCount(model)), steps);
-        !result)
-        return CannotWrite(*name, result.fault);
+    const std::optional<WriteResult> result =
+        WriteLinesAtomically(PathInFolder(outDir, *name), LineCount(model), control, steps);
+    if (!result) {
+        before.Restore(model);
+        return Cancelled();
+    }
+    if (!*result)
+        return CannotWrite(*name, result->fault);
     return Done("Saved as : " + *name + " !", {*name});
 }
 

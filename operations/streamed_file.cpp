@@ -1,20 +1,35 @@
 #include "operations/streamed_file.h"
 
+#include "model/write_steps.h"
+
 namespace quorvel {
 
-WriteResult WriteLinesAtomically(const std::string& path, unsigned threads,
-                                 const std::function<void(TextOut& out)>& steps) {
+std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::size_t lines,
+                                                const WriteControl& control,
+                                                const std::function<void(TextOut& out)>& steps) {
     AtomicFile file(path);
+    bool stopped = false;
     {
-        // After a fault the file takes no more; Commit tells it.
+        const TextOut* written = nullptr;
         TextOut out(
-            [&file](std::string_view piece) {
-                file.Write(piece);
+            [&](std::string_view piece) {
+                if (control.stop.stop_requested()) {
+                    stopped = true;
+                    return false; // nothing more is formatted or handed on
+                }
+                file.Write(piece); // after a fault the file takes no more; Commit tells it
+                if (control.progress)
+                    control.progress(written->LinesTaken(), lines);
                 return true;
             },
-            threads);
+            WriteThreads(lines));
+        written = &out;
         steps(out);
         out.Finish();
+    }
+    if (stopped || control.stop.stop_requested()) {
+        file.Abandon();
+        return std::nullopt;
     }
     return file.Commit();
 }

@@ -2,7 +2,10 @@
 // large model is never held whole, and the file appears whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 
 #include "model/text_out.h"
@@ -10,9 +13,18 @@
 
 namespace quorvel {
 
-// Runs steps into the atomic file at path (UTF-8), the bulk lines formatted on threads
-// (see WriteThreads), then commits it.
-WriteResult WriteLinesAtomically(const std::string& path, unsigned threads,
-                                 const std::function<void(TextOut& out)>& steps);
+// What the caller of a long write may ask of it.
+struct WriteControl {
+    std::stop_token stop; // a stop asked for abandons the file being written
+    // Told, on the writing thread, how many of the vertex and face lines are written.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Runs steps into the atomic file at path (UTF-8) and commits it; lines is the number of
+// vertex and face lines they write (LineCount), which sets how many threads format them.
+// Nothing when the stop was asked for: the file is then abandoned, the target as it was.
+std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::size_t lines,
+                                                const WriteControl& control,
+                                                const std::function<void(TextOut& out)>& steps);
 
 } // namespace quorvel

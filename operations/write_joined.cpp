@@ -31,7 +31,8 @@ void MergeLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count,
 }
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, JoinLines lines) {
+                    const std::string& outDir, ExistingFiles existing, JoinLines lines,
+                    const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
         return Refusal(kNoBaseName);
@@ -46,24 +47,32 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     std::size_t lineCount = 0;
     for (const SmfModel& model : models)
         lineCount += LineCount(model);
+    std::vector<WrittenFields> before;
+    for (const SmfModel& model : models)
+        before.emplace_back(model);
     const auto steps = [&](TextOut& out) { lines(out, models, count, options); };
-    if (const WriteResult result =
-            WriteLinesAtomically(PathInFolder(outDir, *name), WriteThreads(lineCount), steps);
-        !result)
-        return CannotWrite(*name, result.fault);
+    const std::optional<WriteResult> result =
+        WriteLinesAtomically(PathInFolder(outDir, *name), lineCount, control, steps);
+    if (!result) {
+        for (std::size_t i = 0; i < models.size(); ++i)
+            before[i].Restore(models[i]);
+        return Cancelled();
+    }
+    if (!*result)
+        return CannotWrite(*name, result->fault);
     return SavedFiles({*name}, false);
 }
 
 } // namespace
 
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                 const std::string& outDir, ExistingFiles existing) {
-    return WriteJoined(baseName, models, options, outDir, existing, &AniLines);
+                 const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, models, options, outDir, existing, &AniLines, control);
 }
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                   const std::string& outDir, ExistingFiles existing) {
-    return WriteJoined(baseName, models, options, outDir, existing, &MergeLines);
+                   const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, models, options, outDir, existing, &MergeLines, control);
 }
 
 } // namespace quorvel

@@ -40,7 +40,7 @@ FrameList FillFrameList(const SmfModel& model) {
 }
 
 Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir, ExistingFiles existing) {
+                  const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -63,6 +63,7 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
+    const WrittenFields before(model);
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
@@ -70,10 +71,17 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
         const auto steps = [&](TextOut& out) {
             RipLines(out, model, static_cast<std::size_t>(frame - 1), options);
         };
-        if (const WriteResult result =
-                WriteLinesAtomically(PathInFolder(outDir, name), WriteThreads(LineCount(model)), steps);
-            !result)
-            return CannotWrite(name, result.fault, std::move(written));
+        std::size_t lines = 0;
+        for (const SmfPart& part : model.parts)
+            lines += part.frames[static_cast<std::size_t>(frame - 1)].vertices.size() + part.faces.size();
+        const std::optional<WriteResult> result =
+            WriteLinesAtomically(PathInFolder(outDir, name), lines, control, steps);
+        if (!result) {
+            before.Restore(model);
+            return Cancelled(std::move(written));
+        }
+        if (!*result)
+            return CannotWrite(name, result->fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);

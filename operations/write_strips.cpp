@@ -25,7 +25,7 @@ PartList FillPartList(const SmfModel& model) {
 }
 
 Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing) {
+                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -53,6 +53,7 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
+    const WrittenFields before(model);
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
@@ -61,10 +62,14 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
             WriteHeaderBlock(out, model, options, 1);
             WriteWholePart(out, part, options);
         };
-        if (const WriteResult result =
-                WriteLinesAtomically(PathInFolder(outDir, name), WriteThreads(LineCount(model)), steps);
-            !result)
-            return CannotWrite(name, result.fault, std::move(written));
+        const std::optional<WriteResult> result =
+            WriteLinesAtomically(PathInFolder(outDir, name), LineCount(part), control, steps);
+        if (!result) {
+            before.Restore(model);
+            return Cancelled(std::move(written));
+        }
+        if (!*result)
+            return CannotWrite(name, result->fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);
