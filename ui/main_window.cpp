@@ -4,8 +4,12 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include "operations/options.h"
@@ -175,7 +179,52 @@ void FrmProj::Unload() {
     m_state.gMergeFiles.Clear();
 }
 
+void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBusy"));
+    bar->setSizeGripEnabled(false);
+    auto* label = new QLabel(DisplayText(caption), bar);
+    label->setObjectName(QStringLiteral("lblBusy"));
+    auto* progress = new QProgressBar(bar);
+    progress->setObjectName(QStringLiteral("progressBusy"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    bar->addWidget(label, 1);
+    bar->addPermanentWidget(progress);
+    bar->addPermanentWidget(cancel);
+    setStatusBar(bar);
+    // The window grows by the bar rather than squeezing its panels, and its controls rest, so
+    // that nothing else starts while the work runs.
+    const QSize before = size();
+    setFixedSize(before.width(), before.height() + bar->sizeHint().height());
+    const std::array<QWidget*, 3> resting{m_client, menuBar(), m_toolbar};
+    for (QWidget* widget : resting)
+        widget->setEnabled(false);
+    m_busyCancel = cancel;
+    auto restore = [&] {
+        m_busyCancel = nullptr;
+        for (QWidget* widget : resting)
+            widget->setEnabled(true);
+        setStatusBar(nullptr);
+        delete bar; // now rather than later, so that no trace of it outlasts the work
+        setFixedSize(before);
+    };
+    try {
+        RunOffWindowThread(work, *label, *progress, *cancel);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 void FrmProj::closeEvent(QCloseEvent* event) {
+    if (m_busyCancel != nullptr) {
+        // The work must end first: it is asked to, and the window stays until it has.
+        m_busyCancel->click();
+        event->ignore();
+        return;
+    }
     Unload();
     event->accept();
 }

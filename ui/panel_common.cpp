@@ -12,8 +12,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <filesystem>
 
 #include "model/read_file.h"
+#include "model/utf8_path.h"
 #include "operations/output_names.h"
 #include "operations/path_names.h"
 #include "platform/message.h"
@@ -160,7 +162,25 @@ void ModelPanel::OpenPath(const std::string& path) {
 }
 
 void ModelPanel::Read(const std::string& path) {
-    ReadResult read = ReadModelFile(path);
+    ReadResult read;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    if (ec || size < kBusyFromBytes) {
+        read = ReadModelFile(path);
+    } else {
+        m_host.RunBusy("Reading " + FileNameFromPath(path) + "...",
+                       [&](std::stop_token stop, BusyProgress& progress) {
+                           ReadRules rules;
+                           rules.stop = std::move(stop);
+                           rules.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+                               progress.total = total;
+                               progress.done = done;
+                           };
+                           read = ReadModelFile(path, rules);
+                       });
+    }
+    if (read.cancelled)
+        return; // the loaded model and the panels stay as they were
     if (!read.ok()) {
         m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
@@ -195,6 +215,25 @@ PreviewRequest ModelPanel::Preview() const {
 SmfModel& ModelPanel::Model() {
     const std::shared_ptr<SmfModel>& loaded = m_host.State().loadedModel;
     return loaded ? *loaded : m_none;
+}
+
+void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+    Outcome outcome;
+    if (lines < kBusyFromLines) {
+        outcome = save(WriteControl{});
+    } else {
+        host.RunBusy("Saving...", [&](std::stop_token stop, BusyProgress& progress) {
+            WriteControl control;
+            control.stop = std::move(stop);
+            control.progress = [&progress](std::size_t done, std::size_t total) {
+                progress.total = total;
+                progress.done = done;
+            };
+            outcome = save(control);
+        });
+    }
+    if (!outcome.cancelled)
+        host.Messages().Show(outcome.message);
 }
 
 QString Shown(std::string_view text) {
