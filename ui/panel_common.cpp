@@ -168,16 +168,15 @@ void ModelPanel::Read(const std::string& path) {
     if (ec || size < kBusyFromBytes) {
         read = ReadModelFile(path);
     } else {
-        m_host.RunBusy("Reading " + FileNameFromPath(path) + "...",
-                       [&](std::stop_token stop, BusyProgress& progress) {
-                           ReadRules rules;
-                           rules.stop = std::move(stop);
-                           rules.progress = [&progress](std::uint64_t done, std::uint64_t total) {
-                               progress.total = total;
-                               progress.done = done;
-                           };
-                           read = ReadModelFile(path, rules);
-                       });
+        m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
+            ReadRules rules;
+            rules.stop = std::move(stop);
+            rules.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+                progress.total = total;
+                progress.done = done;
+            };
+            read = ReadModelFile(path, rules);
+        });
     }
     if (read.cancelled)
         return; // the loaded model and the panels stay as they were

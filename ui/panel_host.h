@@ -21,8 +21,8 @@ public:
     virtual void ResetPanels(std::int16_t code) = 0;
     virtual void ShowNote(const std::string& text) = 0;
 
-    // Runs work off the window's thread, its caption and progress in the status bar with a
-    // Cancel button, the rest of the window at rest until it has ended.
+    // Runs work off the window's thread, its caption (a word or two) and progress in the status
+    // bar with a Cancel button, the rest of the window at rest until it has ended.
     virtual void RunBusy(const std::string& caption, const BusyWork& work) = 0;
 
 protected:

@@ -218,7 +218,7 @@ BatchResult ListPanel::ReadInBackgroundIfLong(const std::vector<std::string>& pa
         return ReadBatch(paths, selector);
 
     BatchResult batch;
-    m_host.RunBusy("Reading the listed files...", [&](std::stop_token stop, BusyProgress& progress) {
+    m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
         BatchControl control;
         control.stop = std::move(stop);
         control.bytes = [&progress](std::uint64_t done, std::uint64_t total) {

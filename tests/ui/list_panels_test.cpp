@@ -308,7 +308,7 @@ TEST_F(ListPanelsTest, ALongListReadsInTheBackgroundWithProgressInTheStatusBar) 
 
     ASSERT_FALSE(seen.empty()) << "no events were taken while reading";
     for (const Busy& busy : seen) {
-        EXPECT_EQ(busy.caption, QStringLiteral("Reading the listed files..."));
+        EXPECT_EQ(busy.caption, QStringLiteral("Reading..."));
         EXPECT_TRUE(busy.cancelEnabled);
         EXPECT_FALSE(busy.panelEnabled) << "nothing else may start meanwhile";
         EXPECT_FALSE(busy.menusEnabled);
