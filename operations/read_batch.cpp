@@ -1,10 +1,9 @@
 #include "operations/read_batch.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "model/file_bytes.h"
 #include "model/read_file.h"
-#include "model/utf8_path.h"
 
 namespace quorvel {
 
@@ -43,9 +42,7 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, 
     std::uint64_t totalBytes = 0;
     if (control.bytes) {
         for (const std::string& path : paths) {
-            std::error_code ec;
-            const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
-            totalBytes += ec ? 0 : size;
+            totalBytes += FileSize(path);
         }
     }
     std::uint64_t bytesBefore = 0; // of the files read whole

@@ -17,6 +17,14 @@ namespace quorvel {
 struct BusyProgress {
     std::atomic<std::uint64_t> done{0};
     std::atomic<std::uint64_t> total{0};
+
+    // A callback for the core's progress, "done of total", that keeps it here.
+    auto Teller() {
+        return [this](std::uint64_t doneNow, std::uint64_t totalNow) {
+            total = totalNow;
+            done = doneNow;
+        };
+    }
 };
 
 // The work: it stops soon after stop is asked for and tells its progress.

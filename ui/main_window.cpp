@@ -195,7 +195,8 @@ void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
     setStatusBar(bar);
     // The window is narrow and of fixed width: a short caption, a bar as wide as its percentage
     // and some, and Cancel all fit beside each other.
-    progress->setFixedWidth(progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + m_twips.Px(450));
+    progress->setFixedWidth(progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) +
+                            m_twips.Px(450));
     // The window grows by the bar rather than squeezing its panels, and its controls rest, so
     // that nothing else starts while the work runs.
     const QSize before = size();

@@ -12,10 +12,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <filesystem>
 
+#include "model/file_bytes.h"
 #include "model/read_file.h"
-#include "model/utf8_path.h"
 #include "operations/output_names.h"
 #include "operations/path_names.h"
 #include "platform/message.h"
@@ -163,18 +162,13 @@ void ModelPanel::OpenPath(const std::string& path) {
 
 void ModelPanel::Read(const std::string& path) {
     ReadResult read;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
-    if (ec || size < kBusyFromBytes) {
+    if (FileSize(path) < kBusyFromBytes) {
         read = ReadModelFile(path);
     } else {
         m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
             ReadRules rules;
             rules.stop = std::move(stop);
-            rules.progress = [&progress](std::uint64_t done, std::uint64_t total) {
-                progress.total = total;
-                progress.done = done;
-            };
+            rules.progress = progress.Teller();
             read = ReadModelFile(path, rules);
         });
     }
@@ -224,10 +218,7 @@ void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(con
         host.RunBusy("Saving...", [&](std::stop_token stop, BusyProgress& progress) {
             WriteControl control;
             control.stop = std::move(stop);
-            control.progress = [&progress](std::size_t done, std::size_t total) {
-                progress.total = total;
-                progress.done = done;
-            };
+            control.progress = progress.Teller();
             outcome = save(control);
         });
     }

@@ -2,9 +2,8 @@
 
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <filesystem>
 
-#include "model/utf8_path.h"
+#include "model/file_bytes.h"
 #include "model/write_steps.h"
 #include "operations/output_names.h"
 #include "operations/write_joined.h"
@@ -210,9 +209,7 @@ BatchResult ListPanel::ReadInBackgroundIfLong(const std::vector<std::string>& pa
     const ListSelector selector = m_kind == Kind::Ani ? ListSelector::Ani : ListSelector::Merge;
     std::uint64_t bytes = 0;
     for (const std::string& path : paths) {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
-        bytes += ec ? 0 : size;
+        bytes += FileSize(path);
     }
     if (static_cast<int>(paths.size()) <= kProgressAbove && bytes < kBusyFromBytes)
         return ReadBatch(paths, selector);
@@ -221,10 +218,7 @@ BatchResult ListPanel::ReadInBackgroundIfLong(const std::vector<std::string>& pa
     m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
         BatchControl control;
         control.stop = std::move(stop);
-        control.bytes = [&progress](std::uint64_t done, std::uint64_t total) {
-            progress.total = total;
-            progress.done = done;
-        };
+        control.bytes = progress.Teller();
         batch = ReadBatch(paths, selector, {}, control);
     });
     return batch;
