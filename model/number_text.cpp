@@ -147,23 +147,28 @@ bool FastDecimal(float magnitude, Decimal& d) {
 // Two digits at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
+
+// The two digits of a number below 100.
+const char* DigitPair(std::uint32_t below100) {
+    return &kDigitPairs[2 * std::size_t{below100}];
+}
 
 // The count digits of d, most significant first, into out[0..8).
 void SpellDigits(const Decimal& d, char* out) {
     std::uint32_t v = d.digits;
     for (int i = 0; i < kMaxDigits - d.count; ++i)
         v *= 10; // as seven digits, so that the pairs fall alike
-    std::memcpy(out + 5, &kDigitPairs[2 * (v % 100)], 2);
+    std::memcpy(out + 5, DigitPair(v % 100), 2);
     v /= 100;
-    std::memcpy(out + 3, &kDigitPairs[2 * (v % 100)], 2);
+    std::memcpy(out + 3, DigitPair(v % 100), 2);
     v /= 100;
-    std::memcpy(out + 1, &kDigitPairs[2 * (v % 100)], 2);
+    std::memcpy(out + 1, DigitPair(v % 100), 2);
     out[0] = static_cast<char>('0' + v / 100);
 }
 
@@ -183,8 +188,7 @@ char* WriteDecimal(char* p, bool negative, const Decimal& d) {
         }
         *p++ = 'E';
         *p++ = exponent < 0 ? '-' : '+';
-        const int e = exponent < 0 ? -exponent : exponent;
-        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(2 * e)], 2);
+        std::memcpy(p, DigitPair(static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent)), 2);
         return p + 2;
     }
     if (exponent >= 0) {
@@ -197,7 +201,8 @@ char* WriteDecimal(char* p, bool negative, const Decimal& d) {
         return p + count + 1;
     }
     const int zeros = -exponent - 1;
-    std::memcpy(p, "0.0000", 6);
+    constexpr std::array<char, 6> kLeadingZeros{'0', '.', '0', '0', '0', '0'};
+    std::memcpy(p, kLeadingZeros.data(), kLeadingZeros.size());
     p += 2 + zeros;
     std::memcpy(p, digits.data(), static_cast<std::size_t>(count));
     return p + count;

@@ -60,8 +60,9 @@ public:
     std::string_view Text() const noexcept { return m_item.text; }
     std::size_t Line() const noexcept { return m_stream.Line(); }
     std::size_t Remaining() const noexcept { return m_stream.Remaining() + 1; }
-    bool TakeVertex(SmfVertex&) noexcept { return false; }
-    bool TakeFace(SmfFace&) noexcept { return false; }
+    // Every item goes the general way.
+    bool TakeVertex(SmfVertex& /*vertex*/) noexcept { return false; }
+    bool TakeFace(SmfFace& /*face*/) noexcept { return false; }
     bool Cancelled() const noexcept { return false; }
     bool Failed() const noexcept { return false; }
 

@@ -45,9 +45,9 @@ constexpr std::size_t kThreadedFromLines = 40000;
 
 } // namespace
 
-void WriteHeaderBlock(TextOut& text, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten) {
-    std::string& out = text.Lines();
+    std::string& out = lines.Lines();
     Line(out, model.header);
     IntegerLine(out, options.gVersion == kVersionV4a ? std::int16_t{4} : options.gVersion);
     IntegerLine(out, partCountWritten);

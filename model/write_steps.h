@@ -28,7 +28,7 @@ inline constexpr std::int16_t kVersionV4a = 5;
 
 // Header block: header, version, the given part count and, for version 4 and v4a, the
 // auto-detail and pixel-height line.
-void WriteHeaderBlock(TextOut& out, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten);
 
 // The texture name as the output version wants it, changed in the part and returned.
@@ -37,8 +37,8 @@ const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options);
 // Part block: name, status, part version, counts with the given frame count, the v4a marker,
 // the material line and the v4a bump line. The texture written is the part's own after the
 // texture rule, or textureWritten when given (the part's own name is then left alone).
-void WritePartBlock(TextOut& out, SmfPart& part, const WriteOptions& options, std::int16_t frameCountWritten,
-                    const std::string* textureWritten = nullptr);
+void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options,
+                    std::int16_t frameCountWritten, const std::string* textureWritten = nullptr);
 
 // The vertex lines of one frame.
 void WriteVertexLines(TextOut& out, const SmfFrame& frame);
