@@ -80,9 +80,9 @@ const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options) 
     return name;
 }
 
-void WritePartBlock(TextOut& text, SmfPart& part, const WriteOptions& options, std::int16_t frameCountWritten,
+void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options, std::int16_t frameCountWritten,
                     const std::string* textureWritten) {
-    std::string& out = text.Lines();
+    std::string& out = lines.Lines();
     const bool v4a = options.gVersion == kVersionV4a;
     Line(out, part.name);
     IntegerLine(out, part.status);
