@@ -41,9 +41,8 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, 
     batch.models.reserve(paths.size()); // the agreement check holds on to the first model
     std::uint64_t totalBytes = 0;
     if (control.bytes) {
-        for (const std::string& path : paths) {
+        for (const std::string& path : paths)
             totalBytes += FileSize(path);
-        }
     }
     std::uint64_t bytesBefore = 0; // of the files read whole
     for (std::size_t i = 0; i < paths.size(); ++i) {

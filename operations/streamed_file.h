@@ -16,7 +16,8 @@ namespace quorvel {
 // What the caller of a long write may ask of it.
 struct WriteControl {
     std::stop_token stop; // a stop asked for abandons the file being written
-    // Told, on the writing thread, how many of the vertex and face lines are written.
+    // Told, on the writing thread, how many of the vertex and face lines have been given to
+    // the file so far (a piece or two ahead of what it holds).
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
