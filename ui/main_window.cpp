@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include "operations/options.h"
 #include "platform/qt_file_chooser.h"
@@ -220,11 +221,14 @@ void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
         throw;
     }
     restore();
+    if (m_closeWhenIdle)
+        QTimer::singleShot(0, this, &QWidget::close); // once the handler that ran the work has ended
 }
 
 void FrmProj::closeEvent(QCloseEvent* event) {
     if (m_busyCancel != nullptr) {
-        // The work must end first: it is asked to, and the window stays until it has.
+        // The work must end first: it is asked to, and the window closes once it has.
+        m_closeWhenIdle = true;
         m_busyCancel->click();
         event->ignore();
         return;

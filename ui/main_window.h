@@ -113,6 +113,7 @@ private:
     bool m_unloaded = false;
     bool m_switching = false;
     QPushButton* m_busyCancel = nullptr; // while work runs in the background
+    bool m_closeWhenIdle = false;        // the window was closed while it ran
     int m_outerHeight = 0;
     TwipsScale m_twips;
     QString m_helpFolder;
