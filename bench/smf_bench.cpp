@@ -1,25 +1,48 @@
-// Reading and writing speed of SMF models against the bare cost of their items: a baseline
-// that only splits the bytes and parses each item with std::from_chars, and one that only
-// formats the floats with std::to_chars. Also the reader's peak memory.
+// Reading and writing speed of SMF models, on one thread and on eight, beside yardsticks run
+// on the same model in the same process:
+//   b                read the file into fresh memory, split it at commas and line ends and
+//                    std::from_chars every number into fresh arrays;
+//   b, reused        the same into arrays kept from the run before;
+//   fast_float       b with fast_float::from_chars;
+//   tinyobjloader    the same model as an OBJ file, read by tinyobjloader;
+//   to_chars         every number of the model formatted by std::to_chars, in the general
+//                    form with seven digits and a capital E, and in the shortest form, into a
+//                    reused buffer.
+// Then the peak heap of a read and of a write against the file and the model, and all of it
+// again for a model of about 1 GB, generated in the build folder and removed after.
+//
+//   smf_bench [benchmark options]       the whole report
+//   smf_bench read FILE [THREADS]       one read in this fresh process, for timing from outside
+//   smf_bench b FILE                    the yardstick b the same way
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <random>
+#include <string>
+#include <vector>
 
+#define TINYOBJLOADER_IMPLEMENTATION
+#include <fast_float/fast_float.h>
+#include <tiny_obj_loader.h>
+
+#include "model/number_text.h"
 #include "model/read_file.h"
 #include "model/write_steps.h"
+#include "operations/atomic_file.h"
 
 namespace {
 
-// Heap use of the whole program, for the reader's peak.
+// Heap use of the whole program, for the peaks.
 std::atomic<std::size_t> g_heapNow{0};
 std::atomic<std::size_t> g_heapPeak{0};
 
@@ -49,163 +72,100 @@ void operator delete(void* p, std::size_t) noexcept {
     operator delete(p);
 }
 
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
 namespace {
 
 using namespace quorvel;
+namespace fs = std::filesystem;
 
-constexpr int kFrames = 100;
-constexpr int kVertices = 10000; // 1,000,000 vertex lines in all
+constexpr int kVerticesPerPart = 31250; // 32 parts: 1,000,000 vertices and as many faces
 
-// One part of 100 frames of 10,000 vertices, values of seven significant digits.
-SmfModel MakeModel() {
+// Parts of one frame each, with positions, unit normals and texture coordinates as a
+// modelling program writes them.
+SmfModel MakeModel(int parts) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> mantissa(1000000, 9999999);
-    std::uniform_int_distribution<int> exponent(-9, 0);
-    std::uniform_int_distribution<int> sign(0, 1);
-    // The single nearest to a decimal of seven digits, as a modelling program would write it.
-    auto value = [&] {
-        const std::string text =
-            std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
-        float v = 0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
-        return sign(random) ? -v : v;
-    };
+    std::uniform_real_distribution<float> position(-50.0F, 50.0F);
+    std::normal_distribution<float> direction(0.0F, 1.0F);
+    std::uniform_real_distribution<float> coordinate(0.0F, 1.0F);
+    std::uniform_int_distribution<int> corner(0, kVerticesPerPart - 1);
     SmfModel model;
     model.header = "C3DMODEL";
     model.version = 4;
-    model.partCount = 1;
-    SmfPart& part = model.parts.emplace_back();
-    part.name = "BODY";
-    part.vertexCount = kVertices;
-    part.frameCount = kFrames;
-    part.faceCount = 1;
-    part.textureName = "body.bmp";
-    part.frames.resize(kFrames);
-    for (SmfFrame& frame : part.frames) {
-        frame.vertices.resize(kVertices);
-        for (SmfVertex& v : frame.vertices)
-            v = SmfVertex{value(), value(), value(), value(), value(), value(), value(), value()};
+    model.partCount = static_cast<std::int16_t>(parts);
+    for (int p = 0; p < parts; ++p) {
+        SmfPart& part = model.parts.emplace_back();
+        part.name = "PART" + std::to_string(p + 1);
+        part.vertexCount = kVerticesPerPart;
+        part.frameCount = 1;
+        part.faceCount = kVerticesPerPart;
+        part.materialFactor = 1.0F;
+        part.textureName = "body.bmp";
+        SmfFrame& frame = part.frames.emplace_back();
+        for (int v = 0; v < kVerticesPerPart; ++v) {
+            float n[3] = {direction(random), direction(random), direction(random)};
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            frame.vertices.push_back(SmfVertex{position(random), position(random), position(random),
+                                               n[0] / length, n[1] / length, n[2] / length,
+                                               coordinate(random), coordinate(random)});
+        }
+        for (int f = 0; f < kVerticesPerPart; ++f)
+            part.faces.push_back(SmfFace{static_cast<std::int16_t>(corner(random)),
+                                         static_cast<std::int16_t>(corner(random)),
+                                         static_cast<std::int16_t>(corner(random))});
     }
-    part.faces.push_back(SmfFace{0, 1, 2});
     return model;
 }
 
-struct Fixture {
-    SmfModel model = MakeModel();
+// The same model as OBJ text, with the same number text.
+std::string ObjText(const SmfModel& model) {
     std::string text;
-    std::string path;
-
-    Fixture() {
-        SmfModel copy = model;
-        text = WriteModelText(copy, WriteOptions{4, 1, 1});
-        path = (std::filesystem::temp_directory_path() / "quorvel-bench.smf").string();
-        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    ~Fixture() { std::filesystem::remove(path); }
-};
-
-Fixture& Data() {
-    static Fixture fixture;
-    return fixture;
-}
-
-void BM_ReadModelFile(benchmark::State& state) {
-    const Fixture& f = Data();
-    for (auto _ : state) {
-        ReadResult read = ReadModelFile(f.path);
-        if (!read.ok())
-            state.SkipWithError(read.fault.c_str());
-        benchmark::DoNotOptimize(read.model.parts.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
-}
-
-// The same read from bytes already in memory, as the baseline has them: the lexer and the
-// model alone, without the copy out of the page cache into fresh memory.
-void BM_ReadModelText(benchmark::State& state) {
-    const Fixture& f = Data();
-    for (auto _ : state) {
-        ReadResult read = ReadModelText(f.text);
-        if (!read.ok())
-            state.SkipWithError(read.fault.c_str());
-        benchmark::DoNotOptimize(read.model.parts.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
-}
-
-void BM_SplitAndFromCharsBaseline(benchmark::State& state) {
-    const Fixture& f = Data();
-    for (auto _ : state) {
-        const char* p = f.text.data();
-        const char* const end = p + f.text.size();
-        double sum = 0;
-        while (p < end) {
-            const char* q = p;
-            while (q < end && *q != ',' && *q != '\r' && *q != '\n')
-                ++q;
-            float value = 0;
-            std::from_chars(p, q, value);
-            sum += static_cast<double>(value);
-            p = q + 1;
-            if (p < end && p[-1] == '\r' && *p == '\n')
-                ++p;
+    auto triple = [&text](char kind, float a, float b, float c) {
+        text += kind;
+        for (const float value : {a, b, c}) {
+            text += ' ';
+            AppendSingle(text, value);
         }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
-}
-
-void BM_WriteModel(benchmark::State& state) {
-    Fixture& f = Data();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = WriteModelText(f.model, WriteOptions{kVersionV4a, 0, 1});
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
-}
-
-void BM_ToCharsBaseline(benchmark::State& state) {
-    const Fixture& f = Data();
-    std::string buffer;
-    for (auto _ : state) {
-        buffer.clear();
-        char digits[32];
-        for (const SmfFrame& frame : f.model.parts[0].frames) {
-            for (const SmfVertex& v : frame.vertices) {
-                for (const float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v}) {
-                    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-                    buffer.append(digits, result.ptr);
-                    buffer.push_back(',');
-                }
-                buffer.append("\r\n");
+        text += '\n';
+    };
+    std::size_t base = 1;
+    for (const SmfPart& part : model.parts) {
+        for (const SmfVertex& v : part.frames.front().vertices) {
+            triple('v', v.x, v.y, v.z);
+            text += "vn";
+            triple(' ', v.nx, v.ny, v.nz);
+            text += "vt ";
+            AppendSingle(text, v.u);
+            text += ' ';
+            AppendSingle(text, v.v);
+            text += '\n';
+        }
+        for (const SmfFace& f : part.faces) {
+            text += 'f';
+            for (const std::int16_t corner : {f.v1, f.v2, f.v3}) {
+                const std::string index = std::to_string(base + static_cast<std::size_t>(corner));
+                text += ' ' + index + '/' + index + '/' + index;
             }
+            text += '\n';
         }
-        benchmark::DoNotOptimize(buffer.data());
+        base += part.frames.front().vertices.size();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+    return text;
 }
 
-BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadModelText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SplitAndFromCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WriteModel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the speed of each run beside the console's report, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                speeds[run.benchmark_name()] = found->second.value / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> speeds;
-};
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 std::size_t ModelBytes(const SmfModel& model) {
     std::size_t bytes = sizeof model + model.parts.capacity() * sizeof(SmfPart);
@@ -217,42 +177,403 @@ std::size_t ModelBytes(const SmfModel& model) {
     return bytes;
 }
 
+// One model, its SMF and OBJ files.
+struct Fixture {
+    SmfModel model;
+    std::string text;
+    std::string path;
+    std::string objPath;
+    std::size_t objBytes = 0;
+
+    Fixture(int parts, const std::string& name) : model(MakeModel(parts)) {
+        SmfModel copy = model;
+        text = WriteModelText(copy, WriteOptions{4, 1, 1});
+        path = (fs::path(QUORVEL_BENCH_DIR) / (name + ".smf")).string();
+        objPath = (fs::path(QUORVEL_BENCH_DIR) / (name + ".obj")).string();
+        WriteFile(path, text);
+        const std::string obj = ObjText(model);
+        objBytes = obj.size();
+        WriteFile(objPath, obj);
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove(path, ec);
+        fs::remove(objPath, ec);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+};
+
+Fixture& Data() {
+    static Fixture fixture(32, "quorvel-bench");
+    return fixture;
+}
+
+// The model streamed into an output file on the given threads, committed.
+WriteResult WriteModelFile(const std::string& path, SmfModel& model, unsigned threads) {
+    AtomicFile file(path);
+    TextOut out(
+        [&file](std::string_view piece) {
+            file.Write(piece);
+            return true;
+        },
+        threads);
+    WriteModel(out, model, WriteOptions{4, 1, 1});
+    out.Finish();
+    return file.Commit();
+}
+
+// The yardstick b and its kin: the file into fresh memory, split, every number parsed.
+template <class Parse>
+std::size_t SplitAndParse(const std::string& path, std::vector<float>& values, Parse parse) {
+    const auto size = static_cast<std::size_t>(fs::file_size(path));
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::ifstream(path, std::ios::binary).read(bytes.get(), static_cast<std::streamsize>(size));
+    const char* p = bytes.get();
+    const char* const end = p + size;
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != ',' && *q != '\r' && *q != '\n')
+            ++q;
+        float value = 0;
+        parse(p, q, value);
+        values.push_back(value);
+        p = q + 1;
+        if (p < end && p[-1] == '\r' && *p == '\n')
+            ++p;
+    }
+    return values.size();
+}
+
+void FromChars(const char* p, const char* q, float& value) {
+    std::from_chars(p, q, value);
+}
+
+void FastFloat(const char* p, const char* q, float& value) {
+    fast_float::from_chars(p, q, value);
+}
+
+std::size_t YardstickB(const std::string& path) {
+    std::vector<float> values; // fresh arrays
+    return SplitAndParse(path, values, FromChars);
+}
+
+void BM_ReadModelFile(benchmark::State& state) {
+    const Fixture& f = Data();
+    ReadRules rules;
+    rules.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        ReadResult read = ReadModelFile(f.path, rules);
+        if (!read.ok())
+            state.SkipWithError(read.fault.c_str());
+        benchmark::DoNotOptimize(read.model.parts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_ReadModelText(benchmark::State& state) {
+    const Fixture& f = Data();
+    ReadRules rules;
+    rules.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        ReadResult read = ReadModelText(f.text, rules);
+        if (!read.ok())
+            state.SkipWithError(read.fault.c_str());
+        benchmark::DoNotOptimize(read.model.parts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_B(benchmark::State& state) {
+    const Fixture& f = Data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(YardstickB(f.path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_BReusedOutput(benchmark::State& state) {
+    const Fixture& f = Data();
+    std::vector<float> values;
+    for (auto _ : state) {
+        values.clear();
+        benchmark::DoNotOptimize(SplitAndParse(f.path, values, FromChars));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_FastFloat(benchmark::State& state) {
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        std::vector<float> values;
+        benchmark::DoNotOptimize(SplitAndParse(f.path, values, FastFloat));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_TinyObjLoader(benchmark::State& state) {
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        tinyobj::attrib_t attrib;
+        std::vector<tinyobj::shape_t> shapes;
+        std::vector<tinyobj::material_t> materials;
+        std::string warn;
+        std::string err;
+        if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, f.objPath.c_str()))
+            state.SkipWithError(err.c_str());
+        benchmark::DoNotOptimize(attrib.vertices.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.objBytes));
+}
+
+// The writer into a reused buffer, each piece handed on and dropped, as an output file's
+// buffer would be.
+void BM_WriteModel(benchmark::State& state) {
+    Fixture& f = Data();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        TextOut out(
+            [&bytes](std::string_view piece) {
+                bytes += piece.size();
+                benchmark::DoNotOptimize(piece.data());
+                return true;
+            },
+            threads);
+        WriteModel(out, f.model, WriteOptions{4, 1, 1});
+        out.Finish();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+// The writer into an output file, committed.
+void BM_WriteModelFile(benchmark::State& state) {
+    Fixture& f = Data();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const std::string path = f.path + ".out";
+    for (auto _ : state) {
+        const WriteResult written = WriteModelFile(path, f.model, threads);
+        if (!written)
+            state.SkipWithError(written.fault.c_str());
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+// Every number of the model by std::to_chars into a reused buffer, joined as the lines are.
+template <class Format> void ToCharsYardstick(benchmark::State& state, Format format) {
+    const Fixture& f = Data();
+    std::string buffer;
+    for (auto _ : state) {
+        buffer.clear();
+        char digits[32];
+        for (const SmfPart& part : f.model.parts) {
+            for (const SmfVertex& v : part.frames.front().vertices) {
+                for (const float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v}) {
+                    buffer.append(digits, format(digits, value));
+                    buffer.push_back(',');
+                }
+                buffer.back() = '\r';
+                buffer.push_back('\n');
+            }
+            for (const SmfFace& face : part.faces) {
+                for (const std::int16_t corner : {face.v1, face.v2, face.v3}) {
+                    buffer.append(digits, std::to_chars(digits, digits + sizeof digits, corner).ptr);
+                    buffer.push_back(',');
+                }
+                buffer.back() = '\r';
+                buffer.push_back('\n');
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+}
+
+void BM_ToCharsGeneral7(benchmark::State& state) {
+    ToCharsYardstick(state, [](char* digits, float value) {
+        char* end = std::to_chars(digits, digits + 32, value, std::chars_format::general, 7).ptr;
+        std::replace(digits, end, 'e', 'E');
+        return end;
+    });
+}
+
+void BM_ToCharsShortest(benchmark::State& state) {
+    ToCharsYardstick(state,
+                     [](char* digits, float value) { return std::to_chars(digits, digits + 32, value).ptr; });
+}
+
+#define QUORVEL_BENCHMARK(name)                                                                              \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+
+QUORVEL_BENCHMARK(BM_ReadModelFile)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_ReadModelText)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_B);
+QUORVEL_BENCHMARK(BM_BReusedOutput);
+QUORVEL_BENCHMARK(BM_FastFloat);
+QUORVEL_BENCHMARK(BM_TinyObjLoader);
+QUORVEL_BENCHMARK(BM_WriteModel)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_WriteModelFile)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_ToCharsGeneral7);
+QUORVEL_BENCHMARK(BM_ToCharsShortest);
+
+// Keeps the median time of each benchmark, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median" || run.aggregate_name.empty())
+                seconds[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const {
+        const auto found = seconds.find(name);
+        return found != seconds.end() ? found->second : 0.0;
+    }
+    std::map<std::string, double> seconds;
+};
+
+// The peak heap of one call above what was in use before it.
+template <class Call> double PeakBytes(Call call) {
+    const std::size_t before = g_heapNow;
+    g_heapPeak = before;
+    call();
+    return static_cast<double>(g_heapPeak - before);
+}
+
+template <class Call> double MedianSeconds(int runs, Call call) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void PrintMemory(const Fixture& f) {
+    std::size_t modelBytes = 0;
+    for (const unsigned threads : {1U, 8U}) {
+        ReadRules rules;
+        rules.threads = threads;
+        const double peak = PeakBytes([&] {
+            const ReadResult read = ReadModelFile(f.path, rules);
+            modelBytes = ModelBytes(read.model);
+        });
+        std::printf("  read,  %u thread%s: peak heap %7.1f MB = model %.1f MB + %.1f MB; %.2f of the file\n",
+                    threads, threads == 1 ? " " : "s", peak / 1e6, static_cast<double>(modelBytes) / 1e6,
+                    (peak - static_cast<double>(modelBytes)) / 1e6,
+                    peak / static_cast<double>(f.text.size()));
+    }
+    SmfModel model = f.model;
+    for (const unsigned threads : {1U, 8U}) {
+        const std::string path = f.path + ".out";
+        const double peak = PeakBytes([&] { WriteModelFile(path, model, threads); });
+        std::error_code ec;
+        fs::remove(path, ec);
+        std::printf("  write, %u thread%s: peak heap %7.1f MB beside the model; %.3f of the file\n", threads,
+                    threads == 1 ? " " : "s", peak / 1e6, peak / static_cast<double>(f.text.size()));
+    }
+}
+
+void PrintReport(const RatioReporter& r) {
+    const Fixture& f = Data();
+    const double mb = static_cast<double>(f.text.size()) / 1e6;
+    const double b = r.Time("BM_B/repeats:5/real_time");
+    auto line = [&](const char* what, const std::string& name, double bytes, double yardstick,
+                    const char* against) {
+        const double t = r.Time(name);
+        std::printf("  %-34s %8.1f MB/s  %6.2f x %s\n", what, bytes / 1e6 / t, yardstick / t, against);
+    };
+    const auto smf = static_cast<double>(f.text.size());
+    std::printf("\nmodel: %.1f MB, 1,000,000 vertices and 1,000,000 faces in 32 parts (OBJ %.1f MB)\n", mb,
+                static_cast<double>(f.objBytes) / 1e6);
+    std::printf("reader (x b: b's time over its own; higher is faster)\n");
+    line("ReadModelFile, 1 thread", "BM_ReadModelFile/1/repeats:5/real_time", smf, b, "b");
+    line("ReadModelFile, 8 threads", "BM_ReadModelFile/8/repeats:5/real_time", smf, b, "b");
+    line("ReadModelText (bytes in memory), 1", "BM_ReadModelText/1/repeats:5/real_time", smf, b, "b");
+    line("ReadModelText (bytes in memory), 8", "BM_ReadModelText/8/repeats:5/real_time", smf, b, "b");
+    line("b", "BM_B/repeats:5/real_time", smf, b, "b");
+    line("b, reused output", "BM_BReusedOutput/repeats:5/real_time", smf, b, "b");
+    line("split + fast_float", "BM_FastFloat/repeats:5/real_time", smf, b, "b");
+    line("tinyobjloader (OBJ)", "BM_TinyObjLoader/repeats:5/real_time", static_cast<double>(f.objBytes), b,
+         "b");
+    const double general = r.Time("BM_ToCharsGeneral7/repeats:5/real_time");
+    const double shortest = r.Time("BM_ToCharsShortest/repeats:5/real_time");
+    std::printf("writer (x to_chars general 7 / x to_chars shortest)\n");
+    const struct {
+        const char* what;
+        const char* name;
+    } writers[] = {
+        {"WriteModel, 1 thread", "BM_WriteModel/1"},
+        {"WriteModel, 8 threads", "BM_WriteModel/8"},
+        {"into a file, 1 thread", "BM_WriteModelFile/1"},
+        {"into a file, 8 threads", "BM_WriteModelFile/8"},
+    };
+    for (const auto& writer : writers) {
+        const double t = r.Time(std::string(writer.name) + "/repeats:5/real_time");
+        std::printf("  %-34s %8.1f MB/s  %6.2f x general 7  %6.2f x shortest\n", writer.what, mb / t,
+                    general / t, shortest / t);
+    }
+    std::printf("  %-34s %8.1f MB/s\n", "to_chars general 7, capital E", mb / general);
+    std::printf("  %-34s %8.1f MB/s\n", "to_chars shortest", mb / shortest);
+    std::printf("peak memory\n");
+    PrintMemory(f);
+}
+
+// The same for a model of about 1 GB: three runs each, the median.
+void PrintLargeReport() {
+    Fixture large(320, "quorvel-bench-1gb");
+    const double bytes = static_cast<double>(large.text.size());
+    std::printf("\nmodel: %.1f MB, 10,000,000 vertices and 10,000,000 faces in 320 parts\n", bytes / 1e6);
+    const double b = MedianSeconds(3, [&] { benchmark::DoNotOptimize(YardstickB(large.path)); });
+    std::printf("  %-34s %8.1f MB/s\n", "b", bytes / 1e6 / b);
+    for (const unsigned threads : {1U, 8U}) {
+        ReadRules rules;
+        rules.threads = threads;
+        const double t =
+            MedianSeconds(3, [&] { benchmark::DoNotOptimize(ReadModelFile(large.path, rules).ok()); });
+        std::printf("  ReadModelFile, %u thread%s %17.1f MB/s  %6.2f x b\n", threads,
+                    threads == 1 ? " " : "s", bytes / 1e6 / t, b / t);
+    }
+    for (const unsigned threads : {1U, 8U}) {
+        const std::string path = large.path + ".out";
+        const double t = MedianSeconds(3, [&] { WriteModelFile(path, large.model, threads); });
+        std::error_code ec;
+        fs::remove(path, ec);
+        std::printf("  into a file, %u thread%s %19.1f MB/s\n", threads, threads == 1 ? " " : "s",
+                    bytes / 1e6 / t);
+    }
+    std::printf("peak memory\n");
+    PrintMemory(large);
+}
+
+// One run in this process, for timing whole processes from outside.
+int RunOnce(int argc, char** argv) {
+    const std::string what = argv[1];
+    const std::string path = argv[2];
+    if (what == "b")
+        return YardstickB(path) > 0 ? 0 : 1;
+    ReadRules rules;
+    rules.threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 0U;
+    const ReadResult read = ReadModelFile(path, rules);
+    return read.ok() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b"))
+        return RunOnce(argc, argv);
     benchmark::Initialize(&argc, argv);
     Data();
-
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    // Peak heap of one read, against what it must hold: the file's bytes and the model.
-    const std::size_t before = g_heapNow;
-    g_heapPeak = before;
-    std::size_t modelBytes = 0;
-    {
-        ReadResult read = ReadModelFile(Data().path);
-        modelBytes = ModelBytes(read.model);
-    }
-    const double peak = static_cast<double>(g_heapPeak - before);
-    const double needed = static_cast<double>(Data().text.size() + modelBytes);
-
-    // The median of the repetitions, so that a busy moment of the machine counts less.
-    auto speed = [&](const std::string& name) {
-        const auto median = reporter.speeds.find(name + "/repeats:5_median");
-        return median != reporter.speeds.end() ? median->second : reporter.speeds[name];
-    };
-    std::printf("\nfile: %.1f MB, 1,000,000 vertex lines\n", static_cast<double>(Data().text.size()) / 1e6);
-    std::printf("reader:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
-                speed("BM_ReadModelFile"), speed("BM_SplitAndFromCharsBaseline"),
-                speed("BM_ReadModelFile") / speed("BM_SplitAndFromCharsBaseline"));
-    std::printf("  from memory: %8.1f MB/s                        ratio %.2f\n", speed("BM_ReadModelText"),
-                speed("BM_ReadModelText") / speed("BM_SplitAndFromCharsBaseline"));
-    std::printf("writer:   %8.1f MB/s   baseline %8.1f MB/s   ratio %.2f (goal >= 0.70)\n",
-                speed("BM_WriteModel"), speed("BM_ToCharsBaseline"),
-                speed("BM_WriteModel") / speed("BM_ToCharsBaseline"));
-    std::printf("reader peak memory: %.1f MB for %.1f MB of file and model, ratio %.2f (goal <= 1.50)\n",
-                peak / 1e6, needed / 1e6, peak / needed);
+    PrintReport(reporter);
+    PrintLargeReport();
     benchmark::Shutdown();
     return 0;
 }

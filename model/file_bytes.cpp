@@ -142,4 +142,10 @@ bool FileBytes::ReadGrowth(const std::string& path) {
     return true;
 }
 
+std::uint64_t FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return ec ? 0 : size;
+}
+
 } // namespace quorvel

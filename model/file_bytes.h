@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,5 +31,8 @@ private:
 // Up to count bytes from the start of the regular file at path; nothing when it is no regular
 // file or cannot be opened or read. Fewer than count bytes are the whole file.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count);
+
+// The size of the file at path (UTF-8); 0 when it cannot be told.
+std::uint64_t FileSize(const std::string& path);
 
 } // namespace quorvel

@@ -90,4 +90,28 @@ bool IsTextItem(const Item& item) noexcept {
     return ParseNumberItem(item, ignored) == NumberParse::NotNumber;
 }
 
+TypedItem Classify(const Item& item) noexcept {
+    TypedItem typed;
+    switch (ParseNumberItem(item, typed.value)) {
+    case NumberParse::Ok:
+        typed.kinds |= kind::kNumber;
+        break;
+    case NumberParse::TooLarge:
+        typed.kinds |= kind::kTooLarge;
+        typed.value = 0.0F;
+        break;
+    case NumberParse::NotNumber:
+        typed.value = 0.0F;
+        break;
+    }
+    std::int16_t integer = 0;
+    if (ParseIntegerItem(item, integer))
+        typed.kinds |= kind::kInteger;
+    if (IsTextItem(item))
+        typed.kinds |= kind::kText;
+    if (item.text == "v1") // quoted or not: the item's text decides
+        typed.kinds |= kind::kMarker;
+    return typed;
+}
+
 } // namespace quorvel

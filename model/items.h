@@ -41,11 +41,6 @@ public:
     // Takes the next item; false at the end of the data.
     QUORVEL_HOT_INLINE bool Next(Item& item) noexcept;
 
-    // Takes the next item and its value in one pass when it is an unquoted number that ends
-    // right at its separator, as nearly every number of a model does. Otherwise false, and
-    // the stream is as it was, for Next and ParseNumberItem to judge the item.
-    QUORVEL_HOT_INLINE bool NextPlainNumber(float& value) noexcept;
-
     // The line (from 1) on which the last item taken begins.
     std::size_t Line() const noexcept { return m_itemLine; }
 
@@ -71,6 +66,24 @@ QUORVEL_HOT_INLINE NumberParse ParseNumberItem(const Item& item, float& value) n
 
 // A quoted item, or an unquoted item that is neither empty nor a number.
 bool IsTextItem(const Item& item) noexcept;
+
+// What the reader asks of an item, as bits: each place of the format wants one of them.
+namespace kind {
+inline constexpr std::uint8_t kNumber = 1;   // a number item; TypedItem::value holds it
+inline constexpr std::uint8_t kInteger = 2;  // an integer item; value holds it exactly
+inline constexpr std::uint8_t kTooLarge = 4; // a number beyond the range of a single
+inline constexpr std::uint8_t kText = 8;     // a text item
+inline constexpr std::uint8_t kMarker = 16;  // the v4a marker "v1"
+} // namespace kind
+
+// An item judged once, so that the reader only has to look at bits.
+struct TypedItem {
+    std::uint8_t kinds = 0;
+    float value = 0.0F;
+};
+
+// The kinds and value of an item by the general rules above.
+TypedItem Classify(const Item& item) noexcept;
 
 namespace detail {
 inline bool IsBlank(char c) noexcept {
@@ -130,42 +143,6 @@ QUORVEL_HOT_INLINE bool ItemStream::Next(Item& item) noexcept {
         }
     }
     m_pos = p;
-    return true;
-}
-
-QUORVEL_HOT_INLINE bool ItemStream::NextPlainNumber(float& value) noexcept {
-    const char* p = m_pos;
-    const char* const end = m_end;
-    if (p == end)
-        return false;
-    const bool negative = *p == '-';
-    if (negative || *p == '+')
-        ++p;
-    if (p == end || !(detail::IsDigit(*p) || *p == '.'))
-        return false;
-    float parsed = 0.0F;
-    const auto [ptr, ec] = std::from_chars(p, end, parsed, std::chars_format::general);
-    if (ec != std::errc())
-        return false;
-    // No separator can be part of a number, so a parse that stops at one took the whole item.
-    p = ptr;
-    bool lineEnd = false;
-    if (p != end) {
-        if (*p == ',') {
-            ++p;
-        } else if (detail::IsLineEnd(*p)) {
-            if (*p == '\r' && p + 1 != end && p[1] == '\n')
-                ++p;
-            ++p;
-            lineEnd = true;
-        } else {
-            return false;
-        }
-    }
-    m_itemLine = m_line;
-    m_line += lineEnd ? 1 : 0;
-    m_pos = p;
-    value = negative ? -parsed : parsed;
     return true;
 }
 

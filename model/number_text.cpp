@@ -1,9 +1,11 @@
 #include "model/number_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -12,11 +14,14 @@ namespace quorvel {
 namespace {
 
 constexpr int kMaxDigits = 7;
+constexpr std::uint32_t kTenToTheSixth = 1000000;
+constexpr std::uint32_t kTenToTheSeventh = 10000000;
 
-// Significant digits and the decimal exponent of the first one: value = d.ddd × 10^exponent.
+// At most seven significant digits and the decimal exponent of the first of them:
+// value = 0.digits × 10^(exponent + 1), digits without trailing zeros (digits 0 only for 0).
 struct Decimal {
-    std::array<char, 16> digits{};
-    int count = 0;
+    std::uint32_t digits = 0;
+    int count = 0; // how many digits
     int exponent = 0;
 };
 
@@ -25,126 +30,211 @@ Decimal FromScientific(std::string_view text) {
     Decimal d;
     std::size_t i = 0;
     for (; i < text.size() && text[i] != 'e'; ++i) {
-        if (text[i] != '.')
-            d.digits[static_cast<std::size_t>(d.count++)] = text[i];
+        if (text[i] != '.') {
+            d.digits = d.digits * 10 + static_cast<std::uint32_t>(text[i] - '0');
+            ++d.count;
+        }
     }
-    int exponent = 0;
-    if (i < text.size())
-        std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                        exponent);
-    d.exponent = exponent;
-    while (d.count > 1 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0')
-        --d.count;
+    const std::size_t sign = i + 1;
+    std::from_chars(text.data() + sign + (text[sign] == '+' ? 1 : 0), text.data() + text.size(), d.exponent);
     return d;
 }
 
-Decimal ToDecimal(float magnitude) {
+Decimal WithoutTrailingZeros(Decimal d) {
+    while (d.count > 1 && d.digits % 10 == 0) {
+        d.digits /= 10;
+        --d.count;
+    }
+    return d;
+}
+
+// The general way: the shortest digits that read back as the same single, or, when that
+// needs more than seven, the value rounded to seven.
+Decimal SlowDecimal(float magnitude) {
     std::array<char, 32> buffer{};
-    // The shortest text that reads back as the same single...
     auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
     Decimal d =
         FromScientific(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
-    if (d.count <= kMaxDigits)
-        return d;
-    // ...or, when that needs more, the value rounded to seven digits.
-    result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                           std::chars_format::scientific, kMaxDigits - 1);
-    return FromScientific(
-        std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    if (d.count > kMaxDigits) {
+        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                               std::chars_format::scientific, kMaxDigits - 1);
+        d = FromScientific(
+            std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    }
+    return WithoutTrailingZeros(d);
 }
 
-void AppendDigits(std::string& out, const Decimal& d, int from, int to) {
-    for (int i = from; i < to; ++i)
-        out.push_back(i < d.count ? d.digits[static_cast<std::size_t>(i)] : '0');
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// magnitude × 10^k within a few ulps: exact powers up to 10^22, two factors beyond.
+double Scaled(double magnitude, int k) {
+    if (k >= 0)
+        return k <= 22 ? magnitude * kPowersOfTen[k] : magnitude * 1e22 * kPowersOfTen[k - 22];
+    return -k <= 22 ? magnitude / kPowersOfTen[-k] : magnitude / 1e22 / kPowersOfTen[-k - 22];
 }
 
-// The plain shortest text of std::to_chars is already the wanted form when it has at most
-// seven significant digits and chose fixed or exponent form as "%.7G" would; then only the
-// exponent letter needs its capital. False when the text must be built digit by digit.
-bool AppendShortest(std::string& out, float value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-    const std::size_t start = text.front() == '-' ? 1 : 0;
-    int digits = 0;   // significant digits
-    int exponent = 0; // decimal exponent of the first of them
+int TrailingZeros(std::uint32_t digits) {
+    int zeros = 0;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++zeros;
+    }
+    return zeros;
+}
 
-    const std::size_t e = text.find('e', start);
-    if (e != std::string_view::npos) { // d[.ddd]e±xx
-        digits = static_cast<int>(e - start) - (e - start > 1 ? 1 : 0);
-        for (std::size_t i = e + 2; i < text.size(); ++i)
-            exponent = exponent * 10 + (text[i] - '0');
-        if (text[e + 1] == '-')
-            exponent = -exponent;
-        if (digits > kMaxDigits || (exponent >= -4 && exponent < kMaxDigits))
-            return false;
-        out.append(text.substr(0, e));
-        out.push_back('E');
-        out.append(text.substr(e + 1));
-        return true;
-    }
-    const std::size_t point = text.find('.', start);
-    if (text[start] == '0') { // 0.000ddd
-        const std::size_t first = text.find_first_not_of('0', point + 1);
-        digits = static_cast<int>(text.size() - first);
-        exponent = -static_cast<int>(first - point);
-    } else { // ddd[.ddd]; zeros that end a whole number count as digits, which is safe
-        const std::size_t whole = (point == std::string_view::npos ? text.size() : point) - start;
-        digits = static_cast<int>(text.size() - start - (point == std::string_view::npos ? 0 : 1));
-        exponent = static_cast<int>(whole) - 1;
-    }
-    if (digits > kMaxDigits || exponent < -4 || exponent >= kMaxDigits)
+// The same digits found with a few double operations, or false where they cannot be told
+// apart from a neighbour's; then the general way decides.
+//
+// Why it is exact: with n the decimal exponent of the value, y = value × 10^(6 - n) lies in
+// [10^6, 10^7) and is known to within 10^-7 (a few double ulps of a number below 2^24). The
+// single stands for every number within h = half its ulp, scaled alike; a decimal of seven
+// digits reads back as the single exactly when its integer lies in (y - h, y + h). For a
+// normal single that is not a power of two (whose interval is lopsided) h < 0.6, so at most
+// two integers lie there:
+// - none: no seven digits read back, so the value rounded to seven digits is wanted: the
+//   integer nearest to y;
+// - one: it is the nearest to y, and any shorter text that reads back would be an integer
+//   there too, so it is the shortest;
+// - two: the one with more trailing zeros is shorter; with as many, the nearer to y.
+// 10^6 and 10^7 are among the integers: "1" of this or the next decade, the shortest of all,
+// and any text of the decade below lies only where 10^6 lies too. Whenever y, y - h or y + h
+// comes within 10^-7 of a tie or an integer, the answer could tip either way: false.
+bool FastDecimal(float magnitude, Decimal& d) {
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 23);
+    if (biased == 0 || (bits & 0x7FFFFF) == 0 || biased == 0xFF)
         return false;
-    out.append(text);
+    const int binary = biased - 127; // magnitude in [2^binary, 2^(binary + 1))
+    // floor(binary × log10(2)), then one up if the value has reached the next power of ten.
+    int n = (binary * 1233) >> 12;
+    const auto wide = static_cast<double>(magnitude);
+    double y = Scaled(wide, 6 - n);
+    if (y >= 1e7) {
+        ++n;
+        y = Scaled(wide, 6 - n);
+    }
+    constexpr double kUncertain = 1e-7;
+    if (y < 1e6 - kUncertain || y >= 1e7 - kUncertain)
+        return false;
+    const double h = std::ldexp(Scaled(1.0, 6 - n), binary - 24);
+
+    auto nearInteger = [](double x) { return std::fabs(x - std::nearbyint(x)) < kUncertain; };
+    const double below = y - h;
+    const double above = y + h;
+    const double whole = std::floor(y);
+    if (std::fabs(y - whole - 0.5) < kUncertain || nearInteger(below) || nearInteger(above))
+        return false;
+    const auto nearest = static_cast<std::uint32_t>(whole) + (y - whole > 0.5 ? 1 : 0);
+    const auto lowest = static_cast<std::uint32_t>(std::ceil(below));
+    const auto highest = static_cast<std::uint32_t>(std::floor(above));
+
+    std::uint32_t digits = nearest;
+    if (lowest < highest) {
+        const std::uint32_t other = nearest == lowest ? highest : lowest;
+        if (TrailingZeros(other) > TrailingZeros(nearest))
+            digits = other;
+    }
+    if (digits == kTenToTheSeventh) {
+        digits = kTenToTheSixth;
+        ++n;
+    }
+    d = WithoutTrailingZeros(Decimal{digits, kMaxDigits, n});
     return true;
+}
+
+// Two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The two digits of a number below 100.
+const char* DigitPair(std::uint32_t below100) {
+    return &kDigitPairs[2 * std::size_t{below100}];
+}
+
+// The count digits of d, most significant first, into out[0..8).
+void SpellDigits(const Decimal& d, char* out) {
+    std::uint32_t v = d.digits;
+    for (int i = 0; i < kMaxDigits - d.count; ++i)
+        v *= 10; // as seven digits, so that the pairs fall alike
+    std::memcpy(out + 5, DigitPair(v % 100), 2);
+    v /= 100;
+    std::memcpy(out + 3, DigitPair(v % 100), 2);
+    v /= 100;
+    std::memcpy(out + 1, DigitPair(v % 100), 2);
+    out[0] = static_cast<char>('0' + v / 100);
+}
+
+char* WriteDecimal(char* p, bool negative, const Decimal& d) {
+    std::array<char, 8> digits{};
+    SpellDigits(d, digits.data());
+    *p = '-';
+    p += negative ? 1 : 0;
+    const int count = d.count;
+    const int exponent = d.exponent;
+    if (exponent < -4 || exponent >= kMaxDigits) {
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits.data() + 1, static_cast<std::size_t>(count - 1));
+            p += count - 1;
+        }
+        *p++ = 'E';
+        *p++ = exponent < 0 ? '-' : '+';
+        std::memcpy(p, DigitPair(static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent)), 2);
+        return p + 2;
+    }
+    if (exponent >= 0) {
+        const int whole = exponent + 1;
+        std::memcpy(p, digits.data(), 8); // zeros beyond count stand for the places of a whole number
+        if (count <= whole)
+            return p + whole;
+        p[whole] = '.';
+        std::memcpy(p + whole + 1, digits.data() + whole, static_cast<std::size_t>(count - whole));
+        return p + count + 1;
+    }
+    const int zeros = -exponent - 1;
+    constexpr std::array<char, 6> kLeadingZeros{'0', '.', '0', '0', '0', '0'};
+    std::memcpy(p, kLeadingZeros.data(), kLeadingZeros.size());
+    p += 2 + zeros;
+    std::memcpy(p, digits.data(), static_cast<std::size_t>(count));
+    return p + count;
 }
 
 } // namespace
 
+char* IntegerChars(char* out, std::int16_t value) {
+    return std::to_chars(out, out + kMaxIntegerChars, value).ptr;
+}
+
+char* SingleChars(char* out, float value) {
+    if (value == 0.0F || !std::isfinite(value)) {
+        // Zero of either sign is "0"; the readers never produce the others.
+        *out = '0';
+        return out + 1;
+    }
+    const float magnitude = std::fabs(value);
+    Decimal d;
+    if (!FastDecimal(magnitude, d))
+        d = SlowDecimal(magnitude);
+    return WriteDecimal(out, std::signbit(value), d);
+}
+
 void AppendInteger(std::string& out, std::int16_t value) {
-    std::array<char, 8> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
+    std::array<char, kMaxIntegerChars> buffer{};
+    out.append(buffer.data(), IntegerChars(buffer.data(), value));
 }
 
 void AppendSingle(std::string& out, float value) {
-    if (value == 0.0F || !std::isfinite(value)) {
-        // Zero of either sign is "0"; the readers never produce the others.
-        out.push_back('0');
-        return;
-    }
-    if (AppendShortest(out, value))
-        return;
-    if (std::signbit(value))
-        out.push_back('-');
-    const Decimal d = ToDecimal(std::fabs(value));
-
-    if (d.exponent < -4 || d.exponent >= kMaxDigits) {
-        out.push_back(d.digits[0]);
-        if (d.count > 1) {
-            out.push_back('.');
-            AppendDigits(out, d, 1, d.count);
-        }
-        out.push_back('E');
-        out.push_back(d.exponent < 0 ? '-' : '+');
-        const int e = std::abs(d.exponent);
-        if (e < 10)
-            out.push_back('0');
-        std::array<char, 4> buffer{};
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), e);
-        out.append(buffer.data(), result.ptr);
-    } else if (d.exponent >= 0) {
-        AppendDigits(out, d, 0, d.exponent + 1);
-        if (d.count > d.exponent + 1) {
-            out.push_back('.');
-            AppendDigits(out, d, d.exponent + 1, d.count);
-        }
-    } else {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        AppendDigits(out, d, 0, d.count);
-    }
+    std::array<char, kMaxSingleChars> buffer{};
+    out.append(buffer.data(), SingleChars(buffer.data(), value));
 }
 
 void AppendPixelHeight(std::string& out, float value) {

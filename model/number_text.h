@@ -2,10 +2,21 @@
 // regional settings: a comma would split every number into two items on reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace quorvel {
+
+// Room that IntegerChars and SingleChars may write into, a little more than the text.
+inline constexpr std::size_t kMaxIntegerChars = 8;
+inline constexpr std::size_t kMaxSingleChars = 16;
+
+// Writes a 16-bit integer as plain decimal text at out; returns the end of the text.
+char* IntegerChars(char* out, std::int16_t value);
+
+// Writes a single as AppendSingle does at out; returns the end of the text.
+char* SingleChars(char* out, float value);
 
 // Appends a 16-bit integer as plain decimal text.
 void AppendInteger(std::string& out, std::int16_t value);

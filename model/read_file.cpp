@@ -1,24 +1,33 @@
 #include "model/read_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "model/file_bytes.h"
+#include "model/item_blocks.h"
 #include "model/items.h"
+#include "model/utf8_path.h"
 
 namespace quorvel {
 
 namespace {
 
-// The least bytes an element can take in a file, so that a count never reserves memory that
-// the rest of the file could not fill.
-constexpr std::size_t kMinPartBytes = 16;  // name, six counts, the material line, one vertex, one face
-constexpr std::size_t kMinVertexBytes = 8; // seven commas and a line end of empty items
-constexpr std::size_t kMinFaceBytes = 3;
+// The least items an element takes, so that a count never reserves memory that the rest of
+// the text could not fill. Every item but the last ends with a separator byte.
+constexpr std::size_t kMinPartItems = 24; // name, six counts, the material line, a vertex, a face
+constexpr std::size_t kMinVertexItems = 8;
+constexpr std::size_t kMinFaceItems = 3;
 
-std::size_t Reservable(std::size_t count, std::size_t remaining, std::size_t elementBytes) {
-    return std::min(count, remaining / elementBytes + 1);
+std::size_t Reservable(std::size_t count, std::size_t remaining, std::size_t elementItems) {
+    return std::min(count, remaining / elementItems + 1);
 }
 
 constexpr std::string_view kHeader = "C3DMODEL";
@@ -36,20 +45,151 @@ std::string ToUpperAscii(std::string_view text) {
     return upper;
 }
 
-// One read in progress: the item stream, the model it fills and the first fault.
-class Reader {
+// The items one at a time, each cut and judged by the general rules: the reference that the
+// typed blocks must agree with.
+class GeneralItems {
 public:
-    Reader(std::string_view bytes, const ReadRules& rules, ReadResult& result)
-        : m_items(bytes), m_rules(rules), m_result(result) {}
+    explicit GeneralItems(std::string_view bytes) noexcept : m_stream(bytes) {}
+
+    bool Next(TypedItem& typed) {
+        if (!m_stream.Next(m_item))
+            return false;
+        typed = Classify(m_item);
+        return true;
+    }
+    std::string_view Text() const noexcept { return m_item.text; }
+    std::size_t Line() const noexcept { return m_stream.Line(); }
+    std::size_t Remaining() const noexcept { return m_stream.Remaining() + 1; }
+    // Every item goes the general way.
+    bool TakeVertex(SmfVertex& /*vertex*/) noexcept { return false; }
+    bool TakeFace(SmfFace& /*face*/) noexcept { return false; }
+    bool Cancelled() const noexcept { return false; }
+    bool Failed() const noexcept { return false; }
+
+private:
+    ItemStream m_stream;
+    Item m_item;
+};
+
+// The typed items of a block stream, block after block.
+class BlockItems {
+public:
+    BlockItems(BlockStream& blocks, const ReadRules& rules) noexcept : m_blocks(blocks), m_rules(rules) {}
+
+    bool Next(TypedItem& typed) {
+        if (m_at == m_count && !NextBlock())
+            return false;
+        typed.kinds = m_kinds[m_at];
+        typed.value = m_values[m_at];
+        ++m_at;
+        return true;
+    }
+
+    std::string_view Text() const {
+        const std::size_t offset = m_block->offsets[m_at - 1];
+        ItemStream stream(m_block->Text().substr(offset));
+        Item item;
+        stream.Next(item);
+        return item.text;
+    }
+
+    // The line of the last item taken: the block's first line and the line ends before it.
+    std::size_t Line() const {
+        if (m_at == 0)
+            return m_lastLine;
+        std::size_t line = m_firstLine;
+        for (std::size_t i = 0; i + 1 < m_at; ++i)
+            line += (m_kinds[i] & kEndsLine) != 0 ? 1 : 0;
+        return line;
+    }
+
+    std::size_t Remaining() const noexcept {
+        const std::uint64_t taken = m_block != nullptr ? m_block->endOffset : 0;
+        const std::uint64_t after = m_blocks.Size() > taken ? m_blocks.Size() - taken : 0;
+        return (m_count - m_at) + static_cast<std::size_t>(after) + 1;
+    }
+
+    // Eight number items at once when the block has them; otherwise nothing is taken.
+    bool TakeVertex(SmfVertex& vertex) noexcept {
+        constexpr std::uint64_t kAllNumbers = 0x0101010101010101ULL * kind::kNumber;
+        if (m_count - m_at < 8)
+            return false;
+        std::uint64_t kinds = 0;
+        std::memcpy(&kinds, m_kinds + m_at, sizeof kinds);
+        if ((kinds & kAllNumbers) != kAllNumbers)
+            return false;
+        const float* v = m_values + m_at;
+        vertex = SmfVertex{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+        m_at += 8;
+        return true;
+    }
+
+    bool TakeFace(SmfFace& face) noexcept {
+        if (m_count - m_at < 3)
+            return false;
+        const std::uint8_t* k = m_kinds + m_at;
+        if ((k[0] & k[1] & k[2] & kind::kInteger) == 0)
+            return false;
+        const float* v = m_values + m_at;
+        face = SmfFace{static_cast<std::int16_t>(v[0]), static_cast<std::int16_t>(v[1]),
+                       static_cast<std::int16_t>(v[2])};
+        m_at += 3;
+        return true;
+    }
+
+    bool Cancelled() const noexcept { return m_blocks.Cancelled(); }
+    bool Failed() const noexcept { return m_blocks.Failed(); }
+
+private:
+    bool NextBlock() {
+        for (;;) {
+            if (m_block != nullptr) {
+                // Kept for a fault at the end of the data, whose line is the last item's.
+                if (m_count != 0)
+                    m_lastLine =
+                        m_firstLine + m_block->lineEnds - ((m_kinds[m_count - 1] & kEndsLine) != 0 ? 1 : 0);
+                m_firstLine += m_block->lineEnds;
+            }
+            m_block = m_blocks.Next();
+            m_at = 0;
+            m_count = 0;
+            if (m_block == nullptr)
+                return false;
+            if (m_rules.progress)
+                m_rules.progress(m_block->endOffset, std::max(m_blocks.Size(), m_block->endOffset));
+            m_kinds = m_block->kinds.get();
+            m_values = m_block->values.get();
+            m_count = m_block->count;
+            if (m_count != 0)
+                return true;
+        }
+    }
+
+    BlockStream& m_blocks;
+    const ReadRules& m_rules;
+    const ItemBlock* m_block = nullptr;
+    const std::uint8_t* m_kinds = nullptr;
+    const float* m_values = nullptr;
+    std::size_t m_at = 0;
+    std::size_t m_count = 0;
+    std::size_t m_firstLine = 1;
+    std::size_t m_lastLine = 1;
+};
+
+// One read in progress: the items, the model they fill and the first fault.
+template <class Items> class Reader {
+public:
+    Reader(Items& items, const ReadRules& rules, ReadResult& result)
+        : m_items(items), m_rules(rules), m_result(result) {}
 
     void Run() {
         SmfModel& m = m_result.model;
-        Item item;
+        TypedItem item;
         if (!Take(item))
             return;
-        if (ToUpperAscii(item.text) != kHeader)
+        if (ToUpperAscii(m_items.Text()) != kHeader)
             return Fail(m_rules.notSmfText);
-        m.header = std::string(item.text);
+        m.header = std::string(m_items.Text());
 
         if (!Integer(m.version, fault::kInvalidVersion))
             return;
@@ -64,7 +204,7 @@ public:
         if (m.partCount < 1)
             return Fail(fault::kNoPartCount);
         const auto partCount = static_cast<std::size_t>(m.partCount);
-        m.parts.reserve(Reservable(partCount, m_items.Remaining(), kMinPartBytes));
+        m.parts.reserve(Reservable(partCount, m_items.Remaining(), kMinPartItems));
         for (std::size_t p = 0; p < partCount; ++p) {
             m.parts.emplace_back(); // parts not reached stay out of the model
             if (!Part(p))
@@ -76,12 +216,12 @@ private:
     bool Part(std::size_t index) {
         SmfModel& m = m_result.model;
         SmfPart& part = m.parts[index];
-        Item item;
+        TypedItem item;
         if (!Take(item))
             return false;
-        if (!IsTextItem(item))
+        if ((item.kinds & kind::kText) == 0)
             return Fail(fault::kPartName), false;
-        part.name = std::string(item.text);
+        part.name = std::string(m_items.Text());
 
         if (!Integer(part.status, fault::kPartStatus) || !Integer(part.partVersion, fault::kPartVersion) ||
             !Count(index, CountField::Vertex, part.vertexCount, fault::kVertexCount) ||
@@ -93,21 +233,17 @@ private:
         // The marker, or whatever stands in the material factor's place.
         if (!Take(item))
             return false;
-        if (item.text == "v1") { // quoted or not: the item's text decides
+        if ((item.kinds & kind::kMarker) != 0) {
             m.version = 5;
             part.marker = "v1";
             if (!Number(part.materialFactor, fault::kMaterialFactor))
                 return false;
+        } else if ((item.kinds & kind::kNumber) != 0) {
+            part.materialFactor = item.value;
+        } else if ((item.kinds & kind::kTooLarge) != 0) {
+            return Fail(fault::kMaterialFactor), false;
         } else {
-            switch (ParseNumberItem(item, part.materialFactor)) {
-            case NumberParse::Ok:
-                break;
-            case NumberParse::NotNumber:
-                part.materialFactor = 1.0F;
-                break;
-            case NumberParse::TooLarge:
-                return Fail(fault::kMaterialFactor), false;
-            }
+            part.materialFactor = 1.0F;
         }
 
         if (!Number(part.specularComponent, fault::kSpecularComponent) ||
@@ -118,14 +254,14 @@ private:
 
         if (!Take(item))
             return false;
-        part.textureName = std::string(item.text);
+        part.textureName = std::string(m_items.Text());
 
         if (m.version == 5) {
             if (!Take(item))
                 return false;
-            if (!IsTextItem(item))
+            if ((item.kinds & kind::kText) == 0)
                 return Fail(fault::kBump), false;
-            part.bumpName = std::string(item.text);
+            part.bumpName = std::string(m_items.Text());
         }
 
         return Frames(part) && Faces(part);
@@ -138,51 +274,65 @@ private:
             return Fail(fault::kVertexCount), false;
         const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
         const auto frameCount = static_cast<std::size_t>(part.frameCount);
-        part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexBytes * vertexCount));
+        part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexItems * vertexCount));
         for (std::size_t f = 0; f < frameCount; ++f) {
             SmfFrame& frame = part.frames.emplace_back();
-            frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexBytes));
+            frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexItems));
             for (std::size_t v = 0; v < vertexCount; ++v) {
-                SmfVertex vertex;
-                if (!Number(vertex.x, "Vert X") || !Number(vertex.y, "Vert Y") ||
-                    !Number(vertex.z, "Vert Z") || !Number(vertex.nx, "Normal X") ||
-                    !Number(vertex.ny, "Normal Y") || !Number(vertex.nz, "Normal Z") ||
-                    !Number(vertex.u, "U") || !Number(vertex.v, "V"))
+                SmfVertex& vertex = frame.vertices.emplace_back();
+                if (!m_items.TakeVertex(vertex) && !VertexByItems(vertex)) {
+                    frame.vertices.pop_back(); // a vertex not read whole stays out
                     return false;
-                frame.vertices.push_back(vertex);
+                }
             }
         }
         return true;
+    }
+
+    bool VertexByItems(SmfVertex& vertex) {
+        return Number(vertex.x, "Vert X") && Number(vertex.y, "Vert Y") && Number(vertex.z, "Vert Z") &&
+               Number(vertex.nx, "Normal X") && Number(vertex.ny, "Normal Y") &&
+               Number(vertex.nz, "Normal Z") && Number(vertex.u, "U") && Number(vertex.v, "V");
     }
 
     bool Faces(SmfPart& part) {
         if (part.faceCount < 1)
             return Fail(fault::kFaceCount), false;
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
-        part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceBytes));
+        part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
         for (std::size_t f = 0; f < faceCount; ++f) {
-            SmfFace face;
-            if (!Integer(face.v1, "Face v1") || !Integer(face.v2, "Face v2") || !Integer(face.v3, "Face v3"))
+            SmfFace& face = part.faces.emplace_back();
+            if (!m_items.TakeFace(face) && !FaceByItems(face)) {
+                part.faces.pop_back();
                 return false;
-            part.faces.push_back(face);
+            }
         }
         return true;
     }
 
-    bool Take(Item& item) {
+    bool FaceByItems(SmfFace& face) {
+        return Integer(face.v1, "Face v1") && Integer(face.v2, "Face v2") && Integer(face.v3, "Face v3");
+    }
+
+    bool Take(TypedItem& item) {
         if (m_items.Next(item))
             return true;
-        m_result.fault = fault::kUnexpectedEnd;
+        if (m_items.Cancelled()) {
+            m_result.cancelled = true;
+            return false;
+        }
+        m_result.fault = m_items.Failed() ? fault::kCannotOpen : fault::kUnexpectedEnd;
         m_result.line = m_items.Line();
         return false;
     }
 
     bool Integer(std::int16_t& value, std::string_view faultText) {
-        Item item;
+        TypedItem item;
         if (!Take(item))
             return false;
-        if (!ParseIntegerItem(item, value))
+        if ((item.kinds & kind::kInteger) == 0)
             return Fail(faultText), false;
+        value = static_cast<std::int16_t>(item.value);
         return true;
     }
 
@@ -200,13 +350,12 @@ private:
     }
 
     bool Number(float& value, std::string_view faultText) {
-        if (m_items.NextPlainNumber(value))
-            return true;
-        Item item;
+        TypedItem item;
         if (!Take(item))
             return false;
-        if (ParseNumberItem(item, value) != NumberParse::Ok)
+        if ((item.kinds & kind::kNumber) == 0)
             return Fail(faultText), false;
+        value = item.value;
         return true;
     }
 
@@ -215,7 +364,7 @@ private:
         m_result.line = m_items.Line();
     }
 
-    ItemStream m_items;
+    Items& m_items;
     const ReadRules& m_rules;
     ReadResult& m_result;
 };
@@ -251,14 +400,75 @@ template <typename Read> ReadResult UnlessMemoryRunsOut(Read read) {
     return result;
 }
 
+ReadResult ReadBlocks(ByteSource& source, const ReadRules& rules) {
+    ReadResult result;
+    BlockStream blocks(source, ReadThreads(rules.threads, source.Size()), rules.blockBytes, rules.stop);
+    BlockItems items(blocks, rules);
+    Reader(items, rules, result).Run();
+    return result;
+}
+
+// The bytes of a file, read where the blocks want them, each thread through a stream of its
+// own (streams are kept for the next read).
+class FileSource final : public ByteSource {
+public:
+    FileSource(std::filesystem::path path, std::unique_ptr<std::ifstream> first, std::uint64_t size)
+        : m_path(std::move(path)), m_size(size) {
+        m_streams.push_back(std::move(first));
+    }
+
+    std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override {
+        std::unique_ptr<std::ifstream> stream = TakeStream();
+        if (!stream->seekg(static_cast<std::streamoff>(offset))) {
+            m_failed = true;
+            return 0;
+        }
+        stream->read(target, static_cast<std::streamsize>(count));
+        const auto got = static_cast<std::size_t>(stream->gcount());
+        if (stream->bad())
+            m_failed = true;
+        stream->clear();
+        const std::lock_guard lock(m_mutex);
+        m_streams.push_back(std::move(stream));
+        return got;
+    }
+    bool Failed() const override { return m_failed; }
+    std::uint64_t Size() const override { return m_size; }
+
+private:
+    std::unique_ptr<std::ifstream> TakeStream() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_streams.empty()) {
+                std::unique_ptr<std::ifstream> stream = std::move(m_streams.back());
+                m_streams.pop_back();
+                return stream;
+            }
+        }
+        return std::make_unique<std::ifstream>(m_path, std::ios::binary);
+    }
+
+    std::filesystem::path m_path;
+    std::uint64_t m_size;
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<std::ifstream>> m_streams;
+};
+
 } // namespace
 
 ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules) {
     return UnlessMemoryRunsOut([&] {
-        ReadResult result;
-        Reader(bytes, rules, result).Run();
-        return result;
+        MemorySource source(bytes);
+        return ReadBlocks(source, rules);
     });
+}
+
+ReadResult ReadModelItemByItem(std::string_view bytes, const ReadRules& rules) {
+    ReadResult result;
+    GeneralItems items(bytes);
+    Reader(items, rules, result).Run();
+    return result;
 }
 
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
@@ -271,10 +481,14 @@ ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
         // The reader refuses the start as it would refuse the whole file.
         if (StartRulesOutSmf(*start, start->size() < kStartBytes))
             return ReadModelText(*start, rules);
-        FileBytes file;
-        if (!file.Read(path))
+        const std::filesystem::path file = PathFromUtf8(path);
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        auto stream = std::make_unique<std::ifstream>(file, std::ios::binary);
+        if (!*stream)
             return CannotOpen();
-        return ReadModelText(file.view(), rules);
+        FileSource source(file, std::move(stream), ec ? 0 : size);
+        return ReadBlocks(source, rules);
     });
 }
 

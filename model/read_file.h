@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -48,24 +49,39 @@ struct ReadRules {
     // it returns ends the read with that fault.
     std::function<std::optional<std::string>(std::size_t part, CountField field, std::int16_t value)>
         checkCount;
+    // Threads that cut and type the text ahead of the reader; 0 leaves it to the size of the
+    // text (one below a few megabytes, up to eight above). The model and any fault are the
+    // same whatever the number.
+    unsigned threads = 0;
+    // The bytes read into a block at a time; 0 is the reader's own size. Small ones put block
+    // edges anywhere, for the tests and the fuzzers.
+    std::size_t blockBytes = 0;
+    // A stop asked for here ends the read as cancelled.
+    std::stop_token stop;
+    // Told, on the reading thread, how many bytes of how many have been read so far.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 struct ReadResult {
-    bool ok() const noexcept { return fault.empty(); }
+    bool ok() const noexcept { return fault.empty() && !cancelled; }
 
-    SmfModel model;       // complete on success; as far as it was read after a fault
-    std::string fault;    // empty on success, else the fault's text
-    std::size_t line = 0; // the line of the faulty item, when it has one
+    SmfModel model;         // complete on success; as far as it was read after a fault
+    std::string fault;      // empty on success, else the fault's text
+    std::size_t line = 0;   // the line of the faulty item, when it has one
+    bool cancelled = false; // stopped through ReadRules::stop; the model is then partial
 };
 
 // Reads a model from bytes held in memory. When memory runs out, the fault is
 // fault::kOutOfMemory and the model is empty.
 ReadResult ReadModelText(std::string_view bytes, const ReadRules& rules = {});
 
-// Reads the model of the file at path. A file whose start already rules out "C3DMODEL" as its
-// first item is refused without being read further, whatever its size; any other is read
-// whole, then the model from its bytes.
+// Reads the model of the file at path (UTF-8), a few blocks of it at a time. A file whose start
+// already rules out "C3DMODEL" as its first item is refused without being read further.
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules = {});
+
+// The same read through the general item path alone, one item after the other: the reference
+// that the faster paths above must agree with.
+ReadResult ReadModelItemByItem(std::string_view bytes, const ReadRules& rules = {});
 
 // Whether the file at path begins as an SMF file does, by the reader's own test of its first
 // item and from its start alone: for taking files by their content, whatever their names.

@@ -14,14 +14,17 @@ struct SmfVertex {
     float x = 0, y = 0, z = 0;    // position
     float nx = 0, ny = 0, nz = 0; // normal
     float u = 0, v = 0;           // texture coordinates
+    bool operator==(const SmfVertex&) const = default;
 };
 
 struct SmfFace {
     std::int16_t v1 = 0, v2 = 0, v3 = 0; // vertex indices as the file gives them
+    bool operator==(const SmfFace&) const = default;
 };
 
 struct SmfFrame {
     std::vector<SmfVertex> vertices; // vertexCount of them once fully read
+    bool operator==(const SmfFrame&) const = default;
 };
 
 struct SmfPart {
@@ -42,6 +45,7 @@ struct SmfPart {
     std::string bumpName; // read from v4a files only; never written
     std::vector<SmfFrame> frames;
     std::vector<SmfFace> faces;
+    bool operator==(const SmfPart&) const = default;
 };
 
 struct SmfModel {
@@ -51,6 +55,7 @@ struct SmfModel {
     std::int16_t autoDetail = 0; // read from version 4 files only
     float pixelHeight = 0;       // read from version 4 files only
     std::vector<SmfPart> parts;
+    bool operator==(const SmfModel&) const = default;
 };
 
 } // namespace quorvel

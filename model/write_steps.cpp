@@ -40,10 +40,14 @@ void IntegerLine(std::string& out, std::int16_t value) {
     out.append(kLineEnd);
 }
 
+// Below this many vertex and face lines a thread of its own costs more than it saves.
+constexpr std::size_t kThreadedFromLines = 40000;
+
 } // namespace
 
-void WriteHeaderBlock(std::string& out, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten) {
+    std::string& out = lines.Lines();
     Line(out, model.header);
     IntegerLine(out, options.gVersion == kVersionV4a ? std::int16_t{4} : options.gVersion);
     IntegerLine(out, partCountWritten);
@@ -76,8 +80,9 @@ const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options) 
     return name;
 }
 
-void WritePartBlock(std::string& out, SmfPart& part, const WriteOptions& options,
-                    std::int16_t frameCountWritten, const std::string* textureWritten) {
+void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options, std::int16_t frameCountWritten,
+                    const std::string* textureWritten) {
+    std::string& out = lines.Lines();
     const bool v4a = options.gVersion == kVersionV4a;
     Line(out, part.name);
     IntegerLine(out, part.status);
@@ -130,29 +135,15 @@ void WritePartBlock(std::string& out, SmfPart& part, const WriteOptions& options
     }
 }
 
-void WriteVertexLines(std::string& out, const SmfFrame& frame) {
-    for (const SmfVertex& v : frame.vertices) {
-        for (const float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u}) {
-            AppendSingle(out, value);
-            out.push_back(',');
-        }
-        AppendSingle(out, v.v);
-        out.append(kLineEnd);
-    }
+void WriteVertexLines(TextOut& out, const SmfFrame& frame) {
+    out.VertexLines(frame.vertices);
 }
 
-void WriteFaceLines(std::string& out, const SmfPart& part) {
-    for (const SmfFace& f : part.faces) {
-        AppendInteger(out, f.v1);
-        out.push_back(',');
-        AppendInteger(out, f.v2);
-        out.push_back(',');
-        AppendInteger(out, f.v3);
-        out.append(kLineEnd);
-    }
+void WriteFaceLines(TextOut& out, const SmfPart& part) {
+    out.FaceLines(part.faces);
 }
 
-void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options,
+void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
                     const std::string* textureWritten) {
     WritePartBlock(out, part, options, part.frameCount, textureWritten);
     for (const SmfFrame& frame : part.frames)
@@ -160,20 +151,57 @@ void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options
     WriteFaceLines(out, part);
 }
 
-std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
-    std::size_t vertexLines = 0;
-    std::size_t faceLines = 0;
-    for (const SmfPart& part : model.parts) {
-        for (const SmfFrame& frame : part.frames)
-            vertexLines += frame.vertices.size();
-        faceLines += part.faces.size();
+WrittenFields::WrittenFields(const SmfModel& model)
+    : m_autoDetail(model.autoDetail), m_pixelHeight(model.pixelHeight) {
+    for (const SmfPart& p : model.parts)
+        m_parts.push_back(Part{p.marker, p.materialFactor, p.specularComponent, p.specularPower,
+                               p.useTransparency, p.useEnvMapping, p.textureName});
+}
+
+void WrittenFields::Restore(SmfModel& model) const {
+    model.autoDetail = m_autoDetail;
+    model.pixelHeight = m_pixelHeight;
+    for (std::size_t i = 0; i < m_parts.size() && i < model.parts.size(); ++i) {
+        SmfPart& p = model.parts[i];
+        const Part& kept = m_parts[i];
+        p.marker = kept.marker;
+        p.materialFactor = kept.materialFactor;
+        p.specularComponent = kept.specularComponent;
+        p.specularPower = kept.specularPower;
+        p.useTransparency = kept.useTransparency;
+        p.useEnvMapping = kept.useEnvMapping;
+        p.textureName = kept.textureName;
     }
-    std::string out;
-    out.reserve(vertexLines * 96 + faceLines * 20 + 512); // room for long values; growth is rare
+}
+
+void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts)
         WriteWholePart(out, part, options);
-    return out;
+}
+
+std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
+    TextOut out;
+    WriteModel(out, model, options);
+    return out.Text();
+}
+
+std::size_t LineCount(const SmfPart& part) {
+    std::size_t lines = part.faces.size();
+    for (const SmfFrame& frame : part.frames)
+        lines += frame.vertices.size();
+    return lines;
+}
+
+std::size_t LineCount(const SmfModel& model) {
+    std::size_t lines = 0;
+    for (const SmfPart& part : model.parts)
+        lines += LineCount(part);
+    return lines;
+}
+
+unsigned WriteThreads(std::size_t lines) {
+    return lines < kThreadedFromLines ? 1 : 0;
 }
 
 } // namespace quorvel

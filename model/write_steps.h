@@ -1,5 +1,5 @@
-// The writer steps that every SMF output shares. Each function appends CR LF-terminated lines
-// to a text buffer; the operations combine them and override what they write differently
+// The writer steps that every SMF output shares. Each function adds CR LF-terminated lines
+// to a TextOut; the operations combine them and override what they write differently
 // (the part count, a frame count, one frame, one part, the texture name).
 //
 // The steps change the model in place, as a write always has: autoDetail 1 becomes 0,
@@ -7,10 +7,13 @@
 // texture name gets its new extension. Writing the same model again gives the same text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/records.h"
+#include "model/text_out.h"
 
 namespace quorvel {
 
@@ -25,7 +28,7 @@ inline constexpr std::int16_t kVersionV4a = 5;
 
 // Header block: header, version, the given part count and, for version 4 and v4a, the
 // auto-detail and pixel-height line.
-void WriteHeaderBlock(std::string& out, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten);
 
 // The texture name as the output version wants it, changed in the part and returned.
@@ -34,20 +37,49 @@ const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options);
 // Part block: name, status, part version, counts with the given frame count, the v4a marker,
 // the material line and the v4a bump line. The texture written is the part's own after the
 // texture rule, or textureWritten when given (the part's own name is then left alone).
-void WritePartBlock(std::string& out, SmfPart& part, const WriteOptions& options,
+void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options,
                     std::int16_t frameCountWritten, const std::string* textureWritten = nullptr);
 
 // The vertex lines of one frame.
-void WriteVertexLines(std::string& out, const SmfFrame& frame);
+void WriteVertexLines(TextOut& out, const SmfFrame& frame);
 
 // The face lines of a part.
-void WriteFaceLines(std::string& out, const SmfPart& part);
+void WriteFaceLines(TextOut& out, const SmfPart& part);
 
 // A whole part: its part block, the vertex lines of all its frames and its face lines.
-void WriteWholePart(std::string& out, SmfPart& part, const WriteOptions& options,
+void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
                     const std::string* textureWritten = nullptr);
 
+// The fields that the steps change in a model, kept before a write so that one that is
+// stopped half-way can leave the model as it was.
+class WrittenFields {
+public:
+    explicit WrittenFields(const SmfModel& model);
+    void Restore(SmfModel& model) const;
+
+private:
+    struct Part {
+        std::string marker;
+        float materialFactor, specularComponent, specularPower;
+        std::int16_t useTransparency, useEnvMapping;
+        std::string textureName;
+    };
+    std::int16_t m_autoDetail;
+    float m_pixelHeight;
+    std::vector<Part> m_parts;
+};
+
 // A whole model, every part in order, as the Format panel saves it.
+void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options);
+
+// The same text in memory.
 std::string WriteModelText(SmfModel& model, const WriteOptions& options);
+
+// The vertex and face lines of a part, of a model.
+std::size_t LineCount(const SmfPart& part);
+std::size_t LineCount(const SmfModel& model);
+
+// The threads worth formatting that many lines with (for TextOut): one for a small model.
+unsigned WriteThreads(std::size_t lines);
 
 } // namespace quorvel

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "operations/outcome.h"
+#include "platform/file_system.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "operations/format.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -21,16 +21,22 @@ FormatStats FillFormatStats(const SmfModel& model) {
 }
 
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing) {
+                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
-    if (const WriteResult result =
-            WriteFileAtomically(PathInFolder(outDir, *name), WriteModelText(model, options));
-        !result)
-        return CannotWrite(*name, result.fault);
+    const WrittenFields before(model);
+    const auto steps = [&](TextOut& out) { WriteModel(out, model, options); };
+    const std::optional<WriteResult> result =
+        WriteLinesAtomically(PathInFolder(outDir, *name), LineCount(model), control, steps);
+    if (!result) {
+        before.Restore(model);
+        return Cancelled();
+    }
+    if (!*result)
+        return CannotWrite(*name, result->fault);
     return Done("Saved as : " + *name + " !", {*name});
 }
 

@@ -7,6 +7,7 @@
 #include "model/records.h"
 #include "model/write_steps.h"
 #include "operations/outcome.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -23,7 +24,9 @@ FormatStats FillFormatStats(const SmfModel& model);
 
 // Saves the model as "New" + title in outDir (empty: the current folder). "No File Selected"
 // for "*.SMF" or an empty title; "Saved as : NAME !" when done.
+// A stop asked for through control ends it as cancelled, the model as it was.
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
+                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                    const WriteControl& control = {});
 
 } // namespace quorvel

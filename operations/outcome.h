@@ -12,7 +12,16 @@ struct Outcome {
     Message message;
     std::vector<std::string> written; // output file names, without folder, in the order written
     bool done = false;                // the action did its work, and message tells it
+    bool cancelled = false;           // the user stopped it: there is nothing to show
 };
+
+// An action that the user stopped; what it had changed is as it was.
+inline Outcome Cancelled(std::vector<std::string> writtenBefore = {}) {
+    Outcome outcome;
+    outcome.written = std::move(writtenBefore);
+    outcome.cancelled = true;
+    return outcome;
+}
 
 // An action that did its work: text under "Done".
 inline Outcome Done(std::string text, std::vector<std::string> written) {

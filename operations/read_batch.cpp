@@ -1,5 +1,8 @@
 #include "operations/read_batch.h"
 
+#include <algorithm>
+
+#include "model/file_bytes.h"
 #include "model/read_file.h"
 
 namespace quorvel {
@@ -32,13 +35,27 @@ std::optional<std::string> CheckAgreement(const SmfModel& first, std::size_t par
 
 } // namespace
 
-BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
-                      const BatchProgress& progress) {
+BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, const BatchProgress& progress,
+                      const BatchControl& control) {
     BatchResult batch;
     batch.models.reserve(paths.size()); // the agreement check holds on to the first model
+    std::uint64_t totalBytes = 0;
+    if (control.bytes) {
+        for (const std::string& path : paths)
+            totalBytes += FileSize(path);
+    }
+    std::uint64_t bytesBefore = 0; // of the files read whole
     for (std::size_t i = 0; i < paths.size(); ++i) {
         ReadRules rules;
         rules.notSmfText = "Corrupted File or Not SMF";
+        rules.stop = control.stop;
+        std::uint64_t bytesHere = 0;
+        if (control.bytes) {
+            rules.progress = [&](std::uint64_t done, std::uint64_t) {
+                bytesHere = done;
+                control.bytes(bytesBefore + done, std::max(totalBytes, bytesBefore + done));
+            };
+        }
         bool mismatch = false;
         if (list == ListSelector::Ani && i > 0) {
             const SmfModel& first = batch.models.front();
@@ -50,6 +67,10 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
         }
         ReadResult read = ReadModelFile(paths[i], rules);
         batch.models.push_back(std::move(read.model));
+        if (read.cancelled) {
+            batch.cancelled = true;
+            return batch;
+        }
         if (!read.ok()) {
             // In a list the user must know which file it was.
             batch.fault = Message{ReadFaultText(read, paths[i]), kTitleReadError, MessageIcon::Information};
@@ -59,6 +80,7 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list,
         }
         if (progress)
             progress(i + 1, paths.size());
+        bytesBefore += bytesHere;
     }
     return batch;
 }

@@ -1,40 +1,38 @@
 #include "operations/write_joined.h"
 
-#include "operations/atomic_file.h"
 #include "operations/file_lists.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
 namespace {
 
-using JoinText = std::string (*)(std::vector<SmfModel>&, std::int16_t, const WriteOptions&);
+using JoinLines = void (*)(TextOut&, std::vector<SmfModel>&, std::int16_t, const WriteOptions&);
 
-std::string AniText(std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
+void AniLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
     SmfModel& first = models.front();
     SmfPart& part = first.parts.front();
-    std::string out;
     WriteHeaderBlock(out, first, options, 1);
     WritePartBlock(out, part, options, count);
     for (const SmfModel& model : models)
         WriteVertexLines(out, model.parts.front().frames.front());
     WriteFaceLines(out, part);
-    return out;
 }
 
-std::string MergeText(std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
+void MergeLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count,
+                const WriteOptions& options) {
     SmfModel& first = models.front();
-    std::string out;
     WriteHeaderBlock(out, first, options, count);
     WriteWholePart(out, first.parts.front(), options);
     const std::string texture = first.parts.front().textureName; // as the texture rule left it
     for (std::size_t i = 1; i < models.size(); ++i)
         WriteWholePart(out, models[i].parts.front(), options, &texture);
-    return out;
 }
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, JoinText text) {
+                    const std::string& outDir, ExistingFiles existing, JoinLines lines,
+                    const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
         return Refusal(kNoBaseName);
@@ -46,23 +44,35 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     const auto count = static_cast<std::int16_t>(models.size());
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
-    if (const WriteResult result =
-            WriteFileAtomically(PathInFolder(outDir, *name), text(models, count, options));
-        !result)
-        return CannotWrite(*name, result.fault);
+    std::size_t lineCount = 0;
+    for (const SmfModel& model : models)
+        lineCount += LineCount(model);
+    std::vector<WrittenFields> before;
+    for (const SmfModel& model : models)
+        before.emplace_back(model);
+    const auto steps = [&](TextOut& out) { lines(out, models, count, options); };
+    const std::optional<WriteResult> result =
+        WriteLinesAtomically(PathInFolder(outDir, *name), lineCount, control, steps);
+    if (!result) {
+        for (std::size_t i = 0; i < models.size(); ++i)
+            before[i].Restore(models[i]);
+        return Cancelled();
+    }
+    if (!*result)
+        return CannotWrite(*name, result->fault);
     return SavedFiles({*name}, false);
 }
 
 } // namespace
 
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                 const std::string& outDir, ExistingFiles existing) {
-    return WriteJoined(baseName, models, options, outDir, existing, &AniText);
+                 const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, models, options, outDir, existing, &AniLines, control);
 }
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                   const std::string& outDir, ExistingFiles existing) {
-    return WriteJoined(baseName, models, options, outDir, existing, &MergeText);
+                   const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, models, options, outDir, existing, &MergeLines, control);
 }
 
 } // namespace quorvel

@@ -1,22 +1,20 @@
 #include "operations/write_rips.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
 namespace {
 
 // One single-frame model: every part with the given frame (from 0) and a frame count of 1.
-std::string RipText(SmfModel& model, std::size_t frame, const WriteOptions& options) {
-    std::string out;
+void RipLines(TextOut& out, SmfModel& model, std::size_t frame, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
     for (SmfPart& part : model.parts) {
         WritePartBlock(out, part, options, 1);
         WriteVertexLines(out, part.frames[frame]);
         WriteFaceLines(out, part);
     }
-    return out;
 }
 
 } // namespace
@@ -42,7 +40,7 @@ FrameList FillFrameList(const SmfModel& model) {
 }
 
 Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir, ExistingFiles existing) {
+                  const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -65,13 +63,25 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
+    const WrittenFields before(model);
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         const int frame = selected ? request.selectedEntry + 1 : i;
-        const std::string text = RipText(model, static_cast<std::size_t>(frame - 1), options);
-        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
-            return CannotWrite(name, result.fault, std::move(written));
+        const auto steps = [&](TextOut& out) {
+            RipLines(out, model, static_cast<std::size_t>(frame - 1), options);
+        };
+        std::size_t lines = 0;
+        for (const SmfPart& part : model.parts)
+            lines += part.frames[static_cast<std::size_t>(frame - 1)].vertices.size() + part.faces.size();
+        const std::optional<WriteResult> result =
+            WriteLinesAtomically(PathInFolder(outDir, name), lines, control, steps);
+        if (!result) {
+            before.Restore(model);
+            return Cancelled(std::move(written));
+        }
+        if (!*result)
+            return CannotWrite(name, result->fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);

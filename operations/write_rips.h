@@ -7,6 +7,7 @@
 #include "model/records.h"
 #include "model/write_steps.h"
 #include "operations/outcome.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -41,7 +42,10 @@ struct RipRequest {
 // Writes the frames into outDir (empty: the current folder). Refuses with "No Base Name",
 // "Nothing to Extract" or "Frame Count Mismatch in" + CR LF + the part's name before anything
 // is written; every output is written whole or not at all.
+// A stop asked for through control ends it as cancelled: the file being written is abandoned,
+// those written before stay, the model is as it was.
 Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
+                  const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                  const WriteControl& control = {});
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "operations/write_strips.h"
 
-#include "operations/atomic_file.h"
 #include "operations/output_names.h"
+#include "operations/streamed_file.h"
 
 namespace quorvel {
 
@@ -25,7 +25,7 @@ PartList FillPartList(const SmfModel& model) {
 }
 
 Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing) {
+                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);
@@ -53,15 +53,23 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
+    const WrittenFields before(model);
     std::vector<std::string> written;
     for (int i = 1; i <= fileCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         SmfPart& part = partOfFile(i);
-        std::string text;
-        WriteHeaderBlock(text, model, options, 1);
-        WriteWholePart(text, part, options);
-        if (const WriteResult result = WriteFileAtomically(PathInFolder(outDir, name), text); !result)
-            return CannotWrite(name, result.fault, std::move(written));
+        const auto steps = [&](TextOut& out) {
+            WriteHeaderBlock(out, model, options, 1);
+            WriteWholePart(out, part, options);
+        };
+        const std::optional<WriteResult> result =
+            WriteLinesAtomically(PathInFolder(outDir, name), LineCount(part), control, steps);
+        if (!result) {
+            before.Restore(model);
+            return Cancelled(std::move(written));
+        }
+        if (!*result)
+            return CannotWrite(name, result->fault, std::move(written));
         written.push_back(name);
     }
     return SavedFiles(std::move(written), fileCount > 1);

@@ -7,6 +7,7 @@
 #include "model/records.h"
 #include "model/write_steps.h"
 #include "operations/outcome.h"
+#include "operations/streamed_file.h"
 #include "operations/write_rips.h"
 
 namespace quorvel {
@@ -38,7 +39,10 @@ struct StripRequest {
 
 // Writes the parts into outDir (empty: the current folder). Refuses with "No Base Name" or
 // "Nothing to Extract" before anything is written.
+// A stop asked for through control ends it as cancelled: the file being written is abandoned,
+// those written before stay, the model is as it was.
 Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace);
+                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                    const WriteControl& control = {});
 
 } // namespace quorvel

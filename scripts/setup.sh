@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev libtinyobjloader-dev
+    clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     libqt6opengl6-dev libgl1-mesa-dri qt6-image-formats-plugins
     xvfb xauth fonts-dejavu-core locales

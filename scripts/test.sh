@@ -39,3 +39,19 @@ echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --parallel "$jobs" --timeout 600 -LE 'screenshots|install'
+
+# The fuzz targets need clang's libFuzzer; setup installs it, but a machine without it still tests
+# everything else.
+if command -v clang++-14 >/dev/null; then
+    echo "== fuzz targets, 30 seconds each"
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVEL_FUZZ=ON -DQUORVEL_GUI=OFF -DQUORVEL_TESTS=OFF \
+        -DQUORVEL_BENCH=OFF
+    for target in read write; do
+        corpus=$(mktemp -d) # new finds stay out of the project's seeds
+        cp fuzz/corpus/"$target"/* "$corpus"/
+        (cd build-fuzz && fuzz/"$target"_fuzzer -max_total_time=30 -dict=../fuzz/smf.dict -print_final_stats=1 \
+            "$corpus" >"$target"_fuzzer.log 2>&1) || { tail -60 build-fuzz/"$target"_fuzzer.log; exit 1; }
+        grep -E "^Done|stat::number_of_executed_units" build-fuzz/"$target"_fuzzer.log
+        rm -rf "$corpus"
+    done
+fi

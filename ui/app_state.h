@@ -7,8 +7,8 @@
 
 #include "model/records.h"
 #include "model/write_steps.h"
-#include "operations/options.h"
 #include "operations/file_lists.h"
+#include "operations/options.h"
 
 namespace quorvel {
 

@@ -4,9 +4,14 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include "operations/options.h"
 #include "platform/qt_file_chooser.h"
@@ -175,7 +180,59 @@ void FrmProj::Unload() {
     m_state.gMergeFiles.Clear();
 }
 
+void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBusy"));
+    bar->setSizeGripEnabled(false);
+    auto* label = new QLabel(DisplayText(caption), bar);
+    label->setObjectName(QStringLiteral("lblBusy"));
+    auto* progress = new QProgressBar(bar);
+    progress->setObjectName(QStringLiteral("progressBusy"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    bar->addWidget(label, 1);
+    bar->addPermanentWidget(progress);
+    bar->addPermanentWidget(cancel);
+    setStatusBar(bar);
+    // The window is narrow and of fixed width: a short caption, a bar as wide as its percentage
+    // and some, and Cancel all fit beside each other.
+    progress->setFixedWidth(progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) +
+                            m_twips.Px(450));
+    // The window grows by the bar rather than squeezing its panels, and its controls rest, so
+    // that nothing else starts while the work runs.
+    const QSize before = size();
+    setFixedSize(before.width(), before.height() + bar->sizeHint().height());
+    const std::array<QWidget*, 3> resting{m_client, menuBar(), m_toolbar};
+    for (QWidget* widget : resting)
+        widget->setEnabled(false);
+    m_busyCancel = cancel;
+    auto restore = [&] {
+        m_busyCancel = nullptr;
+        for (QWidget* widget : resting)
+            widget->setEnabled(true);
+        setStatusBar(nullptr);
+        delete bar; // now rather than later, so that no trace of it outlasts the work
+        setFixedSize(before);
+    };
+    try {
+        RunOffWindowThread(work, *label, *progress, *cancel);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (m_closeWhenIdle)
+        QTimer::singleShot(0, this, &QWidget::close); // once the handler that ran the work has ended
+}
+
 void FrmProj::closeEvent(QCloseEvent* event) {
+    if (m_busyCancel != nullptr) {
+        // The work must end first: it is asked to, and the window closes once it has.
+        m_closeWhenIdle = true;
+        m_busyCancel->click();
+        event->ignore();
+        return;
+    }
     Unload();
     event->accept();
 }

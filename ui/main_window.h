@@ -20,6 +20,7 @@
 #include "ui/window_layout.h"
 
 class QDialog;
+class QPushButton;
 class QStyle;
 
 namespace quorvel {
@@ -48,6 +49,7 @@ public:
     void ResetPanels(std::int16_t code) override;
     void LayoutPanels();
     void ShowNote(const std::string& text) override;
+    void RunBusy(const std::string& caption, const BusyWork& work) override;
 
     AppState& State() override { return m_state; }
     Prompter& Messages() override { return *m_prompter; }
@@ -110,6 +112,8 @@ private:
     AppState m_state;
     bool m_unloaded = false;
     bool m_switching = false;
+    QPushButton* m_busyCancel = nullptr; // while work runs in the background
+    bool m_closeWhenIdle = false;        // the window was closed while it ran
     int m_outerHeight = 0;
     TwipsScale m_twips;
     QString m_helpFolder;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "model/file_bytes.h"
 #include "model/read_file.h"
 #include "operations/output_names.h"
 #include "operations/path_names.h"
@@ -160,7 +161,19 @@ void ModelPanel::OpenPath(const std::string& path) {
 }
 
 void ModelPanel::Read(const std::string& path) {
-    ReadResult read = ReadModelFile(path);
+    ReadResult read;
+    if (FileSize(path) < kBusyFromBytes) {
+        read = ReadModelFile(path);
+    } else {
+        m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
+            ReadRules rules;
+            rules.stop = std::move(stop);
+            rules.progress = progress.Teller();
+            read = ReadModelFile(path, rules);
+        });
+    }
+    if (read.cancelled)
+        return; // the loaded model and the panels stay as they were
     if (!read.ok()) {
         m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
@@ -195,6 +208,22 @@ PreviewRequest ModelPanel::Preview() const {
 SmfModel& ModelPanel::Model() {
     const std::shared_ptr<SmfModel>& loaded = m_host.State().loadedModel;
     return loaded ? *loaded : m_none;
+}
+
+void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+    Outcome outcome;
+    if (lines < kBusyFromLines) {
+        outcome = save(WriteControl{});
+    } else {
+        host.RunBusy("Saving...", [&](std::stop_token stop, BusyProgress& progress) {
+            WriteControl control;
+            control.stop = std::move(stop);
+            control.progress = progress.Teller();
+            outcome = save(control);
+        });
+    }
+    if (!outcome.cancelled)
+        host.Messages().Show(outcome.message);
 }
 
 QString Shown(std::string_view text) {

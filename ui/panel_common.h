@@ -9,11 +9,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "operations/outcome.h"
+#include "operations/streamed_file.h"
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
 #include "ui/preview_request.h"
@@ -149,6 +152,10 @@ private:
     QAbstractButton* m_save = nullptr;
     std::string m_shownPath; // the file whose model the panel shows, or empty
 };
+
+// Runs a save that writes that many vertex and face lines, in the background when they are
+// many, and shows its outcome unless the user cancelled it.
+void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.
 QString Shown(std::string_view text);

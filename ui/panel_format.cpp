@@ -59,8 +59,11 @@ void FormatPanel::FillFormatStats() {
 }
 
 void FormatPanel::Save() {
-    const Outcome outcome = WriteFormat(m_title, Model(), m_host.State().SaveOptions(), OutputFolder());
-    m_host.Messages().Show(outcome.message);
+    const WriteOptions options = m_host.State().SaveOptions();
+    const std::string folder = OutputFolder();
+    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
+        return WriteFormat(m_title, Model(), options, folder, ExistingFiles::Replace, control);
+    });
 }
 
 void FormatPanel::Reset() {

@@ -8,6 +8,7 @@
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
 #include "ui/app_state.h"
+#include "ui/background_work.h"
 
 namespace quorvel {
 
@@ -19,6 +20,10 @@ public:
 
     virtual void ResetPanels(std::int16_t code) = 0;
     virtual void ShowNote(const std::string& text) = 0;
+
+    // Runs work off the window's thread, its caption (a word or two) and progress in the status
+    // bar with a Cancel button, the rest of the window at rest until it has ended.
+    virtual void RunBusy(const std::string& caption, const BusyWork& work) = 0;
 
 protected:
     ~PanelHost() = default;

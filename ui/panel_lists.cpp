@@ -1,10 +1,10 @@
 #include "ui/panel_lists.h"
 
-#include <QCoreApplication>
-#include <QProgressDialog>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "model/file_bytes.h"
+#include "model/write_steps.h"
 #include "operations/output_names.h"
 #include "operations/write_joined.h"
 #include "operations/write_rips.h"
@@ -182,7 +182,9 @@ void ListPanel::Save() {
         m_host.Messages().Show(Message{"No files in list box", kTitleNotSaved, MessageIcon::Exclamation});
         return;
     }
-    BatchResult batch = ReadWithProgress(Files().Paths());
+    BatchResult batch = ReadInBackgroundIfLong(Files().Paths());
+    if (batch.cancelled)
+        return;
     if (!batch.ok()) {
         m_host.Messages().Show(*batch.fault);
         // Files that disagree cannot be joined in any order: the user starts both lists afresh.
@@ -192,31 +194,33 @@ void ListPanel::Save() {
     }
     const std::string baseName = m_name->text().toStdString();
     const WriteOptions options = m_host.State().SaveOptions();
-    const Outcome outcome = m_kind == Kind::Ani ? WriteAni(baseName, batch.models, options, OutputFolder())
-                                                : WriteMerge(baseName, batch.models, options, OutputFolder());
-    m_host.Messages().Show(outcome.message);
+    const std::string folder = OutputFolder();
+    std::size_t lines = 0;
+    for (const SmfModel& model : batch.models)
+        lines += LineCount(model);
+    RunSave(m_host, lines, [&](const WriteControl& control) {
+        return m_kind == Kind::Ani
+                   ? WriteAni(baseName, batch.models, options, folder, ExistingFiles::Replace, control)
+                   : WriteMerge(baseName, batch.models, options, folder, ExistingFiles::Replace, control);
+    });
 }
 
-BatchResult ListPanel::ReadWithProgress(const std::vector<std::string>& paths) {
+BatchResult ListPanel::ReadInBackgroundIfLong(const std::vector<std::string>& paths) {
     const ListSelector selector = m_kind == Kind::Ani ? ListSelector::Ani : ListSelector::Merge;
-    if (static_cast<int>(paths.size()) <= kProgressAbove)
+    std::uint64_t bytes = 0;
+    for (const std::string& path : paths) {
+        bytes += FileSize(path);
+    }
+    if (static_cast<int>(paths.size()) <= kProgressAbove && bytes < kBusyFromBytes)
         return ReadBatch(paths, selector);
 
-    QProgressDialog progress(QStringLiteral("Reading the listed files..."), QString(), 0,
-                             static_cast<int>(paths.size()), window());
-    progress.setObjectName(QStringLiteral("progressBatch"));
-    progress.setWindowTitle(QStringLiteral("Quorvel"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    BatchResult batch = ReadBatch(paths, selector, [&progress](std::size_t done, std::size_t) {
-        progress.setValue(static_cast<int>(done));
-        // Repaint, but take no clicks: the read cannot stop half-way through a list.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    BatchResult batch;
+    m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
+        BatchControl control;
+        control.stop = std::move(stop);
+        control.bytes = progress.Teller();
+        batch = ReadBatch(paths, selector, {}, control);
     });
-    progress.close();
     return batch;
 }
 

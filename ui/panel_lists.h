@@ -29,7 +29,8 @@ public:
     // Part-mate: the list as the model it becomes, the selected file's part highlighted.
     PreviewRequest Preview() const override;
 
-    // A batch of more files than this reads with a progress dialog.
+    // A batch of more files than this, or of large ones, reads in the background with its
+    // progress in the status bar.
     static constexpr int kProgressAbove = 5;
 
 protected:
@@ -48,7 +49,7 @@ private:
     void Remove();
     void RemoveAll();
     void Save();
-    BatchResult ReadWithProgress(const std::vector<std::string>& paths);
+    BatchResult ReadInBackgroundIfLong(const std::vector<std::string>& paths);
 
     // FillAniList / FillMergeList: the list box rebuilt from the file list, no row selected.
     void FillList();

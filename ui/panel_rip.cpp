@@ -1,6 +1,7 @@
 #include "ui/panel_rip.h"
 
 #include "operations/output_names.h"
+#include "operations/path_names.h"
 #include "operations/write_rips.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"
@@ -127,7 +128,11 @@ void RipPanel::Save() {
     request.selectedEntry = m_picked;
     request.entryCount = m_comboRip->count();
 
-    m_host.Messages().Show(WriteRips(request, Model(), m_host.State().SaveOptions(), OutputFolder()).message);
+    const WriteOptions options = m_host.State().SaveOptions();
+    const std::string folder = OutputFolder();
+    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
+        return WriteRips(request, Model(), options, folder, ExistingFiles::Replace, control);
+    });
 }
 
 void RipPanel::Reset() {

@@ -1,6 +1,7 @@
 #include "ui/panel_strip.h"
 
 #include "operations/output_names.h"
+#include "operations/path_names.h"
 #include "operations/write_strips.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"
@@ -151,8 +152,11 @@ void StripPanel::Save() {
     request.entryCount = m_comboStrip->count();
     request.naming = m_optPartName[1]->isChecked() ? NameChoice::BaseName : NameChoice::PartName;
 
-    m_host.Messages().Show(
-        WriteStrips(request, Model(), m_host.State().SaveOptions(), OutputFolder()).message);
+    const WriteOptions options = m_host.State().SaveOptions();
+    const std::string folder = OutputFolder();
+    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
+        return WriteStrips(request, Model(), options, folder, ExistingFiles::Replace, control);
+    });
 }
 
 void StripPanel::Reset() {

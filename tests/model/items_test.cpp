@@ -1,5 +1,10 @@
 #include "model/items.h"
 
+#include <bit>
+#include <memory>
+
+#include "model/item_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,46 +143,54 @@ TEST(ItemKinds, NumberItems) {
     }
 }
 
-// What a reader sees of one number item: its value or verdict, and where the stream stands.
-struct NumberTaken {
-    bool taken;
-    NumberParse result;
-    float value;
-    std::size_t line;
-    std::size_t remaining;
-    bool operator==(const NumberTaken&) const = default;
-};
-
-NumberTaken TakeNumber(ItemStream& stream, bool plainFirst) {
-    float value = -99.0F;
-    if (plainFirst && stream.NextPlainNumber(value))
-        return {true, NumberParse::Ok, value, stream.Line(), stream.Remaining()};
-    Item item;
-    if (!stream.Next(item))
-        return {false, NumberParse::NotNumber, value, stream.Line(), stream.Remaining()};
-    const NumberParse result = ParseNumberItem(item, value);
-    return {true, result, value, stream.Line(), stream.Remaining()};
+// The typed items of one block, as the fast paths give them.
+std::vector<std::pair<TypedItem, std::string>> Typed(std::string_view text) {
+    ItemBlock block;
+    block.capacity = text.size() + kBlockPadding;
+    block.text = std::make_unique<char[]>(block.capacity);
+    block.size = text.size();
+    std::copy(text.begin(), text.end(), block.text.get());
+    std::fill_n(block.text.get() + block.size, kBlockPadding, '\n');
+    TypeItems(block);
+    std::vector<std::pair<TypedItem, std::string>> items;
+    for (std::size_t i = 0; i < block.count; ++i) {
+        ItemStream stream(block.Text().substr(block.offsets[i]));
+        Item item;
+        stream.Next(item);
+        items.emplace_back(TypedItem{block.kinds[i], block.values[i]}, std::string(item.text));
+    }
+    return items;
 }
 
-TEST(ItemKinds, NumbersTakenInOnePassReadAsTheItemsWould) {
+TEST(ItemKinds, TypedBlocksJudgeEveryItemAsTheGeneralRulesDo) {
     const char* const texts[] = {
         "1.5,-0.25\r\n+2\n.5\r3", // plain numbers with every separator
         "7",                      // the last item, with no separator after it
-        "1.5 ,  2.5,\"3.5\",x",   // blanks, quotes and text go the general way
-        "1e,1e5x,1.,-.5,--1,-,+,.,1e-50,3.5E+38,-1e400,inf,nan,0x10,",
+        "1.5 ,  2.5,\"3.5\",x,\"v1\",v1,V1",
+        "1e,1e5x,1.,1.e5,-.5,--1,-,+,.,e5,1e-50,3.5E+38,-1e400,inf,nan,0x10,",
         ",,\r\n\r\n,", // empty items
-        "1,5\r\n\r\n-0\r\n",
+        "1,5\r\n\r\n-0\r\n-0.0,+0,00012,-32768,32767,32768,-32769,000000000012,0000000000012",
+        "3.4028235E+38,3.4028236E+38,1.17549435E-38,1E-45,1e-46,0.1,16777217,9007199254740993",
+        "12345678901234567890,1234567890123456789,0.000000000000000000001,1e22,1e23,1E-22,1e+00005",
+        "0.3333333,-0.6666667,1.234568E+07,1E-05,4.5e-10,7.038531e-26\t,\t8.589973e9",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        ItemStream plain(text);
         ItemStream general(text);
-        for (;;) {
-            const NumberTaken expected = TakeNumber(general, false);
-            EXPECT_EQ(TakeNumber(plain, true), expected);
-            if (!expected.taken)
-                break;
+        Item item;
+        const auto typed = Typed(text);
+        std::size_t i = 0;
+        while (general.Next(item)) {
+            ASSERT_LT(i, typed.size());
+            const TypedItem expected = Classify(item);
+            const TypedItem& got = typed[i].first;
+            EXPECT_EQ(got.kinds & ~kEndsLine, expected.kinds) << typed[i].second;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.value), std::bit_cast<std::uint32_t>(expected.value))
+                << typed[i].second;
+            EXPECT_EQ(typed[i].second, item.text);
+            ++i;
         }
+        EXPECT_EQ(i, typed.size());
     }
 }
 

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "model/items.h"
+#include "tests/support/reference_single_text.h"
 
 namespace quorvel {
 namespace {
@@ -75,6 +80,61 @@ TEST(NumberText, AgreesWithSevenDigitPrintfOrIsShorterAndExact) {
         EXPECT_EQ(text.find('E') == std::string::npos, std::string(printed).find('E') == std::string::npos)
             << decimal << ": " << text << " against " << printed;
     }
+}
+
+// Bit patterns where a fast way to the digits could slip: near ties of the seventh digit, at
+// the ends of the exponent form and of each decade and binade, subnormals, and a broad sweep.
+std::vector<std::uint32_t> ChosenPatterns() {
+    std::vector<std::uint32_t> patterns;
+    auto around = [&](float value, std::uint32_t reach) {
+        const auto bits = std::bit_cast<std::uint32_t>(std::fabs(value));
+        for (std::uint32_t d = 0; d <= 2 * reach; ++d)
+            patterns.push_back(bits - reach + d);
+    };
+    auto single = [](const std::string& text) { return std::strtof(text.c_str(), nullptr); };
+    for (int e = -44; e <= 38; ++e) {
+        around(single("1e" + std::to_string(e)), 64);         // powers of ten
+        around(single("9.9999995e" + std::to_string(e)), 64); // where seven nines round up
+        around(single("1.0000005e" + std::to_string(e)), 64);
+    }
+    for (int b = -149; b <= 127; ++b)
+        around(std::ldexp(1.0F, b), 16); // powers of two: lopsided intervals
+    for (std::uint32_t bits = 0; bits < (1U << 16); ++bits)
+        patterns.push_back(bits); // the smallest subnormals
+    std::mt19937 random(11);
+    // Seven-digit decimals and their neighbours, as models hold them, and ties of an eighth.
+    std::uniform_int_distribution<int> mantissa(1000000, 9999999);
+    std::uniform_int_distribution<int> exponent(-45, 38);
+    for (int i = 0; i < 400000; ++i) {
+        const std::string seven =
+            std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random) - 6);
+        const std::string tie =
+            std::to_string(mantissa(random)) + "5e" + std::to_string(exponent(random) - 7);
+        for (const std::string& text : {seven, tie}) {
+            float value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            around(value, 1);
+        }
+    }
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 1543)
+        patterns.push_back(static_cast<std::uint32_t>(bits)); // a sweep of everything
+    return patterns;
+}
+
+TEST(NumberText, MatchesTheFormerTextForEveryChosenPattern) {
+    const std::vector<std::uint32_t> patterns = ChosenPatterns();
+    ASSERT_GT(patterns.size(), 4000000U);
+    std::size_t differ = 0;
+    for (const std::uint32_t bits : patterns) {
+        const auto value = std::bit_cast<float>(bits);
+        if (!std::isfinite(value))
+            continue;
+        const std::string expected = test::ReferenceSingleText(value);
+        const std::string text = SingleText(value);
+        if (text != expected && ++differ <= 10)
+            ADD_FAILURE() << std::hex << bits << ": " << text << " against " << expected;
+    }
+    EXPECT_EQ(differ, 0U);
 }
 
 TEST(NumberText, IntegersAndPixelHeight) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stop_token>
+
 #include "model/file_bytes.h"
 #include "model/write_steps.h"
 #include "tests/support/child_process.h"
@@ -68,58 +71,163 @@ struct FaultCase {
     const char* fault;
 };
 
+const FaultCase kFaultCases[] = {
+    {0, "MODEL", "Not SMF"},
+    {0, "", "Not SMF"},
+    {1, "5", "Invalid version"},
+    {1, "1", "Invalid version"},
+    {1, "four", "Invalid version"},
+    {2, "x", "No part count"},
+    {2, "0", "No part count"},
+    {3, "x,50", "Invalid Auto Detail Flag "},
+    {3, "0,tall", "Invalid Pixel Height Value"},
+    {3, "0,1e39", "Invalid Pixel Height Value"},
+    {4, "12", "Invalid Part Name"},
+    {4, "", "Invalid Part Name"},
+    {5, "x", "Invalid Part Status"},
+    {6, "x", "Invalid Part Version"},
+    {7, "x,1,1,0", "Invalid Vertex Count"},
+    {7, "40000,1,1,0", "Invalid Vertex Count"},
+    {7, "0,1,1,0", "Invalid Vertex Count"},
+    {7, "3,x,1,0", "Invalid Frame Count"},
+    {7, "3,0,1,0", "Invalid Frame Count"},
+    {7, "3,1,x,0", "Invalid Face Count"},
+    {7, "3,1,0,0", "Invalid Face Count"},
+    {7, "3,1,1,x", "Invalid Dummy Value"},
+    {8, "v1\r\nx,0,0,0,0,t", "Weird String Error"},
+    {8, "1e39,0,0,0,0,t", "Weird String Error"},
+    {8, "1,x,0,0,0,t", "Specular Light Component"},
+    {8, "1,0,x,0,0,t", "Specular Light Power"},
+    {8, "1,0,0,x,0,t", "Use Transparency"},
+    {8, "1,0,0,0,x,t", "Use Environment Mapping"},
+    {8, "v1\r\n1,0,0,0,0,t\r\n12", "Bump"},
+    {8, "v1\r\n1,0,0,0,0,t\r\n", "Bump"},
+    {9, "x,0,0,0,0,1,0,0", "Vert X"},
+    {9, "0,x,0,0,0,1,0,0", "Vert Y"},
+    {9, "0,0,x,0,0,1,0,0", "Vert Z"},
+    {9, "0,0,0,x,0,1,0,0", "Normal X"},
+    {9, "0,0,0,0,x,1,0,0", "Normal Y"},
+    {9, "0,0,0,0,0,x,0,0", "Normal Z"},
+    {9, "0,0,0,0,0,1,x,0", "U"},
+    {9, "0,0,0,0,0,1,0,x", "V"},
+    {9, "0,0,0,0,0,1,0,1e39", "V"},
+    {12, "x,1,2", "Face v1"},
+    {12, "0,x,2", "Face v2"},
+    {12, "0,1,x", "Face v3"},
+    {12, "0,1,40000", "Face v3"},
+    {12, "0,1", "Unexpected end of file"},
+};
+
 TEST(ReadModel, EveryFaultHasItsText) {
-    const FaultCase cases[] = {
-        {0, "MODEL", "Not SMF"},
-        {0, "", "Not SMF"},
-        {1, "5", "Invalid version"},
-        {1, "1", "Invalid version"},
-        {1, "four", "Invalid version"},
-        {2, "x", "No part count"},
-        {2, "0", "No part count"},
-        {3, "x,50", "Invalid Auto Detail Flag "},
-        {3, "0,tall", "Invalid Pixel Height Value"},
-        {3, "0,1e39", "Invalid Pixel Height Value"},
-        {4, "12", "Invalid Part Name"},
-        {4, "", "Invalid Part Name"},
-        {5, "x", "Invalid Part Status"},
-        {6, "x", "Invalid Part Version"},
-        {7, "x,1,1,0", "Invalid Vertex Count"},
-        {7, "40000,1,1,0", "Invalid Vertex Count"},
-        {7, "0,1,1,0", "Invalid Vertex Count"},
-        {7, "3,x,1,0", "Invalid Frame Count"},
-        {7, "3,0,1,0", "Invalid Frame Count"},
-        {7, "3,1,x,0", "Invalid Face Count"},
-        {7, "3,1,0,0", "Invalid Face Count"},
-        {7, "3,1,1,x", "Invalid Dummy Value"},
-        {8, "v1\r\nx,0,0,0,0,t", "Weird String Error"},
-        {8, "1e39,0,0,0,0,t", "Weird String Error"},
-        {8, "1,x,0,0,0,t", "Specular Light Component"},
-        {8, "1,0,x,0,0,t", "Specular Light Power"},
-        {8, "1,0,0,x,0,t", "Use Transparency"},
-        {8, "1,0,0,0,x,t", "Use Environment Mapping"},
-        {8, "v1\r\n1,0,0,0,0,t\r\n12", "Bump"},
-        {8, "v1\r\n1,0,0,0,0,t\r\n", "Bump"},
-        {9, "x,0,0,0,0,1,0,0", "Vert X"},
-        {9, "0,x,0,0,0,1,0,0", "Vert Y"},
-        {9, "0,0,x,0,0,1,0,0", "Vert Z"},
-        {9, "0,0,0,x,0,1,0,0", "Normal X"},
-        {9, "0,0,0,0,x,1,0,0", "Normal Y"},
-        {9, "0,0,0,0,0,x,0,0", "Normal Z"},
-        {9, "0,0,0,0,0,1,x,0", "U"},
-        {9, "0,0,0,0,0,1,0,x", "V"},
-        {9, "0,0,0,0,0,1,0,1e39", "V"},
-        {12, "x,1,2", "Face v1"},
-        {12, "0,x,2", "Face v2"},
-        {12, "0,1,x", "Face v3"},
-        {12, "0,1,40000", "Face v3"},
-        {12, "0,1", "Unexpected end of file"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kFaultCases) {
         auto lines = BaseLines();
         lines[c.line] = c.text;
         const ReadResult read = ReadModelText(Join(lines));
         EXPECT_EQ(read.fault, c.fault) << "line " << c.line << ": " << c.text;
+    }
+}
+
+// The same text through one thread, eight threads and the general item path alone: the same
+// model, or the same first fault with its text and line, and the partial model beside it.
+void ExpectSameRead(const std::string& text) {
+    ReadRules one;
+    one.threads = 1;
+    ReadRules eight;
+    eight.threads = 8;
+    // For a small text, block edges after every few bytes, its lines cut at items.
+    ReadRules tiny = eight;
+    tiny.blockBytes = text.size() < 65536 ? 5 : 0;
+    const ReadResult reference = ReadModelItemByItem(text);
+    for (const ReadResult& read :
+         {ReadModelText(text, one), ReadModelText(text, eight), ReadModelText(text, tiny)}) {
+        EXPECT_EQ(read.fault, reference.fault);
+        EXPECT_EQ(read.line, reference.line);
+        EXPECT_TRUE(read.model == reference.model);
+    }
+}
+
+TEST(ReadModel, EveryThreadCountFindsTheSameFaultOnTheSameLine) {
+    for (const auto& c : kFaultCases) {
+        SCOPED_TRACE(c.text);
+        auto lines = BaseLines();
+        lines[c.line] = c.text;
+        ExpectSameRead(Join(lines));
+    }
+    for (const char* name : {"Example.smf", "three_parts.smf", "not_smf.smf", "lf_lines.smf"}) {
+        SCOPED_TRACE(name);
+        ExpectSameRead(test::ReadBytes(test::DataPath(name)));
+    }
+}
+
+// A model larger than one block, so that blocks meet in its vertex lines.
+std::string LargeModel(std::size_t lead) {
+    std::string text(lead, ' '); // leading blanks shift every byte after them
+    text += "C3DMODEL\r\n3\r\n1\r\nBODY\r\n0\r\n0\r\n30000,1,1,0\r\n1,0,0,0,0,t\r\n";
+    for (int v = 0; v < 30000; ++v)
+        text += std::to_string(v) + ".25,-" + std::to_string(v % 97) + ".5,0.125,0,0,1,0.5,0.75\r\n";
+    return text + "0,1,2\r\n";
+}
+
+TEST(ReadModel, FaultsWhereBlocksMeetAreFoundAsAnywhereElse) {
+    constexpr std::size_t kFirstBlock = std::size_t{512} << 10;
+    // Leads that put a CR on the last byte of the first block, and on the first of the next.
+    const std::size_t crLead = kFirstBlock - 1 - LargeModel(0).rfind('\r', kFirstBlock - 1);
+    for (const std::size_t lead : {std::size_t{0}, crLead, crLead + 1}) {
+        const std::string good = LargeModel(lead);
+        ASSERT_GT(good.size(), 2 * kFirstBlock);
+        ExpectSameRead(good);
+        // Spoil the item at each byte around the end of the first block: the one that ends
+        // there, the one cut there, the one that starts the next, and line ends between.
+        for (std::size_t at = kFirstBlock - 12; at < kFirstBlock + 12; ++at) {
+            SCOPED_TRACE(testing::Message() << "lead " << lead << ", byte " << at);
+            std::string text = good;
+            if (text[at] == ',' || text[at] == '\r' || text[at] == '\n') {
+                text[at] = '\n'; // a bare line feed, or a line end for a comma
+            } else {
+                std::size_t begin = at;
+                while (begin > 0 && text[begin - 1] != ',' && text[begin - 1] != '\n')
+                    --begin;
+                std::size_t end = at;
+                while (text[end] != ',' && text[end] != '\r')
+                    ++end;
+                text.replace(begin, end - begin, "x" + std::string(end - begin - 1, ' '));
+            }
+            ExpectSameRead(text);
+        }
+    }
+}
+
+TEST(ReadModel, AModelOnOneLineOrWithAnItemLargerThanABlockReadsWhole) {
+    std::string oneLine = LargeModel(0);
+    for (char& c : oneLine) {
+        if (c == '\r')
+            c = ',';
+    }
+    oneLine.erase(std::remove(oneLine.begin(), oneLine.end(), '\n'), oneLine.end());
+    ExpectSameRead(oneLine);
+    EXPECT_TRUE(ReadModelText(oneLine).ok());
+
+    std::string longName = LargeModel(0);
+    longName.replace(longName.find("BODY"), 4, std::string(3 << 20, 'N'));
+    ExpectSameRead(longName);
+    const ReadResult read = ReadModelText(longName);
+    ASSERT_TRUE(read.ok()) << read.fault;
+    EXPECT_EQ(read.model.parts[0].name.size(), std::size_t{3} << 20);
+}
+
+TEST(ReadModel, AStoppedReadEndsAsCancelledWithoutAFault) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "large.smf", LargeModel(0));
+    std::stop_source stop;
+    stop.request_stop();
+    for (const unsigned threads : {1U, 8U}) {
+        ReadRules rules;
+        rules.threads = threads;
+        rules.stop = stop.get_token();
+        const ReadResult read = ReadModelFile(dir / "large.smf", rules);
+        EXPECT_TRUE(read.cancelled);
+        EXPECT_FALSE(read.ok());
+        EXPECT_EQ(read.fault, "");
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "model/read_file.h"
 #include "tests/support/test_support.h"
 
@@ -137,6 +140,58 @@ TEST(WriteModel, WhatEachVersionWritesReadsBack) {
     // Version 1 writes a file the reader refuses.
     SmfModel model = ExampleModel();
     EXPECT_EQ(ReadModelText(WriteModelText(model, Options(1))).fault, "Invalid version");
+}
+
+// A model whose lines make many pieces: parts of several frames, values of every form.
+SmfModel LargeModel() {
+    std::string text = "C3DMODEL\r\n4\r\n2\r\n0,50\r\n";
+    for (const char* name : {"A", "B"}) {
+        text += std::string(name) + "\r\n0\r\n0\r\n20000,3,30000,0\r\n1,0,0,0,0,t.bmp\r\n";
+        for (int f = 0; f < 3; ++f) {
+            for (int v = 0; v < 20000; ++v)
+                text += std::to_string(v) + ".5," + std::to_string(f) +
+                        "e-9,-0.125,1.234568E+07,0,1,0.3333333,7\r\n";
+        }
+        for (int v = 0; v < 30000; ++v)
+            text += std::to_string(v) + ",-" + std::to_string(v % 32768) + ",7\r\n";
+    }
+    return Read(text);
+}
+
+TEST(WriteModel, StreamedInPiecesOnAnyNumberOfThreadsTheTextIsTheSame) {
+    SmfModel model = LargeModel();
+    const WriteOptions options = Options(kVersionV4a, 0);
+    const std::string whole = WriteModelText(model, options);
+    ASSERT_GT(whole.size(), std::size_t{6} << 20);
+    for (const unsigned threads : {1U, 3U, 8U}) {
+        std::string streamed;
+        std::size_t pieces = 0;
+        std::size_t largest = 0;
+        TextOut out(
+            [&](std::string_view piece) {
+                streamed.append(piece);
+                ++pieces;
+                largest = std::max(largest, piece.size());
+                return true;
+            },
+            threads);
+        WriteModel(out, model, options);
+        EXPECT_TRUE(out.Finish());
+        EXPECT_TRUE(streamed == whole) << threads << " threads";
+        EXPECT_GT(pieces, 4U);
+        EXPECT_LE(largest, std::size_t{2} << 20); // bounded, never the whole text at once
+    }
+}
+
+TEST(WriteModel, ASinkThatRefusesEndsTheWriteAsFailed) {
+    SmfModel model = LargeModel();
+    for (const unsigned threads : {1U, 8U}) {
+        std::size_t calls = 0;
+        TextOut out([&](std::string_view) { return ++calls < 3; }, threads);
+        WriteModel(out, model, Options(4));
+        EXPECT_FALSE(out.Finish()) << threads << " threads";
+        EXPECT_EQ(calls, 3U); // nothing more is handed on after the refusal
+    }
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <csignal>
 #endif
 
+#include <stop_token>
+
 #include "model/read_file.h"
+#include "model/write_steps.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -113,6 +116,42 @@ TEST(WriteFormat, AFaultWhileWritingKeepsTheOlderFile) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"Newbig.smf"}); // no partial file left
 }
 #endif
+
+TEST(WriteFormat, AStoppedSaveLeavesTheFileAndTheModelAsTheyWere) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Newbody.smf", "the old file");
+    // Large enough to be handed on in several pieces, with a texture that v4a renames.
+    SmfModel model = Model({{"A", 30000, 3, 30000, "wall.bmp"}, {"B", 3, 1, 1, "stone.bmp"}});
+    model.autoDetail = 1;
+    const SmfModel original = model;
+    std::stop_source stop;
+    std::size_t told = 0;
+    WriteControl control;
+    control.stop = stop.get_token();
+    control.progress = [&](std::size_t done, std::size_t total) {
+        EXPECT_LE(done, total);
+        if (++told == 2)
+            stop.request_stop(); // half-way through
+    };
+    const Outcome outcome = WriteFormat("body", model, WriteOptions{kVersionV4a, 0, 0}, dir.path().string(),
+                                        ExistingFiles::Replace, control);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(told, 2U);
+    EXPECT_EQ(test::ReadBytes(dir / "Newbody.smf"), "the old file");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"Newbody.smf"}) << "no temporary left";
+    EXPECT_TRUE(model == original);
+
+    // Not stopped, the same call saves.
+    std::size_t last = 0;
+    control.stop = {};
+    control.progress = [&](std::size_t done, std::size_t) { last = done; };
+    EXPECT_TRUE(WriteFormat("body", model, WriteOptions{kVersionV4a, 0, 0}, dir.path().string(),
+                            ExistingFiles::Replace, control)
+                    .done);
+    EXPECT_EQ(last, LineCount(model));
+    EXPECT_EQ(test::ReadBytes(dir / "Newbody.smf").substr(0, 10), "C3DMODEL\r\n");
+}
 
 } // namespace
 } // namespace quorvel

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <stop_token>
+
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -101,6 +105,30 @@ TEST_F(ReadBatchTest, OtherFaultsNameTheFileToo) {
             EXPECT_FALSE(batch.agreementFault);
         }
     }
+}
+
+TEST_F(ReadBatchTest, TellsTheBytesReadAndStopsWhenAsked) {
+    const std::string a = File("a.smf", {{"A", 3000}});
+    const std::string b = File("b.smf", {{"B", 3000}});
+    const auto total = std::filesystem::file_size(a) + std::filesystem::file_size(b);
+    std::vector<std::uint64_t> told;
+    BatchControl control;
+    control.bytes = [&](std::uint64_t done, std::uint64_t all) {
+        EXPECT_EQ(all, total);
+        told.push_back(done);
+    };
+    ASSERT_TRUE(ReadBatch({a, b}, ListSelector::Merge, {}, control).ok());
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), total);
+
+    std::stop_source stop;
+    stop.request_stop();
+    control.stop = stop.get_token();
+    const BatchResult stopped = ReadBatch({a, b}, ListSelector::Merge, {}, control);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_FALSE(stopped.fault.has_value());
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 // The Ani-mate and Part-mate lists: Add, Move, Remove, the resets, Save, drops and progress.
-#include <QProgressDialog>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "model/read_file.h"
 #include "tests/ui/ui_fixture.h"
@@ -270,32 +275,77 @@ TEST_F(ListPanelsTest, ADroppedFileOpensInTheRipAndStripPanels) {
     EXPECT_EQ(Label(QStringLiteral("lblFilerip"))->text(), QStringLiteral("*.SMF"));
 }
 
-TEST_F(ListPanelsTest, ALongListReadsWithProgressWhileTheWindowRepaints) {
+// What the window shows of background work whenever it takes events meanwhile.
+struct Busy {
+    QString caption;
+    int progress = -1;
+    bool cancelEnabled = false;
+    bool panelEnabled = true;
+    bool menusEnabled = true;
+};
+
+TEST_F(ListPanelsTest, ALongListReadsInTheBackgroundWithProgressInTheStatusBar) {
     Trigger(QStringLiteral("menuMode_2"));
     std::vector<std::string> frames;
     for (int i = 1; i <= 8; ++i)
         frames.push_back(Frame("f" + std::to_string(i) + ".smf"));
     AddTo(QStringLiteral("cmdAni_0"), frames);
+    const int heightBefore = window->height();
 
-    // Whenever events are taken during the read, note what the progress dialog shows.
-    std::vector<int> seen;
+    std::vector<Busy> seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [this, &seen] {
-        if (auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("progressBatch"));
-            progress != nullptr && progress->isVisible())
-            seen.push_back(progress->value());
+        if (window->findChild<QStatusBar*>(QStringLiteral("statusBusy")) == nullptr)
+            return;
+        seen.push_back(Busy{Label(QStringLiteral("lblBusy"))->text(),
+                            window->findChild<QProgressBar*>(QStringLiteral("progressBusy"))->value(),
+                            Find<QPushButton>(QStringLiteral("cmdCancel"))->isEnabled(),
+                            Panel(2)->isEnabled(), window->menuBar()->isEnabled()});
     });
     watch.start(0);
     Click(QStringLiteral("cmdAni_5"));
     watch.stop();
 
     ASSERT_FALSE(seen.empty()) << "no events were taken while reading";
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_GE(seen.back(), 7);
-    EXPECT_EQ(window->findChild<QProgressDialog*>(QStringLiteral("progressBatch")), nullptr);
+    for (const Busy& busy : seen) {
+        EXPECT_EQ(busy.caption, QStringLiteral("Reading..."));
+        EXPECT_TRUE(busy.cancelEnabled);
+        EXPECT_FALSE(busy.panelEnabled) << "nothing else may start meanwhile";
+        EXPECT_FALSE(busy.menusEnabled);
+    }
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(),
+                               [](const Busy& a, const Busy& b) { return a.progress < b.progress; }));
+    EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+    EXPECT_EQ(window->height(), heightBefore);
+    EXPECT_TRUE(window->menuBar()->isEnabled());
     const std::vector<Message> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].title, "Done") << shown[0].text;
+}
+
+TEST_F(ListPanelsTest, CancelStopsTheReadAndLeavesEverythingAsItWas) {
+    Trigger(QStringLiteral("menuMode_4"));
+    std::vector<std::string> files;
+    for (int i = 1; i <= 100; ++i)
+        files.push_back(Frame("f" + std::to_string(i) + ".smf"));
+    AddTo(QStringLiteral("cmdMerge_0"), files);
+    const std::vector<std::string> rows = Rows(QStringLiteral("ListMerge"));
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            cancel && cancel->isEnabled())
+            cancel->click();
+    });
+    watch.start(0);
+    Click(QStringLiteral("cmdMerge_3"));
+    watch.stop();
+
+    EXPECT_TRUE(TakeMessages().empty()) << "a cancel says nothing";
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), rows);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "NewFile.SMF"))
+        << "nothing written";
+    EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
 }
 
 } // namespace

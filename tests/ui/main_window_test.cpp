@@ -3,9 +3,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/preview_window.h"
@@ -372,6 +375,21 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");
     EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
+}
+
+TEST_F(MainWindowTest, ClosingWhileWorkRunsCancelsItAndClosesOnceItHasEnded) {
+    ASSERT_TRUE(window->isVisible());
+    QTimer::singleShot(50, window.get(), [this] { window->close(); });
+    bool stopped = false;
+    window->RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& /*progress*/) {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopped = true;
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(window->isVisible()) << "not while the handler that ran the work goes on";
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

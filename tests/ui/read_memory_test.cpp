@@ -62,6 +62,9 @@ TEST_F(ReadMemoryTest, EveryPanelTellsItAndKeepsWhatItShowed) {
         const std::string before = Shown();
 
         const ChildEnd child = RunWithAddressSpace(std::size_t{64} << 20, [&] {
+            // A large file is read in the background while the window takes events; a forked
+            // child has none of the painting threads of its parent, so its window paints nothing.
+            window->setUpdatesEnabled(false);
             if (c.save.isEmpty())
                 OpenIn(c.open, huge);
             else

@@ -3,6 +3,10 @@
 // with a dark palette. Written to QUORVEL_SCREENSHOT_DIR.
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/desktop_look.h"
 #include "tests/ui/ui_fixture.h"
@@ -85,6 +89,24 @@ TEST_P(ScreenshotTest, PreferencesDialog) {
     Save(prefs, QStringLiteral("prefs_v4"));
     QTest::mouseClick(prefs->findChild<QRadioButton*>(QStringLiteral("optVersion_5")), Qt::LeftButton);
     Save(prefs, QStringLiteral("prefs_v4a"));
+}
+
+TEST_P(ScreenshotTest, BackgroundWorkInTheStatusBar) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("My Barrel.smf", {{"a", 400, 200, 5}}));
+    // Work that stands at 40 % until it is cancelled, pictured on its way.
+    QTimer::singleShot(100, window.get(), [&] {
+        Save(window.get(), QStringLiteral("busy"));
+        Find<QPushButton>(QStringLiteral("cmdCancel"))->click();
+    });
+    bool stopped = false;
+    window->RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
+        progress.total = 10;
+        progress.done = 4;
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopped = true;
+    });
+    EXPECT_TRUE(stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenshotTest,

@@ -1,0 +1,77 @@
+// Writes every model that reads, in each version, with and without bump names and with
+// either face type, on one thread and on several; each output must read back and write again
+// byte for byte, as long as its names can stand in a file unquoted (a name that reads as a
+// number, an empty one, or one with a separator changes on the way, as the format has it).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "model/items.h"
+#include "model/read_file.h"
+#include "model/write_steps.h"
+
+namespace {
+
+using namespace quorvel;
+
+bool StandsUnquoted(const std::string& name, bool mustBeText) {
+    for (const char c : name) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return false;
+    }
+    if (!name.empty() &&
+        (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' || name.back() == '\t'))
+        return false;
+    return !mustBeText || IsTextItem(Item{name, false});
+}
+
+bool Writable(const SmfModel& model) {
+    for (const SmfPart& part : model.parts) {
+        if (!StandsUnquoted(part.name, true) || !StandsUnquoted(part.textureName, false))
+            return false;
+    }
+    return true;
+}
+
+std::string Streamed(SmfModel& model, const WriteOptions& options, unsigned threads) {
+    std::string text;
+    TextOut out(
+        [&text](std::string_view piece) {
+            text.append(piece);
+            return true;
+        },
+        threads);
+    WriteModel(out, model, options);
+    out.Finish();
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ReadResult read = ReadModelText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!read.ok() || !Writable(read.model))
+        return 0;
+    for (const int version : {2, 3, 4, 5}) {
+        for (const int bump : {0, 1}) {
+            for (const int faceType : {0, 1}) {
+                const WriteOptions options{static_cast<std::int16_t>(version),
+                                           static_cast<std::int16_t>(bump),
+                                           static_cast<std::int16_t>(faceType)};
+                SmfModel model = read.model;
+                const std::string first = WriteModelText(model, options);
+                SmfModel again = read.model;
+                if (Streamed(again, options, 4) != first)
+                    std::abort();
+                ReadResult back = ReadModelText(first);
+                if (!back.ok())
+                    std::abort();
+                if (WriteModelText(back.model, options) != first)
+                    std::abort();
+            }
+        }
+    }
+    return 0;
+}

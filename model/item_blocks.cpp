@@ -1,0 +1,321 @@
+#include "model/item_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "model/plain_number.h"
+
+namespace quorvel {
+
+namespace {
+
+// A block small enough to stay in a core's cache beside its items, large enough that handing
+// it between threads costs nothing worth counting.
+constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+// Below this a read uses one thread: starting more would cost more than they save.
+constexpr std::uint64_t kThreadedFrom = std::uint64_t{4} << 20;
+constexpr unsigned kMostThreads = 8;
+// Room before a chunk's bytes for the bytes after the last cut: a partial line, as a rule.
+constexpr std::size_t kHeadroom = 4096;
+
+void GrowItems(ItemBlock& block) {
+    const std::size_t capacity = std::max<std::size_t>(1024, block.itemCapacity * 2);
+    auto kinds = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    auto values = std::make_unique_for_overwrite<float[]>(capacity);
+    auto offsets = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    std::copy_n(block.kinds.get(), block.count, kinds.get());
+    std::copy_n(block.values.get(), block.count, values.get());
+    std::copy_n(block.offsets.get(), block.count, offsets.get());
+    block.kinds = std::move(kinds);
+    block.values = std::move(values);
+    block.offsets = std::move(offsets);
+    block.itemCapacity = capacity;
+}
+
+// Where a block may end: right after the last line end, but never between the CR and LF of
+// one, which a later read could complete. For a line longer than the bytes at hand, right
+// after the last item whose separator is among them. 0 when there is no such place yet.
+std::size_t CutPoint(std::string_view bytes) {
+    std::size_t last = bytes.size();
+    if (last != 0 && bytes[last - 1] == '\r')
+        --last;
+    const std::size_t lineEnd = bytes.substr(0, last).find_last_of("\r\n");
+    if (lineEnd != std::string_view::npos)
+        return lineEnd + 1;
+    std::size_t cut = 0;
+    ItemStream items(bytes);
+    Item item;
+    // An item followed by more bytes has met its separator; the last one may go on.
+    while (items.Next(item) && items.Remaining() != 0)
+        cut = bytes.size() - items.Remaining();
+    return cut;
+}
+
+} // namespace
+
+std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t count) {
+    if (offset >= m_bytes.size())
+        return 0;
+    const std::size_t taken = std::min<std::size_t>(count, m_bytes.size() - static_cast<std::size_t>(offset));
+    std::copy_n(m_bytes.data() + offset, taken, target);
+    return taken;
+}
+
+static_assert(kBlockPadding >= kNumberPadding);
+
+void TypeItems(ItemBlock& block) {
+    const char* const begin = block.text.get() + block.start;
+    const char* const end = begin + block.size;
+    const char* p = begin;
+    std::size_t count = 0;
+    std::size_t lineEnds = 0;
+    while (p != end) {
+        if (count == block.itemCapacity) {
+            block.count = count;
+            GrowItems(block);
+        }
+        block.offsets[count] = static_cast<std::uint32_t>(p - begin);
+        TypedItem item;
+        std::uint8_t kinds = 0;
+        if (TakePlainNumber(p, end, item)) {
+            // p is on the separator, or at the end.
+            kinds = item.kinds;
+            if (p != end) {
+                if (*p == ',') {
+                    ++p;
+                } else {
+                    p += *p == '\r' && p + 1 != end && p[1] == '\n' ? 2 : 1;
+                    kinds |= kEndsLine;
+                    ++lineEnds;
+                }
+            }
+        } else {
+            ItemStream stream(std::string_view(p, static_cast<std::size_t>(end - p)));
+            Item general;
+            stream.Next(general);
+            item = Classify(general);
+            kinds = item.kinds;
+            p = end - stream.Remaining();
+            // The last byte taken is the separator, or a byte of an item that ran to the end
+            // (which holds no line end).
+            if (detail::IsLineEnd(p[-1])) {
+                kinds |= kEndsLine;
+                ++lineEnds;
+            }
+        }
+        block.kinds[count] = kinds;
+        block.values[count] = item.value;
+        ++count;
+    }
+    block.count = count;
+    block.lineEnds = lineEnds;
+}
+
+unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
+    if (threads != 0)
+        return threads;
+    if (size < kThreadedFrom)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+}
+
+BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop)
+    : m_source(source), m_stop(std::move(stop)), m_size(source.Size()),
+      // A small text needs no block much larger than itself.
+      m_blockBytes(blockBytes != 0
+                       ? blockBytes
+                       : static_cast<std::size_t>(std::clamp<std::uint64_t>(m_size + 1, 4096, kBlockBytes))) {
+    threads = std::max(1U, threads);
+    const std::size_t blocks = threads == 1 ? 1 : 2 * std::size_t{threads};
+    for (std::size_t i = 0; i < blocks; ++i) {
+        m_pool.push_back(std::make_unique<ItemBlock>());
+        m_free.push_back(m_pool.back().get());
+    }
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            m_helpers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // fewer threads then, or none: Next types the blocks itself
+        }
+    }
+}
+
+BlockStream::~BlockStream() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_helpers.clear();
+}
+
+std::size_t BlockStream::ReadChunk(ItemBlock& block, std::uint64_t chunk) {
+    const std::size_t needed = kHeadroom + m_blockBytes + kBlockPadding;
+    if (block.capacity < needed) {
+        block.text = std::make_unique_for_overwrite<char[]>(needed);
+        block.capacity = needed;
+    }
+    return m_source.ReadAt(chunk * m_blockBytes, block.text.get() + kHeadroom, m_blockBytes);
+}
+
+BlockStream::Cut BlockStream::CutChunk(ItemBlock& block, std::size_t got) {
+    if (m_cutEnd)
+        return Cut::End;
+    const bool atEnd = got < m_blockBytes || m_source.Failed();
+    const std::size_t carried = m_carry.size();
+    if (carried <= kHeadroom) {
+        block.start = kHeadroom - carried;
+    } else {
+        // A line, or an item, longer than the headroom: a buffer of its own.
+        if (carried > std::numeric_limits<std::uint32_t>::max() / 2)
+            throw std::bad_alloc(); // an item of gigabytes: no offset of a block could hold it
+        const std::size_t capacity = carried + got + kBlockPadding;
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(block.text.get() + kHeadroom, got, grown.get() + carried);
+        block.text = std::move(grown);
+        block.capacity = capacity;
+        block.start = 0;
+    }
+    std::copy(m_carry.begin(), m_carry.end(), block.text.get() + block.start);
+    block.size = carried + got;
+    const std::size_t cut = atEnd ? block.size : CutPoint(block.Text());
+    m_carry.assign(block.Text().substr(cut));
+    m_cutEnd = atEnd;
+    block.size = cut;
+    if (cut == 0)
+        return atEnd ? Cut::End : Cut::Nothing; // not one whole item yet: all of it waits for more
+    std::fill_n(block.text.get() + block.start + block.size, kBlockPadding, '\n');
+    m_offset += block.size;
+    block.endOffset = m_offset;
+    return Cut::Block;
+}
+
+void BlockStream::Work() {
+    for (;;) {
+        ItemBlock* block = nullptr;
+        std::uint64_t chunk = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_sourceDone || !m_free.empty(); });
+            if (m_stopping || m_sourceDone)
+                return;
+            block = m_free.back();
+            m_free.pop_back();
+            chunk = m_nextChunk++;
+        }
+        // Chunks are read at once, each at its own offset; they are cut in their order, since
+        // each starts with what the one before left over. A chunk taken is always cut, so
+        // that the turn passes on.
+        std::exception_ptr fault;
+        std::size_t got = 0;
+        try {
+            got = ReadChunk(*block, chunk);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        Cut cut = Cut::End;
+        std::uint64_t place = 0;
+        std::uint64_t places = 0;
+        bool ended = false;
+        {
+            std::unique_lock turn(m_cutMutex);
+            m_turn.wait(turn, [&] { return m_cutTurn == chunk; });
+            try {
+                if (!fault)
+                    cut = CutChunk(*block, got);
+            } catch (...) {
+                fault = std::current_exception();
+            }
+            if (fault) {
+                m_cutEnd = true;
+                m_cutFault = fault;
+            }
+            ++m_cutTurn;
+            place = m_cutPlaces;
+            m_cutPlaces += cut == Cut::Block ? 1 : 0;
+            places = m_cutPlaces;
+            ended = m_cutEnd;
+            // Whoever tells of the end tells of the fault that ended it.
+            fault = m_cutFault;
+        }
+        m_turn.notify_all();
+        if (ended || cut != Cut::Block) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (ended) {
+                    m_sourceDone = true;
+                    m_nextCut = places;
+                }
+                if (fault)
+                    m_fault = fault;
+                if (cut != Cut::Block)
+                    m_free.push_back(block);
+            }
+            m_changed.notify_all();
+            if (cut != Cut::Block)
+                continue;
+        }
+        try {
+            TypeItems(*block);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            if (fault)
+                m_fault = fault;
+            else
+                m_ready.emplace(place, block);
+        }
+        m_changed.notify_all();
+        if (fault)
+            return;
+    }
+}
+
+const ItemBlock* BlockStream::Next() {
+    std::unique_lock lock(m_mutex);
+    if (m_current != nullptr) {
+        m_free.push_back(m_current);
+        m_current = nullptr;
+        m_changed.notify_all();
+    }
+    if (m_stop.stop_requested()) {
+        m_cancelled = true;
+        return nullptr;
+    }
+    if (m_helpers.empty()) {
+        ItemBlock* block = m_free.back();
+        for (;;) {
+            const std::size_t got = ReadChunk(*block, m_nextChunk++);
+            const Cut cut = CutChunk(*block, got);
+            if (cut == Cut::End)
+                return nullptr;
+            if (cut == Cut::Block)
+                break;
+        }
+        TypeItems(*block);
+        m_free.pop_back();
+        m_current = block;
+        return block;
+    }
+    const bool ready = m_changed.wait(lock, m_stop, [this] {
+        return m_fault || m_ready.contains(m_nextWalk) || (m_sourceDone && m_nextWalk == m_nextCut);
+    });
+    if (!ready) {
+        m_cancelled = true;
+        return nullptr;
+    }
+    if (const auto found = m_ready.find(m_nextWalk); found != m_ready.end()) {
+        m_current = found->second;
+        m_ready.erase(found);
+        ++m_nextWalk;
+        return m_current;
+    }
+    if (m_fault)
+        std::rethrow_exception(m_fault);
+    return nullptr;
+}
+
+} // namespace quorvel

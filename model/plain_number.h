@@ -1,0 +1,182 @@
+// The common shape of a number item, cut and valued in one pass: nearly every item of a
+// model is a plain decimal such as 0.7071068, -12.5 or 1.234568E-07 between two separators.
+#pragma once
+
+#include <bit>
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "model/items.h"
+
+#if defined(__FAST_MATH__)
+#error "The exact number fast path needs IEEE arithmetic: build without -ffast-math."
+#endif
+
+namespace quorvel {
+
+// What must follow the bytes that TakePlainNumber reads.
+inline constexpr std::size_t kNumberPadding = 8;
+
+namespace detail {
+
+inline constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline constexpr double kReciprocalPowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                                    1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+// The single nearest to w × 10^q, or false when this cannot be told here.
+//
+// Why it is exact: w ≤ 2^53 is an exact double, and 10^q for 0 ≤ q ≤ 22 is one too, so for
+// q ≥ 0 the one IEEE multiplication gives d, the double nearest to the true value v:
+// |v - d| ≤ half an ulp of d. For q < 0 the factor is the double nearest to 10^q, off by at
+// most half an ulp of itself; with the rounding of the product, |v - d| < 2 ulps of d.
+// Rounding d to a single gives the single nearest to v unless a rounding boundary of
+// singles (a midpoint between two of them) lies between v and d or on d. A midpoint has 25
+// significant bits, so it is itself a double on the grid of d, and it is that close only if
+// the 29 bits that the single drops from d are within 2 of 1000...0 (near a power of two the
+// nearest midpoints lie far away). That case, results beyond the normal singles, and longer
+// numbers go to std::from_chars.
+QUORVEL_HOT_INLINE bool ExactSingle(std::uint64_t w, int q, float& value) noexcept {
+    static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
+    static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
+    if (w == 0) {
+        value = 0.0F;
+        return true;
+    }
+    if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22)
+        return false;
+    const auto wide = static_cast<double>(w);
+    const double d = q >= 0 ? wide * kExactPowersOfTen[q] : wide * kReciprocalPowersOfTen[-q];
+    constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
+    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+    const std::uint64_t dropped = std::bit_cast<std::uint64_t>(d) & kDroppedBits;
+    if (d < static_cast<double>(FLT_MIN) || d > static_cast<double>(FLT_MAX) ||
+        dropped - (kMidpoint - 2) <= 4)
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+inline bool IsSeparatorOrEnd(const char* p, const char* end) noexcept {
+    return p == end || *p == ',' || IsLineEnd(*p);
+}
+
+// The digits at s, eight bytes at a time, appended to w: how many there were. A byte that is
+// no digit ends the run, so it never runs past the separator that ends the item; the bytes
+// after the last digit are loaded but not used.
+QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    int total = 0;
+    for (;;) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, s, sizeof bytes);
+        // Digit bytes become 0 to 9; the first other byte gets its top bit set here. What a
+        // borrow or a carry does to the bytes after it does not matter.
+        const std::uint64_t values = bytes - kZeros;
+        const std::uint64_t others = (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+        const int n = others == 0 ? 8 : std::countr_zero(others) / 8;
+        if (n == 0)
+            return total;
+        // The n digits moved up to the top bytes, zeros (leading zeros) below them, then
+        // joined two, four and eight at a time.
+        std::uint64_t v = values << (64 - 8 * n);
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+        w = w * kPowersOfTen[n] + v;
+        s += n;
+        total += n;
+        if (n < 8 || total > 19)
+            return total;
+    }
+}
+
+} // namespace detail
+
+// Reads the item at p when it has the plain shape
+//   blanks [sign] digits [. digits] [(e|E) [sign] digits] blanks
+// with at least one digit before the exponent and at most 19 digits in all, and ends right
+// at a separator or at end. Then item holds its kinds and value exactly as Classify would
+// give them, p stands on the separator, and the result is true. Otherwise p is unchanged.
+//
+// The bytes from p up to end must be followed by kNumberPadding bytes that are not part of the
+// data, the first of them a line end, so that no scan here runs past them.
+QUORVEL_HOT_INLINE bool TakePlainNumber(const char*& p, const char* end, TypedItem& item) noexcept {
+    using detail::IsBlank;
+    using detail::IsDigit;
+    const char* s = p;
+    while (IsBlank(*s))
+        ++s;
+    const char* const text = s;
+    const bool negative = *s == '-';
+    s += negative || *s == '+' ? 1 : 0;
+
+    std::uint64_t w = 0;
+    int digits = detail::TakeDigits(s, w);
+    bool plainWhole = true; // no point and no exponent
+    int fractionDigits = 0;
+    if (*s == '.') {
+        plainWhole = false;
+        ++s;
+        fractionDigits = detail::TakeDigits(s, w);
+        digits += fractionDigits;
+    }
+    if (digits == 0 || digits > 19)
+        return false;
+    int exponent = 0;
+    if ((*s | 0x20) == 'e') {
+        plainWhole = false;
+        ++s;
+        const bool negativeExponent = *s == '-';
+        s += negativeExponent || *s == '+' ? 1 : 0;
+        if (!IsDigit(*s))
+            return false;
+        int exponentDigits = 0;
+        while (IsDigit(*s)) {
+            exponent = exponent * 10 + (*s - '0');
+            ++s;
+            if (++exponentDigits > 4)
+                return false;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    const char* const textEnd = s;
+    while (IsBlank(*s))
+        ++s;
+    if (!detail::IsSeparatorOrEnd(s, end))
+        return false;
+
+    float magnitude = 0.0F;
+    if (!detail::ExactSingle(w, exponent - fractionDigits, magnitude))
+        return false;
+    // The sign without a branch: it is as likely one way as the other.
+    item.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                      (static_cast<std::uint32_t>(negative) << 31));
+    item.kinds = kind::kNumber;
+    if (plainWhole) {
+        if (digits <= 5) {
+            if (w <= (negative ? 32768U : 32767U))
+                item.kinds |= kind::kInteger;
+        } else {
+            // Leading zeros: the integer rule decides on the text itself.
+            std::int16_t ignored = 0;
+            const Item whole{std::string_view(text, static_cast<std::size_t>(textEnd - text)), false};
+            if (ParseIntegerItem(whole, ignored))
+                item.kinds |= kind::kInteger;
+        }
+    }
+    p = s;
+    return true;
+}
+
+} // namespace quorvel

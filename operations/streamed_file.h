@@ -1,0 +1,31 @@
+// An output file whose lines stream into it as the writer steps make them: the text of a
+// large model is never held whole, and the file appears whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "model/text_out.h"
+#include "operations/atomic_file.h"
+
+namespace quorvel {
+
+// What the caller of a long write may ask of it.
+struct WriteControl {
+    std::stop_token stop; // a stop asked for abandons the file being written
+    // Told, on the writing thread, how many of the vertex and face lines have been given to
+    // the file so far (a piece or two ahead of what it holds).
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Runs steps into the atomic file at path (UTF-8) and commits it; lines is the number of
+// vertex and face lines they write (LineCount), which sets how many threads format them.
+// Nothing when the stop was asked for: the file is then abandoned, the target as it was.
+std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::size_t lines,
+                                                const WriteControl& control,
+                                                const std::function<void(TextOut& out)>& steps);
+
+} // namespace quorvel
