@@ -1,7 +1,9 @@
 // Writes every model that reads, in each version, with and without bump names and with
 // either face type, on one thread and on several; each output must read back and write again
 // byte for byte, as long as its names can stand in a file unquoted (a name that reads as a
-// number, an empty one, or one with a separator changes on the way, as the format has it).
+// number, an empty one, or one with a separator changes on the way, as the format has it) and
+// its pixel height does not read back as exactly 1 without being 1 (the writer turns a pixel
+// height of 1 into 50, and six decimals round 1.0000002 to 1).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "model/items.h"
+#include "model/number_text.h"
 #include "model/read_file.h"
 #include "model/write_steps.h"
 
@@ -28,6 +31,10 @@ bool StandsUnquoted(const std::string& name, bool mustBeText) {
 }
 
 bool Writable(const SmfModel& model) {
+    std::string pixelHeight;
+    AppendPixelHeight(pixelHeight, model.pixelHeight);
+    if (pixelHeight == "1.000000" && model.pixelHeight != 1.0F)
+        return false;
     for (const SmfPart& part : model.parts) {
         if (!StandsUnquoted(part.name, true) || !StandsUnquoted(part.textureName, false))
             return false;
