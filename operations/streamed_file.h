@@ -7,9 +7,12 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
+#include "model/records.h"
 #include "model/text_out.h"
 #include "operations/atomic_file.h"
+#include "operations/outcome.h"
 
 namespace quorvel {
 
@@ -27,5 +30,13 @@ struct WriteControl {
 std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::size_t lines,
                                                 const WriteControl& control,
                                                 const std::function<void(TextOut& out)>& steps);
+
+// Writes the files named (in folder outDir) one after another, file i (from 0) holding the
+// lines(out, i) make, of which there are lineCount(i), and ends in the save's outcome. A
+// stop gives the model back the fields the writer steps changed in it; a fault ends the save
+// and keeps the files written before it.
+Outcome WriteEachFile(SmfModel& model, const std::string& outDir, const std::vector<std::string>& names,
+                      const WriteControl& control, const std::function<std::size_t(std::size_t i)>& lineCount,
+                      const std::function<void(TextOut& out, std::size_t i)>& lines);
 
 } // namespace quorvel

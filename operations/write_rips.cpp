@@ -63,28 +63,18 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
-    const WrittenFields before(model);
-    std::vector<std::string> written;
-    for (int i = 1; i <= fileCount; ++i) {
-        const std::string& name = names[static_cast<std::size_t>(i - 1)];
-        const int frame = selected ? request.selectedEntry + 1 : i;
-        const auto steps = [&](TextOut& out) {
-            RipLines(out, model, static_cast<std::size_t>(frame - 1), options);
-        };
+    // File i holds frame i of every part, or the one frame picked.
+    const auto frameOf = [&](std::size_t i) {
+        return selected ? static_cast<std::size_t>(request.selectedEntry) : i;
+    };
+    const auto lineCount = [&](std::size_t i) {
         std::size_t lines = 0;
         for (const SmfPart& part : model.parts)
-            lines += part.frames[static_cast<std::size_t>(frame - 1)].vertices.size() + part.faces.size();
-        const std::optional<WriteResult> result =
-            WriteLinesAtomically(PathInFolder(outDir, name), lines, control, steps);
-        if (!result) {
-            before.Restore(model);
-            return Cancelled(std::move(written));
-        }
-        if (!*result)
-            return CannotWrite(name, result->fault, std::move(written));
-        written.push_back(name);
-    }
-    return SavedFiles(std::move(written), fileCount > 1);
+            lines += part.frames[frameOf(i)].vertices.size() + part.faces.size();
+        return lines;
+    };
+    return WriteEachFile(model, outDir, names, control, lineCount,
+                         [&](TextOut& out, std::size_t i) { RipLines(out, model, frameOf(i), options); });
 }
 
 } // namespace quorvel

@@ -37,42 +37,29 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
         return Refusal(kNothingToExtract);
 
     const int fileCount = selected ? 1 : request.entryCount;
-    const auto partOfFile = [&](int i) -> SmfPart& {
-        const int partNumber = selected ? request.selectedEntry + 1 : i;
-        return model.parts[static_cast<std::size_t>(partNumber - 1)];
+    // The part that file i (from 0) holds.
+    const auto partOfFile = [&](std::size_t i) -> SmfPart& {
+        return model.parts[selected ? static_cast<std::size_t>(request.selectedEntry) : i];
     };
     std::vector<std::string> names;
     for (int i = 1; i <= fileCount; ++i) {
         if (fileCount == 1)
             names.push_back(*base + ".smf");
         else if (request.naming == NameChoice::PartName)
-            names.push_back(FileNumber(i) + SafeFileName(partOfFile(i).name) + ".smf");
+            names.push_back(FileNumber(i) + SafeFileName(partOfFile(static_cast<std::size_t>(i - 1)).name) +
+                            ".smf");
         else
             names.push_back(*base + FileNumber(i) + ".smf");
     }
     if (auto refusal = RefuseExisting(outDir, names, existing))
         return *refusal;
 
-    const WrittenFields before(model);
-    std::vector<std::string> written;
-    for (int i = 1; i <= fileCount; ++i) {
-        const std::string& name = names[static_cast<std::size_t>(i - 1)];
-        SmfPart& part = partOfFile(i);
-        const auto steps = [&](TextOut& out) {
+    return WriteEachFile(
+        model, outDir, names, control, [&](std::size_t i) { return LineCount(partOfFile(i)); },
+        [&](TextOut& out, std::size_t i) {
             WriteHeaderBlock(out, model, options, 1);
-            WriteWholePart(out, part, options);
-        };
-        const std::optional<WriteResult> result =
-            WriteLinesAtomically(PathInFolder(outDir, name), LineCount(part), control, steps);
-        if (!result) {
-            before.Restore(model);
-            return Cancelled(std::move(written));
-        }
-        if (!*result)
-            return CannotWrite(name, result->fault, std::move(written));
-        written.push_back(name);
-    }
-    return SavedFiles(std::move(written), fileCount > 1);
+            WriteWholePart(out, partOfFile(i), options);
+        });
 }
 
 } // namespace quorvel
