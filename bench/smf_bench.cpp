@@ -35,10 +35,10 @@
 #include <fast_float/fast_float.h>
 #include <tiny_obj_loader.h>
 
+#include "io/atomic_file.h"
 #include "model/number_text.h"
 #include "model/read_file.h"
 #include "model/write_steps.h"
-#include "operations/atomic_file.h"
 
 namespace {
 

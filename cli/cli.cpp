@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "fixer/line_endings.h"
+#include "io/atomic_file.h"
+#include "io/path_names.h"
 #include "model/read_file.h"
-#include "operations/atomic_file.h"
 #include "operations/file_lists.h"
 #include "operations/format.h"
 #include "operations/options.h"
-#include "operations/path_names.h"
 #include "operations/read_batch.h"
 #include "operations/write_joined.h"
 #include "operations/write_rips.h"

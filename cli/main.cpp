@@ -7,7 +7,7 @@
 #endif
 
 #include "cli/cli.h"
-#include "platform/file_system.h"
+#include "io/file_system.h"
 #include "platform/qt_settings_store.h"
 
 namespace {

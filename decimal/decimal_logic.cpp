@@ -65,14 +65,14 @@ bool IsOneCharacter(std::string_view text) {
     return true;
 }
 
-ModDecimal::ModDecimal(SettingsStore& store, RegionalSettings& regional)
+DecimalLogic::DecimalLogic(SettingsStore& store, RegionalSettings& regional)
     : m_store(store), m_regional(regional) {}
 
-void ModDecimal::ReadCurrentDecimal() {
+void DecimalLogic::ReadCurrentDecimal() {
     m_currentDecimal = m_regional.ReadDecimal(m_regional.UserLocaleId());
 }
 
-WindowReset ModDecimal::RefreshWindow() {
+WindowReset DecimalLogic::RefreshWindow() {
     ReadCurrentDecimal();
     if (ReadFlag(m_store) == 0) {
         m_store.Set(kLocaleSection, kFlagKey, "1");
@@ -82,18 +82,18 @@ WindowReset ModDecimal::RefreshWindow() {
     return {m_currentDecimal, m_savedDecimal};
 }
 
-WindowReset ModDecimal::SaveDecimal(const std::string& value) {
+WindowReset DecimalLogic::SaveDecimal(const std::string& value) {
     m_store.Set(kLocaleSection, kFlagKey, "1");
     m_store.Set(kLocaleSection, kDecimalKey, value);
     return RefreshWindow();
 }
 
-WindowReset ModDecimal::SetDecimal(const std::string& value) {
+WindowReset DecimalLogic::SetDecimal(const std::string& value) {
     m_regional.WriteDecimal(m_regional.UserLocaleId(), value);
     return RefreshWindow();
 }
 
-HandlerOutcome ModDecimal::Save(SaveOption option, const std::string& customSave) {
+HandlerOutcome DecimalLogic::Save(SaveOption option, const std::string& customSave) {
     if (option == SaveOption::CurrentSetting)
         return SaveDecimal(m_currentDecimal);
     if (!IsOneCharacter(customSave))
@@ -101,7 +101,7 @@ HandlerOutcome ModDecimal::Save(SaveOption option, const std::string& customSave
     return SaveDecimal(customSave);
 }
 
-HandlerOutcome ModDecimal::Set(std::optional<SetOption> option, const std::string& customSet) {
+HandlerOutcome DecimalLogic::Set(std::optional<SetOption> option, const std::string& customSet) {
     switch (option.value_or(SetOption::Dot)) {
     case SetOption::Dot:
         return SetDecimal(".");

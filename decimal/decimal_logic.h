@@ -58,9 +58,9 @@ bool IsOneCharacter(std::string_view text);
 
 // The routines of modDecimal with their two globals, over the settings store and the
 // regional settings.
-class ModDecimal {
+class DecimalLogic {
 public:
-    ModDecimal(SettingsStore& store, RegionalSettings& regional);
+    DecimalLogic(SettingsStore& store, RegionalSettings& regional);
 
     // Fills gCurrentDecimal from the user's locale.
     void ReadCurrentDecimal();

@@ -3,9 +3,9 @@
 #include <QIcon>
 #include <iostream>
 
-#include "decimal/form_decimal.h"
+#include "decimal/decimal_window.h"
 #include "decimal/user_regional_settings.h"
-#include "platform/file_system.h"
+#include "io/file_system.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
     quorvel::QtSettingsStore store;
     const auto regional = quorvel::UserRegionalSettings();
-    quorvel::FormDecimal form(store, *regional);
+    quorvel::DecimalWindow form(store, *regional);
     form.show();
     return QApplication::exec();
 }

@@ -11,8 +11,8 @@
 #include <langinfo.h>
 
 #include "decimal/user_regional_settings.h"
-#include "model/utf8_path.h"
-#include "operations/atomic_file.h"
+#include "io/atomic_file.h"
+#include "io/utf8_path.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "model/file_bytes.h"
+#include "io/atomic_file.h"
+#include "io/file_bytes.h"
 #include "model/read_file.h"
-#include "operations/atomic_file.h"
 
 namespace quorvel {
 

@@ -54,14 +54,6 @@ std::size_t CutPoint(std::string_view bytes) {
 
 } // namespace
 
-std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t count) {
-    if (offset >= m_bytes.size())
-        return 0;
-    const std::size_t taken = std::min<std::size_t>(count, m_bytes.size() - static_cast<std::size_t>(offset));
-    std::copy_n(m_bytes.data() + offset, taken, target);
-    return taken;
-}
-
 static_assert(kBlockPadding >= kNumberPadding);
 
 void TypeItems(ItemBlock& block) {

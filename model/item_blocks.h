@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/byte_source.h"
 #include "model/items.h"
 
 namespace quorvel {
@@ -53,31 +54,6 @@ struct ItemBlock {
 
 // Types every item of the block's text.
 void TypeItems(ItemBlock& block);
-
-// Where the bytes come from.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Copies up to count bytes from offset into target; fewer only at the end of the data or
-    // on a fault. Several threads may read at once.
-    virtual std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) = 0;
-    // True once a read has failed.
-    virtual bool Failed() const = 0;
-    // The size of the whole data as far as it is known at the start.
-    virtual std::uint64_t Size() const = 0;
-};
-
-// Bytes already in memory.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::string_view bytes) noexcept : m_bytes(bytes) {}
-    std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override;
-    bool Failed() const override { return false; }
-    std::uint64_t Size() const override { return m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
-};
 
 // The threads a read of size bytes uses when the caller leaves it open (threads 0): one for a
 // small file, which a thread's start would only slow down; up to eight for a large one.

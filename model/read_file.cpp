@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
+#include "io/utf8_path.h"
 #include "model/item_blocks.h"
 #include "model/items.h"
-#include "model/utf8_path.h"
 
 namespace quorvel {
 
@@ -407,53 +407,6 @@ ReadResult ReadBlocks(ByteSource& source, const ReadRules& rules) {
     Reader(items, rules, result).Run();
     return result;
 }
-
-// The bytes of a file, read where the blocks want them, each thread through a stream of its
-// own (streams are kept for the next read).
-class FileSource final : public ByteSource {
-public:
-    FileSource(std::filesystem::path path, std::unique_ptr<std::ifstream> first, std::uint64_t size)
-        : m_path(std::move(path)), m_size(size) {
-        m_streams.push_back(std::move(first));
-    }
-
-    std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override {
-        std::unique_ptr<std::ifstream> stream = TakeStream();
-        if (!stream->seekg(static_cast<std::streamoff>(offset))) {
-            m_failed = true;
-            return 0;
-        }
-        stream->read(target, static_cast<std::streamsize>(count));
-        const auto got = static_cast<std::size_t>(stream->gcount());
-        if (stream->bad())
-            m_failed = true;
-        stream->clear();
-        const std::lock_guard lock(m_mutex);
-        m_streams.push_back(std::move(stream));
-        return got;
-    }
-    bool Failed() const override { return m_failed; }
-    std::uint64_t Size() const override { return m_size; }
-
-private:
-    std::unique_ptr<std::ifstream> TakeStream() {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_streams.empty()) {
-                std::unique_ptr<std::ifstream> stream = std::move(m_streams.back());
-                m_streams.pop_back();
-                return stream;
-            }
-        }
-        return std::make_unique<std::ifstream>(m_path, std::ios::binary);
-    }
-
-    std::filesystem::path m_path;
-    std::uint64_t m_size;
-    std::atomic<bool> m_failed{false};
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<std::ifstream>> m_streams;
-};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "operations/path_names.h"
+#include "io/path_names.h"
 
 namespace quorvel {
 

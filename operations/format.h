@@ -7,7 +7,7 @@
 #include "model/records.h"
 #include "model/write_steps.h"
 #include "operations/outcome.h"
-#include "operations/streamed_file.h"
+#include "operations/write_files.h"
 
 namespace quorvel {
 

@@ -1,6 +1,10 @@
 #include "operations/output_names.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "io/atomic_file.h"
+#include "io/utf8_path.h"
 
 namespace quorvel {
 
@@ -93,6 +97,19 @@ std::string SafeFileName(std::string_view name) {
     if (IsDeviceName(std::string_view(safe).substr(0, safe.find('.'))))
         safe.insert(0, 1, '_');
     return safe;
+}
+
+std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
+                                      ExistingFiles existing) {
+    if (existing == ExistingFiles::Replace)
+        return std::nullopt;
+    for (const std::string& name : names) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(PathFromUtf8(PathInFolder(folder, name)), ec);
+        if (std::filesystem::exists(status))
+            return NotReplacing(name);
+    }
+    return std::nullopt;
 }
 
 } // namespace quorvel

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "operations/outcome.h"
 
 namespace quorvel {
 
@@ -35,5 +38,11 @@ std::string FileNumber(int number);
 // "_", each dot or space at the end becomes "_", and a Windows device name (CON, PRN, AUX,
 // NUL, COM1-COM9, LPT1-LPT9, any case, with or without an extension) gets a "_" in front.
 std::string SafeFileName(std::string_view name);
+
+// When existing files are to be kept, NotReplacing for the first of names that is already in
+// folder (anything by that name, a dangling symlink too); otherwise nothing, and the action
+// goes on. Called with all of an action's names before it writes the first.
+std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
+                                      ExistingFiles existing);
 
 } // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
 #include "model/read_file.h"
 
 namespace quorvel {

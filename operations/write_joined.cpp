@@ -2,7 +2,7 @@
 
 #include "operations/file_lists.h"
 #include "operations/output_names.h"
-#include "operations/streamed_file.h"
+#include "operations/write_files.h"
 
 namespace quorvel {
 

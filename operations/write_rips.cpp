@@ -1,7 +1,7 @@
 #include "operations/write_rips.h"
 
 #include "operations/output_names.h"
-#include "operations/streamed_file.h"
+#include "operations/write_files.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/utf8_path.h"
+#include "io/utf8_path.h"
 
 namespace quorvel {
 

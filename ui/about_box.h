@@ -8,10 +8,10 @@
 namespace quorvel {
 
 // A modeless tool window that deletes itself when closed by OK, Enter, Esc or its close box.
-class FrmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // How the box turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <iostream>
 
-#include "platform/file_system.h"
+#include "io/file_system.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     arguments.process(app);
 
     quorvel::QtSettingsStore store;
-    quorvel::FrmProj window(store);
+    quorvel::MainWindow window(store);
     window.show();
     if (const QStringList files = arguments.positionalArguments(); !files.isEmpty()) {
         const std::string path =

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "fixer/form_fix.h"
+#include "fixer/fixer_window.h"
 #include "ui/about_box.h"
 #include "ui/help.h"
 #include "ui/main_window.h"
@@ -32,7 +32,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const char* caption) {
 
 } // namespace
 
-void FrmProj::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(QStringLiteral("Menus"));
 
@@ -40,13 +40,14 @@ void FrmProj::BuildMenus() {
     QMenu* file = AddMenu(bar, "menuFile", "&File");
     QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
     prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(prefs, &QAction::triggered, this, &FrmProj::ShowPreferences);
-    connect(AddItem(file, QStringLiteral("menuFix"), "&Fix"), &QAction::triggered, this, &FrmProj::ShowFixer);
+    connect(prefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
+    connect(AddItem(file, QStringLiteral("menuFix"), "&Fix"), &QAction::triggered, this,
+            &MainWindow::ShowFixer);
     connect(AddItem(file, QStringLiteral("menuClose"), "&Close"), &QAction::triggered, this,
             [this] { ResetPanels(0); });
     QAction* exit = AddItem(file, QStringLiteral("menuExit"), "E&xit");
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, &FrmProj::Exit);
+    connect(exit, &QAction::triggered, this, &MainWindow::Exit);
 
     // The styles and the modes are each one choice among several, shown as radio items.
     constexpr std::array<const char*, kToolbarStyles> kStyles{"&Icons", "&Text", "Icons && Te&xt",
@@ -64,7 +65,7 @@ void FrmProj::BuildMenus() {
     view->addSeparator();
     QAction* preview = AddItem(view, QStringLiteral("menuPreview"), "&Preview");
     preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(preview, &QAction::triggered, this, &FrmProj::ShowPreview);
+    connect(preview, &QAction::triggered, this, &MainWindow::ShowPreview);
 
     constexpr std::array<const char*, kModes> kModeItems{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
                                                          "&Part-mate"};
@@ -82,20 +83,20 @@ void FrmProj::BuildMenus() {
 
     QMenu* help = AddMenu(bar, "menuHelp", "&Help");
     connect(AddItem(help, QStringLiteral("menuContents"), "&Contents"), &QAction::triggered, this,
-            &FrmProj::ShowHelp);
+            &MainWindow::ShowHelp);
     connect(AddItem(help, QStringLiteral("menuAbout"), "&About"), &QAction::triggered, this,
-            &FrmProj::ShowAbout);
+            &MainWindow::ShowAbout);
 
     // Keys without a menu item of their own: the current panel's open and save buttons, and
     // the help page of the current mode.
     struct Key {
         const char* name;
         QKeySequence key;
-        void (FrmProj::*action)();
+        void (MainWindow::*action)();
     };
-    for (const Key& key : {Key{"keyOpen", QKeySequence(Qt::CTRL | Qt::Key_O), &FrmProj::OpenCommand},
-                           Key{"keySave", QKeySequence(Qt::CTRL | Qt::Key_S), &FrmProj::SaveCommand},
-                           Key{"keyModeHelp", QKeySequence(Qt::Key_F1), &FrmProj::ShowModeHelp}}) {
+    for (const Key& key : {Key{"keyOpen", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OpenCommand},
+                           Key{"keySave", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::SaveCommand},
+                           Key{"keyModeHelp", QKeySequence(Qt::Key_F1), &MainWindow::ShowModeHelp}}) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(key.name));
         action->setShortcut(key.key);
@@ -104,7 +105,7 @@ void FrmProj::BuildMenus() {
     }
 }
 
-void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
+void MainWindow::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
     QDialog* shown = window.data();
     // A closed window is on its way out (it deletes itself); the next one is a new load.
     if (shown == nullptr || !shown->isVisible()) {
@@ -120,44 +121,44 @@ void FrmProj::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()
     shown->activateWindow();
 }
 
-void FrmProj::ShowPreferences() {
-    ShowOnce(m_prefs, [this] { return new FormPrefs(m_state, m_store); });
+void MainWindow::ShowPreferences() {
+    ShowOnce(m_prefs, [this] { return new PrefsDialog(m_state, m_store); });
 }
 
-void FrmProj::ShowFixer() {
-    ShowOnce(m_fixer, [this] { return new FormFix(*m_chooser, *m_prompter); });
+void MainWindow::ShowFixer() {
+    ShowOnce(m_fixer, [this] { return new FixerWindow(*m_chooser, *m_prompter); });
 }
 
-void FrmProj::ShowAbout() {
-    ShowOnce(m_about, [] { return new FrmAbout(); });
+void MainWindow::ShowAbout() {
+    ShowOnce(m_about, [] { return new AboutBox(); });
 }
 
-void FrmProj::ShowHelp() {
+void MainWindow::ShowHelp() {
     ShowHelpAt(QString::fromLatin1(kHelpOverviewTopic));
 }
 
-void FrmProj::ShowModeHelp() {
+void MainWindow::ShowModeHelp() {
     constexpr std::array<const char*, kModes> kTopics{"format.html", "anirip.html", "animate.html",
                                                       "partstrip.html", "partmate.html"};
     ShowHelpAt(QString::fromLatin1(kTopics[static_cast<std::size_t>(m_state.gMode)]));
 }
 
-void FrmProj::ShowHelpAt(const QString& topic) {
+void MainWindow::ShowHelpAt(const QString& topic) {
     if (m_helpFolder.isEmpty())
         ShowHelpTopic(this, topic);
     else
         ShowHelpTopic(this, m_helpFolder, topic);
 }
 
-void FrmProj::OpenCommand() {
+void MainWindow::OpenCommand() {
     m_frames[static_cast<std::size_t>(m_state.gMode)]->OpenButton()->click();
 }
 
-void FrmProj::SaveCommand() {
+void MainWindow::SaveCommand() {
     m_frames[static_cast<std::size_t>(m_state.gMode)]->SaveButton()->click();
 }
 
-void FrmProj::Exit() {
+void MainWindow::Exit() {
     // The other windows end with the program, without their own handlers running.
     delete m_prefs.data();
     delete m_fixer.data();

@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-void FrmProj::BuildToolbar(TwipsLayout& layout) {
+void MainWindow::BuildToolbar(TwipsLayout& layout) {
     m_toolbar = new QToolBar(m_client);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setMovable(false);
@@ -110,7 +110,7 @@ void FrmProj::BuildToolbar(TwipsLayout& layout) {
     }
 }
 
-void FrmProj::ButtonToggled(int index, bool pressed) {
+void MainWindow::ButtonToggled(int index, bool pressed) {
     if (m_switching)
         return; // the switch sets the buttons itself
     // A button pressed switches to its mode. Let go, it was the current mode's: the switch to
@@ -119,7 +119,7 @@ void FrmProj::ButtonToggled(int index, bool pressed) {
         ModeSwitch(index);
 }
 
-void FrmProj::SizeToolbarButtons(int height) {
+void MainWindow::SizeToolbarButtons(int height) {
     // Five buttons of one width across the window, each edge rounded on its own.
     m_toolbar->setIconSize(QSize(m_twips.Px(kToolbarImage), m_twips.Px(kToolbarImage)));
     for (int i = 0; i < kModes; ++i) {
@@ -131,7 +131,7 @@ void FrmProj::SizeToolbarButtons(int height) {
     }
 }
 
-void FrmProj::ApplyToolbarStyle(int style) {
+void MainWindow::ApplyToolbarStyle(int style) {
     for (int i = 0; i < kToolbarStyles; ++i)
         m_menuToolbar[static_cast<std::size_t>(i)]->setChecked(i == style);
 

@@ -25,7 +25,7 @@
 
 namespace quorvel {
 
-FrmProj::FrmProj(SettingsStore& store) : m_store(store) {
+MainWindow::MainWindow(SettingsStore& store) : m_store(store) {
     m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Quorvel"));
     m_ownChooser = std::make_unique<QtFileChooser>(this);
     m_prompter = m_ownPrompter.get();
@@ -33,12 +33,12 @@ FrmProj::FrmProj(SettingsStore& store) : m_store(store) {
     Load();
 }
 
-FrmProj::FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser)
+MainWindow::MainWindow(SettingsStore& store, Prompter& prompter, FileChooser& chooser)
     : m_store(store), m_prompter(&prompter), m_chooser(&chooser) {
     Load();
 }
 
-FrmProj::~FrmProj() {
+MainWindow::~MainWindow() {
     m_toolbar->setStyle(nullptr); // its style goes before the toolbar does
     // The secondary windows have no parent, so that they may outlive a closed main window;
     // they use this window's dialogs and go with it.
@@ -47,7 +47,7 @@ FrmProj::~FrmProj() {
     delete m_about.data();
 }
 
-void FrmProj::Load() {
+void MainWindow::Load() {
     setObjectName(QStringLiteral("frmProj"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
@@ -74,7 +74,7 @@ void FrmProj::Load() {
     CenterOnScreen(this);
 }
 
-void FrmProj::BuildPanels(TwipsLayout& layout) {
+void MainWindow::BuildPanels(TwipsLayout& layout) {
     m_format = new FormatPanel(*this, layout, m_client);
     m_rip = new RipPanel(*this, layout, m_client);
     m_ani = new ListPanel(ListPanel::Kind::Ani, *this, layout, m_client);
@@ -83,19 +83,19 @@ void FrmProj::BuildPanels(TwipsLayout& layout) {
     m_frames = {m_format, m_rip, m_ani, m_strip, m_merge};
     m_previewUpdate.setSingleShot(true);
     m_previewUpdate.setInterval(0);
-    connect(&m_previewUpdate, &QTimer::timeout, this, &FrmProj::UpdatePreview);
+    connect(&m_previewUpdate, &QTimer::timeout, this, &MainWindow::UpdatePreview);
     for (DropPanel* panel : std::initializer_list<DropPanel*>{m_format, m_rip, m_ani, m_strip, m_merge})
         connect(panel, &DropPanel::PreviewChanged, &m_previewUpdate, qOverload<>(&QTimer::start));
 }
 
-void FrmProj::ShowPreview() {
+void MainWindow::ShowPreview() {
     if (m_preview == nullptr) {
-        m_preview = new FormPreview(m_store, this);
+        m_preview = new PreviewWindow(m_store, this);
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
         // It shows this window's work and goes with it; it keeps no program alive by itself.
         m_preview->setAttribute(Qt::WA_QuitOnClose, false);
-        connect(m_preview, &FormPreview::HelpAsked, this,
-                [this] { ShowHelpAt(QString::fromLatin1(FormPreview::kHelpTopic)); });
+        connect(m_preview, &PreviewWindow::HelpAsked, this,
+                [this] { ShowHelpAt(QString::fromLatin1(PreviewWindow::kHelpTopic)); });
     }
     UpdatePreview();
     m_preview->show();
@@ -103,11 +103,11 @@ void FrmProj::ShowPreview() {
     m_preview->activateWindow();
 }
 
-FormPreview* FrmProj::Preview() const {
+PreviewWindow* MainWindow::Preview() const {
     return m_preview.data();
 }
 
-void FrmProj::UpdatePreview() {
+void MainWindow::UpdatePreview() {
     m_previewUpdate.stop();
     if (m_preview == nullptr)
         return;
@@ -115,7 +115,7 @@ void FrmProj::UpdatePreview() {
     m_preview->Show(panels[static_cast<std::size_t>(m_state.gMode)]->Preview());
 }
 
-void FrmProj::ModeSwitch(int mode) {
+void MainWindow::ModeSwitch(int mode) {
     m_switching = true;
     for (int i = 0; i < kModes; ++i) {
         m_menuMode[static_cast<std::size_t>(i)]->setChecked(i == mode);
@@ -141,12 +141,12 @@ void FrmProj::ModeSwitch(int mode) {
     m_previewUpdate.start();
 }
 
-void FrmProj::OpenFile(const std::string& path) {
+void MainWindow::OpenFile(const std::string& path) {
     ModeSwitch(0);
     m_format->OpenPath(path);
 }
 
-void FrmProj::LayoutPanels() {
+void MainWindow::LayoutPanels() {
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
         PlaceTwips(m_frames[k], m_twips,
                    {kRestPlaces[k].left, kRestPlaces[k].top, kPanelWidth, kPanelHeight});
@@ -154,7 +154,7 @@ void FrmProj::LayoutPanels() {
     }
 }
 
-void FrmProj::ResetPanels(std::int16_t code) {
+void MainWindow::ResetPanels(std::int16_t code) {
     m_format->Reset();
     m_rip->Reset();
     m_strip->Reset();
@@ -164,11 +164,11 @@ void FrmProj::ResetPanels(std::int16_t code) {
         m_merge->Reset();
 }
 
-void FrmProj::ShowNote(const std::string& text) {
+void MainWindow::ShowNote(const std::string& text) {
     m_prompter->Show(Message{text, kTitleNote, MessageIcon::Information});
 }
 
-void FrmProj::Unload() {
+void MainWindow::Unload() {
     if (m_unloaded)
         return;
     m_unloaded = true;
@@ -180,7 +180,7 @@ void FrmProj::Unload() {
     m_state.gMergeFiles.Clear();
 }
 
-void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
+void MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusBusy"));
     bar->setSizeGripEnabled(false);
@@ -225,7 +225,7 @@ void FrmProj::RunBusy(const std::string& caption, const BusyWork& work) {
         QTimer::singleShot(0, this, &QWidget::close); // once the handler that ran the work has ended
 }
 
-void FrmProj::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_busyCancel != nullptr) {
         // The work must end first: it is asked to, and the window closes once it has.
         m_closeWhenIdle = true;

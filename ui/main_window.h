@@ -30,17 +30,17 @@ class FormatPanel;
 class RipPanel;
 class StripPanel;
 class ListPanel;
-class FormPrefs;
-class FormPreview;
+class PrefsDialog;
+class PreviewWindow;
 
-class FrmProj final : public QMainWindow, public PanelHost {
+class MainWindow final : public QMainWindow, public PanelHost {
     Q_OBJECT
 public:
     // The program's window, on the platform's message box and open-file dialog.
-    explicit FrmProj(SettingsStore& store);
+    explicit MainWindow(SettingsStore& store);
     // The window with the given dialogs, as the tests drive it.
-    FrmProj(SettingsStore& store, Prompter& prompter, FileChooser& chooser);
-    ~FrmProj() override;
+    MainWindow(SettingsStore& store, Prompter& prompter, FileChooser& chooser);
+    ~MainWindow() override;
 
     // Opens the file at path on the Format panel, as its "..." would: "Quorvel FILE.smf".
     void OpenFile(const std::string& path);
@@ -64,7 +64,7 @@ public:
     void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
 
     // The Preview window while it is open, else null.
-    FormPreview* Preview() const;
+    PreviewWindow* Preview() const;
 
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -135,7 +135,7 @@ private:
     QPointer<QDialog> m_prefs;
     QPointer<QDialog> m_fixer;
     QPointer<QDialog> m_about;
-    QPointer<FormPreview> m_preview;
+    QPointer<PreviewWindow> m_preview;
     QTimer m_previewUpdate;
 };
 

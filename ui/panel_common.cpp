@@ -13,10 +13,10 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
+#include "io/path_names.h"
 #include "model/read_file.h"
 #include "operations/output_names.h"
-#include "operations/path_names.h"
 #include "platform/message.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
@@ -133,12 +133,12 @@ std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, Twi
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { CmdClick(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { ButtonClicked(i); });
     }
     return buttons;
 }
 
-void ModelPanel::CmdClick(int index) {
+void ModelPanel::ButtonClicked(int index) {
     if (index == 0)
         Open();
     else if (index == 1)

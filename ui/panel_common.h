@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "operations/outcome.h"
-#include "operations/streamed_file.h"
+#include "operations/write_files.h"
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
 #include "ui/preview_request.h"
@@ -119,10 +119,10 @@ public:
 
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,
-    // named name_0 and name_1. A click goes to CmdClick with the button's index.
+    // named name_0 and name_1. A click goes to ButtonClicked with the button's index.
     std::array<QPushButton*, 2> MakeOpenAndSave(const QString& name, TwipsLayout& layout);
     // The buttons' handler: 0 opens a file, 1 saves.
-    void CmdClick(int index);
+    void ButtonClicked(int index);
 
     // The "..." button: the open-file dialog, then the read.
     void Open();

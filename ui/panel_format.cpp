@@ -1,8 +1,8 @@
 #include "ui/panel_format.h"
 
+#include "io/path_names.h"
 #include "operations/format.h"
 #include "operations/output_names.h"
-#include "operations/path_names.h"
 #include "platform/qt_prompter.h"
 
 namespace quorvel {

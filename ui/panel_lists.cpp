@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
 #include "model/write_steps.h"
 #include "operations/output_names.h"
 #include "operations/write_joined.h"

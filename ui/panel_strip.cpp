@@ -1,7 +1,7 @@
 #include "ui/panel_strip.h"
 
+#include "io/path_names.h"
 #include "operations/output_names.h"
-#include "operations/path_names.h"
 #include "operations/write_strips.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_prompter.h"

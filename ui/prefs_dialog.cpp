@@ -27,7 +27,7 @@ void Select(QButtonGroup& group, int index) {
 
 } // namespace
 
-FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
+PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     : QDialog(parent), m_state(state), m_store(store) {
     setObjectName(QStringLiteral("formPrefs"));
     setWindowTitle(QStringLiteral("Save Preferences"));
@@ -70,7 +70,7 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     auto* okay = new QPushButton(QStringLiteral("OK"), this);
     okay->setObjectName(QStringLiteral("cmdOkay"));
     layout.Place(okay, {1560, 3240, 1215, 495});
-    connect(okay, &QPushButton::clicked, this, &FormPrefs::CmdOkayClick);
+    connect(okay, &QPushButton::clicked, this, &PrefsDialog::CmdOkayClick);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     layout.Place(cancel, {2880, 3240, 1215, 495});
@@ -89,12 +89,12 @@ FormPrefs::FormPrefs(AppState& state, SettingsStore& store, QWidget* parent)
     CenterOnScreen(this);
 }
 
-void FormPrefs::OptVersionClick(int index) {
+void PrefsDialog::OptVersionClick(int index) {
     // The bump choice keeps its selection while hidden.
     m_frame3->setVisible(index == 5);
 }
 
-void FormPrefs::CmdOkayClick() {
+void PrefsDialog::CmdOkayClick() {
     // A group with nothing selected leaves its global as it was.
     if (const int face = m_faceTypeGroup.checkedId(); face >= 0)
         m_state.gFaceType = static_cast<std::int16_t>(face);

@@ -15,11 +15,11 @@
 
 namespace quorvel {
 
-class FormPrefs final : public QDialog {
+class PrefsDialog final : public QDialog {
     Q_OBJECT
 public:
     // Shows the state's choices; OK writes them to the state and the store.
-    FormPrefs(AppState& state, SettingsStore& store, QWidget* parent = nullptr);
+    PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent = nullptr);
 
     // How the dialog turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }

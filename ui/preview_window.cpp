@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <map>
 
-#include "model/utf8_path.h"
+#include "io/utf8_path.h"
 #include "operations/options.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
@@ -131,23 +131,23 @@ bool OpenGlAvailable() {
 
 } // namespace
 
-FormPreview::FormPreview(SettingsStore& store, QWidget* parent)
+PreviewWindow::PreviewWindow(SettingsStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(store) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
     BuildControls();
     RestorePlace();
     connect(&m_modelJob, &QFutureWatcher<std::shared_ptr<MadeModel>>::finished, this,
-            &FormPreview::ModelMade);
-    connect(&m_frameJob, &QFutureWatcher<FrameArrays>::finished, this, &FormPreview::FrameMade);
-    connect(&m_playTimer, &QTimer::timeout, this, &FormPreview::Tick);
+            &PreviewWindow::ModelMade);
+    connect(&m_frameJob, &QFutureWatcher<FrameArrays>::finished, this, &PreviewWindow::FrameMade);
+    connect(&m_playTimer, &QTimer::timeout, this, &PreviewWindow::Tick);
 }
 
 // A job still running holds all it needs itself and ends on its own; its result goes with
 // the watcher.
-FormPreview::~FormPreview() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void FormPreview::BuildControls() {
+void PreviewWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -201,7 +201,7 @@ void FormPreview::BuildControls() {
     layout->addLayout(bar);
     layout->addLayout(statusLine);
 
-    connect(m_cmdPlay, &QPushButton::clicked, this, &FormPreview::PlayClick);
+    connect(m_cmdPlay, &QPushButton::clicked, this, &PreviewWindow::PlayClick);
     connect(m_sldFrame, &QSlider::valueChanged, this, [this](int value) {
         m_wantedFrame = value - 1;
         Pump();
@@ -213,17 +213,17 @@ void FormPreview::BuildControls() {
         if (m_view != nullptr)
             m_view->SetWireframe(on);
     });
-    connect(m_chkHideOthers, &QCheckBox::toggled, this, &FormPreview::ApplyLooks);
+    connect(m_chkHideOthers, &QCheckBox::toggled, this, &PreviewWindow::ApplyLooks);
     auto* help = new QAction(this);
     help->setObjectName(QStringLiteral("keyPreviewHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &FormPreview::HelpAsked);
+    connect(help, &QAction::triggered, this, &PreviewWindow::HelpAsked);
     addAction(help);
     ShowFrameControls();
     ApplyLooks();
 }
 
-void FormPreview::RestorePlace() {
+void PreviewWindow::RestorePlace() {
     const PreviewPlace place = ReadPreviewPlace(m_store);
     const QRect stored(place.left, place.top, place.width, place.height);
     // A place on a screen that is no longer there would put the window out of reach.
@@ -249,7 +249,7 @@ void FormPreview::RestorePlace() {
     CenterOnScreen(this);
 }
 
-void FormPreview::showEvent(QShowEvent* event) {
+void PreviewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_view == nullptr && m_noOpenGl == nullptr) {
         auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
@@ -273,7 +273,7 @@ void FormPreview::showEvent(QShowEvent* event) {
     Pump();
 }
 
-void FormPreview::closeEvent(QCloseEvent* event) {
+void PreviewWindow::closeEvent(QCloseEvent* event) {
     m_playTimer.stop();
     const auto clamp16 = [](int value) {
         return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
@@ -282,7 +282,7 @@ void FormPreview::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-FormPreview::SourceKey FormPreview::KeyOf(const PreviewRequest& request) {
+PreviewWindow::SourceKey PreviewWindow::KeyOf(const PreviewRequest& request) {
     SourceKey key;
     key.source = request.source;
     if (request.source == Source::Model)
@@ -292,7 +292,7 @@ FormPreview::SourceKey FormPreview::KeyOf(const PreviewRequest& request) {
     return key;
 }
 
-void FormPreview::Show(PreviewRequest request) {
+void PreviewWindow::Show(PreviewRequest request) {
     const bool sameSource = KeyOf(request) == KeyOf(m_wanted);
     // Playing goes on from a frame the mode asks for; other changes leave the frame alone.
     if (!sameSource || request.frame != m_wanted.frame)
@@ -306,7 +306,7 @@ void FormPreview::Show(PreviewRequest request) {
     Pump();
 }
 
-bool FormPreview::Busy() const {
+bool PreviewWindow::Busy() const {
     if (m_modelJob.isRunning() || m_frameJob.isRunning())
         return true;
     if (m_view == nullptr)
@@ -316,7 +316,7 @@ bool FormPreview::Busy() const {
     return m_shown != nullptr && m_wantedFrame != m_shownFrame;
 }
 
-void FormPreview::Pump() {
+void PreviewWindow::Pump() {
     if (m_view == nullptr || !isVisible() || m_modelJob.isRunning() || m_frameJob.isRunning())
         return;
     const SourceKey key = KeyOf(m_wanted);
@@ -335,7 +335,7 @@ void FormPreview::Pump() {
         StartFrame(m_wantedFrame);
 }
 
-void FormPreview::StartModel() {
+void PreviewWindow::StartModel() {
     m_jobKey = KeyOf(m_wanted);
     // The loaded model's texture names change when it is saved in v4a; they are taken here,
     // on the thread that saves.
@@ -350,13 +350,13 @@ void FormPreview::StartModel() {
         }));
 }
 
-void FormPreview::StartFrame(int frame) {
+void PreviewWindow::StartFrame(int frame) {
     std::shared_ptr<const PreparedModel> prepared = m_shown;
     m_frameJob.setFuture(QtConcurrent::run(
         [prepared, frame] { return BuildFrame(*prepared->model, prepared->layout, frame); }));
 }
 
-void FormPreview::ModelMade() {
+void PreviewWindow::ModelMade() {
     // Something else was asked for meanwhile: this one would only flash by.
     if (!(m_jobKey == KeyOf(m_wanted))) {
         Pump();
@@ -385,7 +385,7 @@ void FormPreview::ModelMade() {
     Pump();
 }
 
-void FormPreview::FrameMade() {
+void PreviewWindow::FrameMade() {
     FrameArrays frame = m_frameJob.result();
     m_shownFrame = frame.frame;
     m_view->SetFrame(std::move(frame));
@@ -393,7 +393,7 @@ void FormPreview::FrameMade() {
     Pump();
 }
 
-void FormPreview::ShowNothing(const std::string& text) {
+void PreviewWindow::ShowNothing(const std::string& text) {
     m_shown.reset();
     m_fault.clear();
     m_shownFrame = 0;
@@ -402,7 +402,7 @@ void FormPreview::ShowNothing(const std::string& text) {
     ShowStatus();
 }
 
-void FormPreview::ApplyLooks() {
+void PreviewWindow::ApplyLooks() {
     m_chkHideOthers->setEnabled(m_wanted.focus >= 0 && !m_wanted.highlightFocus);
     if (m_view == nullptr || m_shown == nullptr)
         return;
@@ -421,7 +421,7 @@ void FormPreview::ApplyLooks() {
     m_view->SetLooks(std::move(looks));
 }
 
-void FormPreview::ShowFrameControls() {
+void PreviewWindow::ShowFrameControls() {
     const int frames = m_shown != nullptr ? std::max(m_shown->layout.frameCount, 1) : 1;
     const QSignalBlocker blocker(m_sldFrame);
     m_sldFrame->setRange(1, frames);
@@ -436,7 +436,7 @@ void FormPreview::ShowFrameControls() {
     m_cmdPlay->setEnabled(frames > 1);
 }
 
-void FormPreview::ShowStatus() {
+void PreviewWindow::ShowStatus() {
     QStringList facts;
     if (!m_shownTitle.empty() && m_fault.empty() && m_shown != nullptr)
         facts << DisplayText(m_shownTitle);
@@ -446,7 +446,7 @@ void FormPreview::ShowStatus() {
     m_lblStatus->setText(facts.join(QStringLiteral("  \u00b7  ")));
 }
 
-void FormPreview::PlayClick() {
+void PreviewWindow::PlayClick() {
     if (m_cmdPlay->isChecked())
         m_playTimer.start();
     else
@@ -454,7 +454,7 @@ void FormPreview::PlayClick() {
     ShowFrameControls();
 }
 
-void FormPreview::Tick() {
+void PreviewWindow::Tick() {
     if (m_shown == nullptr || m_shown->layout.frameCount < 2) {
         ShowFrameControls();
         return;

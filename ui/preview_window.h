@@ -25,11 +25,11 @@ namespace quorvel {
 // A model made ready for the view on the worker thread.
 struct MadeModel;
 
-class FormPreview final : public QWidget {
+class PreviewWindow final : public QWidget {
     Q_OBJECT
 public:
-    FormPreview(SettingsStore& store, QWidget* parent);
-    ~FormPreview() override;
+    PreviewWindow(SettingsStore& store, QWidget* parent);
+    ~PreviewWindow() override;
 
     // Shows what was asked as soon as it is ready; a newer request overtakes an older one.
     void Show(PreviewRequest request);

@@ -14,19 +14,19 @@
 namespace quorvel::test {
 namespace {
 
-QPointer<FrmAbout> ShowAbout() {
-    QPointer<FrmAbout> box = new FrmAbout;
+QPointer<AboutBox> ShowAbout() {
+    QPointer<AboutBox> box = new AboutBox;
     box->show();
     return box;
 }
 
-TEST(FrmAbout, ShowsTheProgramsIdentityOnEveryOpening) {
+TEST(AboutBox, ShowsTheProgramsIdentityOnEveryOpening) {
     const std::pair<const char*, const char*> texts[] = {
         {"lblTitle", "Quorvel"},
         {"lblVersion", "Version 1.2.2"},
         {"lblDescription", "A program for reading SMF files"}};
     for (int opening = 1; opening <= 2; ++opening) {
-        QPointer<FrmAbout> box = ShowAbout();
+        QPointer<AboutBox> box = ShowAbout();
         EXPECT_EQ(box->windowTitle(), "About Quorvel") << "opening " << opening;
         for (const auto& [name, text] : texts)
             EXPECT_EQ(Find<QLabel>(box, name)->text(), text) << name << ", opening " << opening;
@@ -37,8 +37,8 @@ TEST(FrmAbout, ShowsTheProgramsIdentityOnEveryOpening) {
     }
 }
 
-TEST(FrmAbout, IsASmallToolWindow) {
-    QPointer<FrmAbout> box = ShowAbout();
+TEST(AboutBox, IsASmallToolWindow) {
+    QPointer<AboutBox> box = ShowAbout();
     const TwipsScale& twips = box->Twips();
     EXPECT_EQ(box->size(), QSize(twips.Px(4185), twips.Px(2490)));
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
@@ -58,16 +58,16 @@ TEST(FrmAbout, IsASmallToolWindow) {
     delete box.data();
 }
 
-TEST(FrmAbout, EveryControlHasAName) {
-    QPointer<FrmAbout> box = ShowAbout();
+TEST(AboutBox, EveryControlHasAName) {
+    QPointer<AboutBox> box = ShowAbout();
     ExpectEveryControlNamed(box);
     EXPECT_EQ(AccessibleName(Find<QLabel>(box, "picIcon")), "Program icon");
     delete box.data();
 }
 
-TEST(FrmAbout, TakesItsColoursFromThePalette) {
+TEST(AboutBox, TakesItsColoursFromThePalette) {
     const DesktopLook dark(Look{9, Palette::Dark});
-    QPointer<FrmAbout> box = ShowAbout();
+    QPointer<AboutBox> box = ShowAbout();
     for (const char* name : {"lblTitle", "lblVersion", "lblDescription"})
         EXPECT_EQ(Find<QLabel>(box, name)->palette().color(QPalette::WindowText),
                   DarkPalette().color(QPalette::WindowText))
@@ -84,10 +84,10 @@ void PrintTo(const Key& key, std::ostream* out) {
     *out << key.name;
 }
 
-class FrmAboutKey : public ::testing::TestWithParam<Key> {};
+class AboutBoxKey : public ::testing::TestWithParam<Key> {};
 
-TEST_P(FrmAboutKey, ClosesAndUnloadsTheBox) {
-    QPointer<FrmAbout> box = ShowAbout();
+TEST_P(AboutBoxKey, ClosesAndUnloadsTheBox) {
+    QPointer<AboutBox> box = ShowAbout();
     QApplication::setActiveWindow(box);
     ASSERT_TRUE(QTest::qWaitForWindowActive(box));
     QWidget* focused = QApplication::focusWidget();
@@ -100,13 +100,13 @@ TEST_P(FrmAboutKey, ClosesAndUnloadsTheBox) {
     EXPECT_FALSE(box);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FrmAboutKey,
+INSTANTIATE_TEST_SUITE_P(Keys, AboutBoxKey,
                          ::testing::Values(Key{Qt::Key_Return, "Return"}, Key{Qt::Key_Enter, "Enter"},
                                            Key{Qt::Key_Escape, "Escape"}),
                          [](const ::testing::TestParamInfo<Key>& each) { return each.param.name; });
 
-TEST(FrmAbout, OkClosesAndUnloadsTheBox) {
-    QPointer<FrmAbout> box = ShowAbout();
+TEST(AboutBox, OkClosesAndUnloadsTheBox) {
+    QPointer<AboutBox> box = ShowAbout();
     QTest::mouseClick(Find<QPushButton>(box, "cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
     DeleteClosedWindows();

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "fixer/form_fix.h"
+#include "fixer/fixer_window.h"
 #include "tests/aboutfix/widget_lookup.h"
 #include "tests/support/desktop_look.h"
 #include "tests/support/test_support.h"
@@ -43,7 +43,7 @@ TEST_P(Screenshots, FixerWithAFileHalfConverted) {
     ScriptedFileChooser chooser;
     chooser.answers.push_back({path});
     RecordingPrompter prompter;
-    QPointer<FormFix> window = new FormFix(chooser, prompter);
+    QPointer<FixerWindow> window = new FixerWindow(chooser, prompter);
     window->show();
     QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
     auto* progress = Find<QProgressBar>(window, "ProgressBar1");
@@ -54,7 +54,7 @@ TEST_P(Screenshots, FixerWithAFileHalfConverted) {
 }
 
 TEST_P(Screenshots, AboutBox) {
-    QPointer<FrmAbout> box = new FrmAbout;
+    QPointer<AboutBox> box = new AboutBox;
     box->show();
     Save(box, "about_box");
     delete box.data();

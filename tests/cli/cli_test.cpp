@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "io/utf8_path.h"
 #include "model/read_file.h"
-#include "model/utf8_path.h"
 #include "operations/file_lists.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"

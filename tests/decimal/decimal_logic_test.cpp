@@ -26,7 +26,7 @@ protected:
 
     MemorySettingsStore store;
     FakeRegionalSettings regional{","};
-    ModDecimal logic{store, regional};
+    DecimalLogic logic{store, regional};
 };
 
 TEST_F(DecimalLogicTest, FirstRunRemembersTheSeparatorFound) {
@@ -58,7 +58,7 @@ TEST_F(DecimalLogicTest, FlagDecidesWhetherAnythingIsRemembered) {
         MemorySettingsStore fresh;
         fresh.values[{"LocaleSettings", "Flag"}] = c.flag;
         fresh.values[{"LocaleSettings", "Decimal"}] = ";";
-        ModDecimal run{fresh, regional};
+        DecimalLogic run{fresh, regional};
         EXPECT_EQ(run.RefreshWindow().saved, c.remembersAgain ? "," : ";");
         EXPECT_EQ(fresh.writes.empty(), !c.remembersAgain);
     }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "decimal/form_decimal.h"
+#include "decimal/decimal_window.h"
 #include "tests/decimal/fake_regional_settings.h"
 #include "tests/support/desktop_look.h"
 #include "tests/support/fit_check.h"
@@ -90,7 +90,7 @@ TEST_P(FitTest, MainWindowHoldingFiles) {
 
 TEST_P(FitTest, PreferencesWithAndWithoutTheBumpChoice) {
     Trigger(QStringLiteral("menuPrefs"));
-    QWidget* prefs = OpenTopLevel("quorvel::FormPrefs");
+    QWidget* prefs = OpenTopLevel("quorvel::PrefsDialog");
     ASSERT_NE(prefs, nullptr);
     SCOPED_TRACE(Setting(GetParam()));
     ExpectFits(prefs);
@@ -101,12 +101,12 @@ TEST_P(FitTest, PreferencesWithAndWithoutTheBumpChoice) {
 TEST_P(FitTest, AboutBox) {
     Trigger(QStringLiteral("menuAbout"));
     SCOPED_TRACE(Setting(GetParam()));
-    ExpectFits(OpenTopLevel("quorvel::FrmAbout"));
+    ExpectFits(OpenTopLevel("quorvel::AboutBox"));
 }
 
 TEST_P(FitTest, FixerBeforeAndAfterOpeningAFile) {
     Trigger(QStringLiteral("menuFix"));
-    QWidget* fixer = OpenTopLevel("quorvel::FormFix");
+    QWidget* fixer = OpenTopLevel("quorvel::FixerWindow");
     ASSERT_NE(fixer, nullptr);
     SCOPED_TRACE(Setting(GetParam()));
     ExpectFits(fixer);
@@ -131,7 +131,7 @@ TEST_P(FitTest, HelpWindow) {
 // Offscreen, without OpenGL, the window holds its controls and the text that says so.
 TEST_P(FitTest, PreviewWindow) {
     Trigger(QStringLiteral("menuPreview"));
-    QWidget* preview = OpenTopLevel("quorvel::FormPreview");
+    QWidget* preview = OpenTopLevel("quorvel::PreviewWindow");
     ASSERT_NE(preview, nullptr);
     SCOPED_TRACE(Setting(GetParam()));
     ExpectFits(preview);
@@ -140,7 +140,7 @@ TEST_P(FitTest, PreviewWindow) {
 TEST_P(FitTest, Dottrin) {
     MemorySettingsStore settings;
     FakeRegionalSettings regional{","};
-    FormDecimal form(settings, regional, prompter);
+    DecimalWindow form(settings, regional, prompter);
     form.show();
     SCOPED_TRACE(Setting(GetParam()));
     ExpectFits(&form);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stop_token>
 
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
 #include "model/write_steps.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"

@@ -1,8 +1,8 @@
 // The file lists of the Ani-mate and Part-mate panels, and the names their rows show.
 #include <gtest/gtest.h>
 
+#include "io/path_names.h"
 #include "operations/file_lists.h"
-#include "operations/path_names.h"
 
 namespace quorvel {
 namespace {

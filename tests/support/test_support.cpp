@@ -18,8 +18,8 @@
 #include <winioctl.h>
 #endif
 
+#include "io/utf8_path.h"
 #include "model/read_file.h"
-#include "model/utf8_path.h"
 
 namespace quorvel::test {
 

@@ -368,9 +368,9 @@ TEST_P(SecondaryWindowTest, OutlivesTheMainWindowsCloseBoxButNotExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
-                         ::testing::Values(SecondaryWindow{"menuPrefs", "quorvel::FormPrefs"},
-                                           SecondaryWindow{"menuFix", "quorvel::FormFix"},
-                                           SecondaryWindow{"menuAbout", "quorvel::FrmAbout"}));
+                         ::testing::Values(SecondaryWindow{"menuPrefs", "quorvel::PrefsDialog"},
+                                           SecondaryWindow{"menuFix", "quorvel::FixerWindow"},
+                                           SecondaryWindow{"menuAbout", "quorvel::AboutBox"}));
 
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");

@@ -13,25 +13,25 @@ namespace {
 class PrefsDialogTest : public WindowTest {
 protected:
     // File > Preferences, and the dialog it brings up.
-    FormPrefs* OpenPrefs() {
+    PrefsDialog* OpenPrefs() {
         Trigger(QStringLiteral("menuPrefs"));
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* prefs = qobject_cast<FormPrefs*>(widget); prefs != nullptr && prefs->isVisible())
+            if (auto* prefs = qobject_cast<PrefsDialog*>(widget); prefs != nullptr && prefs->isVisible())
                 return prefs;
         ADD_FAILURE() << "no Preferences dialog";
         return nullptr;
     }
-    static QRadioButton* In(FormPrefs* prefs, const QString& name) {
+    static QRadioButton* In(PrefsDialog* prefs, const QString& name) {
         auto* option = prefs->findChild<QRadioButton*>(name);
         EXPECT_NE(option, nullptr) << name.toStdString();
         return option;
     }
-    static void ClickIn(FormPrefs* prefs, const QString& name) {
+    static void ClickIn(PrefsDialog* prefs, const QString& name) {
         auto* button = prefs->findChild<QAbstractButton*>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    static std::vector<std::string> Selected(FormPrefs* prefs) {
+    static std::vector<std::string> Selected(PrefsDialog* prefs) {
         std::vector<std::string> names;
         for (const QRadioButton* option : prefs->findChildren<QRadioButton*>())
             if (option->isChecked())
@@ -39,7 +39,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static bool BumpShown(FormPrefs* prefs) {
+    static bool BumpShown(PrefsDialog* prefs) {
         return prefs->findChild<QWidget*>(QStringLiteral("Frame3"))->isVisible();
     }
     std::string Stored(const char* key) const {
@@ -50,7 +50,7 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->windowTitle(), QStringLiteral("Save Preferences"));
     EXPECT_TRUE(prefs->windowFlags().testFlag(Qt::Tool));
@@ -66,7 +66,7 @@ TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
 }
 
 TEST_F(PrefsDialogTest, OnlyV4aShowsTheBumpOptionsAndOkStoresThemAnyway) {
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     ClickIn(prefs, QStringLiteral("optVersion_5"));
     EXPECT_TRUE(BumpShown(prefs));
@@ -76,7 +76,7 @@ TEST_F(PrefsDialogTest, OnlyV4aShowsTheBumpOptionsAndOkStoresThemAnyway) {
     EXPECT_TRUE(In(prefs, QStringLiteral("optBump_0"))->isChecked()) << "the hidden choice stays";
     ClickIn(prefs, QStringLiteral("optFaceType_0"));
 
-    const QPointer<FormPrefs> open(prefs);
+    const QPointer<PrefsDialog> open(prefs);
     ClickIn(prefs, QStringLiteral("cmdOkay"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull() || !open->isVisible()) << "OK closes the dialog";
@@ -93,14 +93,14 @@ TEST_F(PrefsDialogTest, AStoredV4aShowsTheBumpOptionsAtOnce) {
     store->Set("SaveOptions", "Bump", "0");
     store->Set("SaveOptions", "FaceType", "0");
     Restart();
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     EXPECT_TRUE(BumpShown(prefs));
     EXPECT_EQ(Selected(prefs), (Names{"optBump_0", "optFaceType_0", "optVersion_5"}));
 }
 
 TEST_F(PrefsDialogTest, CancelChangesNeitherGlobalsNorStore) {
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     ClickIn(prefs, QStringLiteral("optVersion_2"));
     ClickIn(prefs, QStringLiteral("optFaceType_0"));
@@ -118,7 +118,7 @@ TEST_F(PrefsDialogTest, CancelChangesNeitherGlobalsNorStore) {
 TEST_F(PrefsDialogTest, AStoredBinStaysUnlessAnotherVersionIsChosen) {
     store->Set("SaveOptions", "Version", "1");
     Restart();
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     EXPECT_TRUE(In(prefs, QStringLiteral("optVersion_1"))->isChecked());
     ClickIn(prefs, QStringLiteral("cmdOkay"));
@@ -129,7 +129,7 @@ TEST_F(PrefsDialogTest, AStoredBinStaysUnlessAnotherVersionIsChosen) {
 TEST_F(PrefsDialogTest, OkAppliesToTheNextSave) {
     const std::string path = Model("barrel.smf", {{"Body", 4, 1, 2}});
     OpenIn(QStringLiteral("cmdFormat_0"), path);
-    FormPrefs* prefs = OpenPrefs();
+    PrefsDialog* prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
     ClickIn(prefs, QStringLiteral("optVersion_5"));
     ClickIn(prefs, QStringLiteral("cmdOkay"));

@@ -31,7 +31,7 @@ protected:
     std::string Write(const std::string& name, const std::vector<Part>& parts);
 
     void OpenPreview();
-    FormPreview* Preview() const { return window->Preview(); }
+    PreviewWindow* Preview() const { return window->Preview(); }
     // Waits until the preview shows what the main window asked for, and gives its picture.
     QImage Settled();
 

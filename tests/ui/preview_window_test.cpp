@@ -231,7 +231,7 @@ TEST_F(PreviewTest, MouseAndKeysMoveTheCameraAndHomeOrADoubleClickGoesBack) {
 }
 
 TEST_F(PreviewTest, OneWindowThatKeepsItsPlace) {
-    FormPreview* first = Preview();
+    PreviewWindow* first = Preview();
     Trigger(QStringLiteral("menuPreview"));
     EXPECT_EQ(Preview(), first) << "a second window";
     first->move(first->x() + 40, first->y() + 30);

@@ -27,9 +27,9 @@ protected:
                                  .arg(name, QString::fromStdString(GetParam().Name()));
         EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
     }
-    FormPrefs* Prefs() const {
+    PrefsDialog* Prefs() const {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* prefs = qobject_cast<FormPrefs*>(widget); prefs != nullptr && prefs->isVisible())
+            if (auto* prefs = qobject_cast<PrefsDialog*>(widget); prefs != nullptr && prefs->isVisible())
                 return prefs;
         return nullptr;
     }
@@ -84,7 +84,7 @@ TEST_P(ScreenshotTest, PanelsHoldingFiles) {
 
 TEST_P(ScreenshotTest, PreferencesDialog) {
     Trigger(QStringLiteral("menuPrefs"));
-    FormPrefs* prefs = Prefs();
+    PrefsDialog* prefs = Prefs();
     ASSERT_NE(prefs, nullptr);
     Save(prefs, QStringLiteral("prefs_v4"));
     QTest::mouseClick(prefs->findChild<QRadioButton*>(QStringLiteral("optVersion_5")), Qt::LeftButton);

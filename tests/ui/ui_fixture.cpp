@@ -26,7 +26,7 @@ WindowTest::~WindowTest() {
 void WindowTest::Restart() {
     window.reset();
     store = std::make_unique<QtSettingsStore>(QString::fromStdString(iniPath));
-    window = std::make_unique<FrmProj>(*store, prompter, chooser);
+    window = std::make_unique<MainWindow>(*store, prompter, chooser);
     window->show();
 }
 

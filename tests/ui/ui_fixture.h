@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<QtSettingsStore> store;
     RecordingPrompter prompter;
     ScriptedFileChooser chooser;
-    std::unique_ptr<FrmProj> window;
+    std::unique_ptr<MainWindow> window;
 
 private:
     std::filesystem::path m_startFolder;

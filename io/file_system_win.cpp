@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "platform/file_system.h"
+#include "io/file_system.h"
 
 #include <algorithm>
 #include <vector>

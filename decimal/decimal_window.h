@@ -1,4 +1,4 @@
-// formDecimal: Dottrin's one window. It reads its controls, hands them to ModDecimal and shows
+// formDecimal: Dottrin's one window. It reads its controls, hands them to DecimalLogic and shows
 // what comes back.
 #pragma once
 
@@ -19,16 +19,16 @@ class QRadioButton;
 
 namespace quorvel {
 
-class FormDecimal final : public QWidget {
+class DecimalWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // Messages go through prompter; the window refreshes itself from the two stores at once.
-    FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter& prompter,
-                QWidget* parent = nullptr);
+    DecimalWindow(SettingsStore& store, RegionalSettings& regional, Prompter& prompter,
+                  QWidget* parent = nullptr);
     // The same with message boxes of its own, titled "Dottrin".
-    FormDecimal(SettingsStore& store, RegionalSettings& regional, QWidget* parent = nullptr);
-    ~FormDecimal() override;
+    DecimalWindow(SettingsStore& store, RegionalSettings& regional, QWidget* parent = nullptr);
+    ~DecimalWindow() override;
 
     // How the window turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }
@@ -38,7 +38,7 @@ protected:
 
 private:
     // prompter null: message boxes of its own.
-    FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter* prompter, QWidget* parent);
+    DecimalWindow(SettingsStore& store, RegionalSettings& regional, Prompter* prompter, QWidget* parent);
 
     void BuildControls();
     void PlaceControls();
@@ -48,23 +48,23 @@ private:
     void Show(const HandlerOutcome& outcome);
     void ShowReset(const WindowReset& reset);
 
-    ModDecimal m_logic;
+    DecimalLogic m_logic;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
 
     QLabel* m_lblHeading = nullptr;
-    QGroupBox* m_frame1 = nullptr;
-    std::array<QRadioButton*, 2> m_option1{};
+    QGroupBox* m_saveBox = nullptr;
+    std::array<QRadioButton*, 2> m_saveOptions{};
     QLabel* m_lblCurrent = nullptr;
     QLineEdit* m_customSave = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QGroupBox* m_frame2 = nullptr;
-    std::array<QRadioButton*, 4> m_option2{};
+    QPushButton* m_saveButton = nullptr;
+    QGroupBox* m_setBox = nullptr;
+    std::array<QRadioButton*, 4> m_setOptions{};
     QLabel* m_lblSaved = nullptr;
     QLineEdit* m_customSet = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QButtonGroup* m_group1 = nullptr;
-    QButtonGroup* m_group2 = nullptr;
+    QPushButton* m_setButton = nullptr;
+    QButtonGroup* m_saveGroup = nullptr;
+    QButtonGroup* m_setGroup = nullptr;
     TwipsScale m_twips;
 };
 

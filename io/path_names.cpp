@@ -1,4 +1,4 @@
-#include "operations/path_names.h"
+#include "io/path_names.h"
 
 namespace quorvel {
 

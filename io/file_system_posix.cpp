@@ -1,6 +1,6 @@
 #ifndef _WIN32
 
-#include "platform/file_system.h"
+#include "io/file_system.h"
 
 #include <cerrno>
 #include <csignal>

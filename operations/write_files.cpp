@@ -1,5 +1,6 @@
-#include "operations/streamed_file.h"
+#include "operations/write_files.h"
 
+#include "io/streamed_file.h"
 #include "model/write_steps.h"
 
 namespace quorvel {
@@ -7,17 +8,13 @@ namespace quorvel {
 std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::size_t lines,
                                                 const WriteControl& control,
                                                 const std::function<void(TextOut& out)>& steps) {
-    AtomicFile file(path);
-    bool stopped = false;
+    StreamedFile file(path, control.stop);
     {
         const TextOut* written = nullptr;
         TextOut out(
             [&](std::string_view piece) {
-                if (control.stop.stop_requested()) {
-                    stopped = true;
-                    return false; // nothing more is formatted or handed on
-                }
-                file.Write(piece); // after a fault the file takes no more; Commit tells it
+                if (!file.Take(piece))
+                    return false; // stopped: nothing more is formatted or handed on
                 if (control.progress)
                     control.progress(written->LinesTaken(), lines);
                 return true;
@@ -27,11 +24,7 @@ std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::si
         steps(out);
         out.Finish();
     }
-    if (stopped || control.stop.stop_requested()) {
-        file.Abandon();
-        return std::nullopt;
-    }
-    return file.Commit();
+    return file.Finish();
 }
 
 Outcome WriteEachFile(SmfModel& model, const std::string& outDir, const std::vector<std::string>& names,

@@ -1,4 +1,4 @@
-#include "decimal/form_decimal.h"
+#include "decimal/decimal_window.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ using test::RecordingPrompter;
 
 const Message kInvalid{"Invalid Character", "", MessageIcon::Error};
 
-class FormDecimalTest : public ::testing::Test {
+class DecimalWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { Open(); }
 
     void Open() {
-        form = std::make_unique<FormDecimal>(*store, regional, prompter);
+        form = std::make_unique<DecimalWindow>(*store, regional, prompter);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -103,10 +103,10 @@ protected:
     std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
     FakeRegionalSettings regional{","};
     RecordingPrompter prompter;
-    std::unique_ptr<FormDecimal> form;
+    std::unique_ptr<DecimalWindow> form;
 };
 
-TEST_F(FormDecimalTest, OpensRefreshedWithTheFocusOnCurrentSetting) {
+TEST_F(DecimalWindowTest, OpensRefreshedWithTheFocusOnCurrentSetting) {
     EXPECT_EQ(form->objectName(), QStringLiteral("formDecimal"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dottrin"));
     ExpectRefreshed(",", ",");
@@ -115,7 +115,7 @@ TEST_F(FormDecimalTest, OpensRefreshedWithTheFocusOnCurrentSetting) {
     EXPECT_EQ(store->Get("LocaleSettings", "Decimal", ""), ",");
 }
 
-TEST_F(FormDecimalTest, ShowsTheTextsOfItsControls) {
+TEST_F(DecimalWindowTest, ShowsTheTextsOfItsControls) {
     const std::pair<const char*, const char*> texts[] = {
         {"lblHeading", "Regional Settings : Decimal Character"},
         {"Frame1", "Save options"},
@@ -146,7 +146,7 @@ TEST_F(FormDecimalTest, ShowsTheTextsOfItsControls) {
     EXPECT_EQ(Get<QWidget>("Option1_0")->font(), QApplication::font());
 }
 
-TEST_F(FormDecimalTest, IsAFixedWindowWithoutMaximizeButton) {
+TEST_F(DecimalWindowTest, IsAFixedWindowWithoutMaximizeButton) {
     EXPECT_EQ(form->size(), QSize(form->Twips().Px(4200), form->Twips().Px(2760)));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
@@ -155,7 +155,7 @@ TEST_F(FormDecimalTest, IsAFixedWindowWithoutMaximizeButton) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-TEST_F(FormDecimalTest, EachCustomBoxHoldsOneWideCharacter) {
+TEST_F(DecimalWindowTest, EachCustomBoxHoldsOneWideCharacter) {
     for (const char* name : {"CustomSave", "CustomSet"}) {
         const QLineEdit* box = Box(name);
         EXPECT_GE(TextRect(box).width(), box->fontMetrics().horizontalAdvance(QLatin1Char('W'))) << name;
@@ -163,7 +163,7 @@ TEST_F(FormDecimalTest, EachCustomBoxHoldsOneWideCharacter) {
     }
 }
 
-TEST_F(FormDecimalTest, ASeparatorOfSeveralCharactersIsShownWhole) {
+TEST_F(DecimalWindowTest, ASeparatorOfSeveralCharactersIsShownWhole) {
     regional.decimal = "<.>";
     Click("Command1"); // saves "," and rereads "<.>"
     Click("Command1"); // saves "<.>"
@@ -182,7 +182,7 @@ TEST_F(FormDecimalTest, ASeparatorOfSeveralCharactersIsShownWhole) {
     }
 }
 
-TEST_F(FormDecimalTest, TheFocusOrderRunsThroughSaveThenSet) {
+TEST_F(DecimalWindowTest, TheFocusOrderRunsThroughSaveThenSet) {
     QStringList order;
     const QWidget* start = Get<QWidget>("Option1_0");
     const QWidget* widget = start;
@@ -196,7 +196,7 @@ TEST_F(FormDecimalTest, TheFocusOrderRunsThroughSaveThenSet) {
                                   "Option2_1", "Option2_2", "Option2_3", "CustomSet", "Command2"}));
 }
 
-TEST_F(FormDecimalTest, FocusInACustomBoxSelectsItsCustomOption) {
+TEST_F(DecimalWindowTest, FocusInACustomBoxSelectsItsCustomOption) {
     Click("Option2_1");
     Click("CustomSave");
     EXPECT_TRUE(Option("Option1_1")->isChecked());
@@ -213,7 +213,7 @@ TEST_F(FormDecimalTest, FocusInACustomBoxSelectsItsCustomOption) {
     EXPECT_EQ(SelectedSetOptions(), QStringList{"Option2_3"});
 }
 
-TEST_F(FormDecimalTest, ChoosingACustomOptionMovesTheFocusIntoItsBox) {
+TEST_F(DecimalWindowTest, ChoosingACustomOptionMovesTheFocusIntoItsBox) {
     Click("Option1_1");
     EXPECT_EQ(FocusName(), QStringLiteral("CustomSave"));
     Click("Option2_3");
@@ -222,14 +222,14 @@ TEST_F(FormDecimalTest, ChoosingACustomOptionMovesTheFocusIntoItsBox) {
     EXPECT_EQ(FocusName(), QStringLiteral("Option2_0"));
 }
 
-TEST_F(FormDecimalTest, ACustomOptionToggledByAnAssistiveToolMovesTheFocusIntoItsBox) {
+TEST_F(DecimalWindowTest, ACustomOptionToggledByAnAssistiveToolMovesTheFocusIntoItsBox) {
     ASSERT_TRUE(test::DoAccessibleAction(Option("Option2_3"), QAccessibleActionInterface::toggleAction()));
     EXPECT_EQ(FocusName(), QStringLiteral("CustomSet"));
     ASSERT_TRUE(test::DoAccessibleAction(Option("Option1_1"), QAccessibleActionInterface::toggleAction()));
     EXPECT_EQ(FocusName(), QStringLiteral("CustomSave"));
 }
 
-TEST_F(FormDecimalTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
+TEST_F(DecimalWindowTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
     test::ExpectEveryControlNamed(form.get());
     const std::pair<const char*, const char*> names[] = {
         {"Option1_1", "Save a custom separator"}, {"CustomSave", "Custom separator to save"},
@@ -240,7 +240,7 @@ TEST_F(FormDecimalTest, EveryControlHasANameAndTheTwoCustomsDifferentOnes) {
         EXPECT_EQ(test::AccessibleName(Get<QWidget>(control)), QString::fromLatin1(name)) << control;
 }
 
-TEST_F(FormDecimalTest, WhereTheSeparatorIsDottrinsOwnTheWindowSaysSo) {
+TEST_F(DecimalWindowTest, WhereTheSeparatorIsDottrinsOwnTheWindowSaysSo) {
     for (const char* name : {"lblHeading", "Frame2", "Command2"})
         EXPECT_EQ(Get<QWidget>(name)->toolTip(), QString()) << name << ": the system keeps the separator";
 
@@ -253,7 +253,7 @@ TEST_F(FormDecimalTest, WhereTheSeparatorIsDottrinsOwnTheWindowSaysSo) {
         EXPECT_EQ(Get<QWidget>(name)->toolTip(), note) << name;
 }
 
-TEST_F(FormDecimalTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {
+TEST_F(DecimalWindowTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {
     struct Case {
         const char* box;
         const char* command;
@@ -288,7 +288,7 @@ TEST_F(FormDecimalTest, InvalidCharacterEmptiesTheBoxAndPutsTheFocusInIt) {
     }
 }
 
-TEST_F(FormDecimalTest, SaveRemembersACustomCharacterAndRefreshes) {
+TEST_F(DecimalWindowTest, SaveRemembersACustomCharacterAndRefreshes) {
     Click("CustomSave");
     Type(QStringLiteral("\u00B7"));
     Click("CustomSet");
@@ -300,7 +300,7 @@ TEST_F(FormDecimalTest, SaveRemembersACustomCharacterAndRefreshes) {
     EXPECT_TRUE(regional.writes.empty());
 }
 
-TEST_F(FormDecimalTest, SetDotThenRestoreSavedThroughTheButtons) {
+TEST_F(DecimalWindowTest, SetDotThenRestoreSavedThroughTheButtons) {
     Click("Option2_0");
     Click("Command2");
     EXPECT_EQ(regional.decimal, ".");
@@ -312,7 +312,7 @@ TEST_F(FormDecimalTest, SetDotThenRestoreSavedThroughTheButtons) {
     ExpectRefreshed(",", ",");
 }
 
-TEST_F(FormDecimalTest, SaveCurrentSettingAfterADotThenSetWithNothingSelected) {
+TEST_F(DecimalWindowTest, SaveCurrentSettingAfterADotThenSetWithNothingSelected) {
     Click("Option2_1");
     Click("Command2");
     regional.decimal = ";"; // changed by someone else: Save takes what the window shows
@@ -325,7 +325,7 @@ TEST_F(FormDecimalTest, SaveCurrentSettingAfterADotThenSetWithNothingSelected) {
     ExpectRefreshed(".", ",");
 }
 
-TEST_F(FormDecimalTest, ACustomCharacterIsSetThroughTheLocale) {
+TEST_F(DecimalWindowTest, ACustomCharacterIsSetThroughTheLocale) {
     Click("Option2_3");
     Type(QStringLiteral("\u060C"));
     Click("Command2");
@@ -333,18 +333,18 @@ TEST_F(FormDecimalTest, ACustomCharacterIsSetThroughTheLocale) {
     ExpectRefreshed(QStringLiteral("\u060C"), ",");
 }
 
-TEST(FormDecimalStoreTest, RemembersInTheSettingsFileAcrossRuns) {
+TEST(DecimalWindowStoreTest, RemembersInTheSettingsFileAcrossRuns) {
     const test::TempDir folder;
     const QString ini = QString::fromStdString(folder / "Quorvel.ini");
     FakeRegionalSettings regional{"\xC2\xB7"};
     RecordingPrompter prompter;
     {
         QtSettingsStore store(ini);
-        const FormDecimal first(store, regional, prompter);
+        const DecimalWindow first(store, regional, prompter);
     }
     regional.decimal = ".";
     QtSettingsStore store(ini);
-    const FormDecimal second(store, regional, prompter);
+    const DecimalWindow second(store, regional, prompter);
     EXPECT_EQ(second.findChild<QLabel*>("lblSaved")->text(), QStringLiteral("\u00B7"));
     EXPECT_EQ(second.findChild<QLabel*>("lblCurrent")->text(), QStringLiteral("."));
     EXPECT_EQ(store.Get("LocaleSettings", "Flag", ""), "1");

@@ -1,6 +1,6 @@
 // Dottrin's window as a picture, to look at, at the system fonts 9, 11 and 14 points and with a
 // dark palette: build/screenshots/Dottrin_11pt.png and so on.
-#include "decimal/form_decimal.h"
+#include "decimal/decimal_window.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@ namespace {
 using test::Look;
 using test::Palette;
 
-class FormDecimalScreenshot : public ::testing::TestWithParam<Look> {};
+class DecimalWindowScreenshot : public ::testing::TestWithParam<Look> {};
 
-TEST_P(FormDecimalScreenshot, WritesDottrinPng) {
+TEST_P(DecimalWindowScreenshot, WritesDottrinPng) {
     const test::DesktopLook look(GetParam());
     test::MemorySettingsStore store;
     test::FakeRegionalSettings regional{","};
     test::RecordingPrompter prompter;
-    FormDecimal form(store, regional, prompter);
+    DecimalWindow form(store, regional, prompter);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -37,7 +37,7 @@ TEST_P(FormDecimalScreenshot, WritesDottrinPng) {
         folder + QStringLiteral("/Dottrin_%1.png").arg(QString::fromStdString(GetParam().Name()))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, FormDecimalScreenshot,
+INSTANTIATE_TEST_SUITE_P(Looks, DecimalWindowScreenshot,
                          ::testing::Values(Look{9}, Look{11}, Look{14}, Look{11, Palette::Dark}),
                          [](const ::testing::TestParamInfo<Look>& each) { return each.param.Name(); });
 

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/outcome.h"
-#include "platform/file_system.h"
+#include "io/file_system.h"
 
 namespace quorvel {
 
@@ -57,11 +56,5 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 
 // folder joined with a file name; an empty folder means the current one.
 std::string PathInFolder(const std::string& folder, const std::string& name);
-
-// When existing files are to be kept, NotReplacing for the first of names that is already in
-// folder (anything by that name, a dangling symlink too); otherwise nothing, and the action
-// goes on. Called with all of an action's names before it writes the first.
-std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      ExistingFiles existing);
 
 } // namespace quorvel

@@ -1,4 +1,4 @@
-#include "fixer/form_fix.h"
+#include "fixer/fixer_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ constexpr qint64 kRepaintMilliseconds = 40;
 
 } // namespace
 
-FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
+FixerWindow::FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_chooser(chooser), m_prompter(prompter) {
     setObjectName(QStringLiteral("formFix"));
     setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
@@ -44,48 +44,48 @@ FormFix::FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     TwipsLayout layout;
 
-    m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_fileName = new QLabel(this);
+    m_fileName->setObjectName(QStringLiteral("Label1"));
     // Empty until a file is chosen; a screen reader says so.
-    m_label1->setAccessibleName(QStringLiteral("No file chosen"));
-    m_label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_label1->setLineWidth(1);
-    m_label1->setIndent(3);
-    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_label1->setFont(DesignFont(kTitlePoints));
+    m_fileName->setAccessibleName(QStringLiteral("No file chosen"));
+    m_fileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_fileName->setLineWidth(1);
+    m_fileName->setIndent(3);
+    m_fileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_fileName->setFont(DesignFont(kTitlePoints));
     // Empty at first, it comes to show a title, or at the least an ellipsis, in its large type.
-    layout.Place(m_label1, {120, 120, 2780, 495}, {QStringLiteral("\u2026")});
+    layout.Place(m_fileName, {120, 120, 2780, 495}, {QStringLiteral("\u2026")});
 
-    m_command1 = new QPushButton(QStringLiteral("Open"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    layout.Place(m_command1, {3000, 120, 1215, 495});
+    m_open = new QPushButton(QStringLiteral("Open"), this);
+    m_open->setObjectName(QStringLiteral("Command1"));
+    layout.Place(m_open, {3000, 120, 1215, 495});
 
-    m_command2 = new QPushButton(QStringLiteral("Save"), this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    layout.Place(m_command2, {1680, 720, 1215, 495});
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save->setObjectName(QStringLiteral("Command2"));
+    layout.Place(m_save, {1680, 720, 1215, 495});
 
-    m_command3 = new QPushButton(QStringLiteral("Cancel"), this);
-    m_command3->setObjectName(QStringLiteral("Command3"));
-    layout.Place(m_command3, {3000, 720, 1215, 495});
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("Command3"));
+    layout.Place(m_cancel, {3000, 720, 1215, 495});
 
-    m_progressBar1 = new QProgressBar(this);
-    m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar1->setAccessibleName(QStringLiteral("Lines converted"));
-    m_progressBar1->setRange(0, 100);
-    m_progressBar1->setValue(0);
-    m_progressBar1->setTextVisible(false);
-    layout.Place(m_progressBar1, {120, 1320, 4095, 195});
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setAccessibleName(QStringLiteral("Lines converted"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    layout.Place(m_progress, {120, 1320, 4095, 195});
     m_twips = layout.Apply();
     setFixedSize(m_twips.Px(4335), m_twips.Px(1605));
 
-    connect(m_command1, &QPushButton::clicked, this, &FormFix::Open);
-    connect(m_command2, &QPushButton::clicked, this, &FormFix::Save);
-    connect(m_command3, &QPushButton::clicked, this, &FormFix::close);
+    connect(m_open, &QPushButton::clicked, this, &FixerWindow::Open);
+    connect(m_save, &QPushButton::clicked, this, &FixerWindow::Save);
+    connect(m_cancel, &QPushButton::clicked, this, &FixerWindow::close);
 
     CenterOnScreen(this);
 }
 
-void FormFix::closeEvent(QCloseEvent* event) {
+void FixerWindow::closeEvent(QCloseEvent* event) {
     // The conversion repaints the window as it goes; the window must outlive it.
     if (m_converting) {
         event->ignore();
@@ -94,68 +94,68 @@ void FormFix::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void FormFix::Open() {
+void FixerWindow::Open() {
     const std::optional<std::string> chosen = m_chooser.OpenOne(FileFilter{"Open", "SMF Files (*.smf)"});
     // A cancelled dialog still reports the file chosen before it, so label and path stay.
     if (!chosen)
         return;
     m_fixPath = *chosen;
     const QString path = QString::fromStdString(m_fixPath);
-    m_label1->setToolTip(path);
+    m_fileName->setToolTip(path);
     ShowTitle(QFileInfo(path).fileName());
 }
 
-void FormFix::ShowTitle(const QString& title) {
+void FixerWindow::ShowTitle(const QString& title) {
     // The label is narrow for its large type: a longer title is set smaller, down to a size
     // that still reads well, and only then shortened in the middle, keeping its extension.
-    const int room = TextRect(m_label1).width();
+    const int room = TextRect(m_fileName).width();
     QFont font;
     for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
         font = DesignFont(points);
         if (QFontMetrics(font).horizontalAdvance(title) <= room)
             break;
     }
-    m_label1->setFont(font);
-    m_label1->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
-    m_label1->setAccessibleName(title);
+    m_fileName->setFont(font);
+    m_fileName->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_fileName->setAccessibleName(title);
 }
 
-void FormFix::Save() {
+void FixerWindow::Save() {
     if (m_fixPath.empty()) {
         m_prompter.Show(Message{"No file selected", kTitleNotSaved, MessageIcon::Exclamation});
         return;
     }
 
     m_converting = true;
-    for (QPushButton* button : {m_command1, m_command2, m_command3})
+    for (QPushButton* button : {m_open, m_save, m_cancel})
         button->setEnabled(false);
-    m_progressBar1->setValue(0);
+    m_progress->setValue(0);
     m_sinceRepaint.invalidate();
 
     const Outcome outcome =
         FixFile(m_fixPath, [this](std::size_t done, std::size_t total) { ShowProgress(done, total); });
 
     m_converting = false;
-    for (QPushButton* button : {m_command1, m_command2, m_command3})
+    for (QPushButton* button : {m_open, m_save, m_cancel})
         button->setEnabled(true);
     // A file without line feeds has nothing to count; a saved file shows a full bar all the same.
-    m_progressBar1->setValue(outcome.done ? m_progressBar1->maximum() : 0);
+    m_progress->setValue(outcome.done ? m_progress->maximum() : 0);
 
-    const QPointer<FormFix> self(this);
+    const QPointer<FixerWindow> self(this);
     m_prompter.Show(outcome.message);
     if (self && outcome.done)
         close();
 }
 
-void FormFix::ShowProgress(std::size_t done, std::size_t total) {
+void FixerWindow::ShowProgress(std::size_t done, std::size_t total) {
     if (done < total && m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintMilliseconds)
         return;
     // The bar counts in int; a file with more line feeds than that moves it in larger steps.
     const std::size_t step = total / static_cast<std::size_t>(INT_MAX) + 1;
     const int maximum = std::max(static_cast<int>(total / step), 1);
-    if (m_progressBar1->maximum() != maximum)
-        m_progressBar1->setRange(0, maximum);
-    m_progressBar1->setValue(done >= total ? maximum : static_cast<int>(done / step));
+    if (m_progress->maximum() != maximum)
+        m_progress->setRange(0, maximum);
+    m_progress->setValue(done >= total ? maximum : static_cast<int>(done / step));
     // Repaint, but take no clicks or keys: the file is half converted in memory.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_sinceRepaint.start();

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-#include "fixer/form_fix.h"
+#include "fixer/fixer_window.h"
 #include "tests/aboutfix/widget_lookup.h"
 #include "tests/support/access_check.h"
 #include "tests/support/child_process.h"
@@ -33,10 +33,10 @@ double TitlePoints() {
     return QApplication::font().pointSizeF() * 18 / 8.25;
 }
 
-class FormFixTest : public ::testing::Test {
+class FixerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = new FormFix(chooser, prompter);
+        window = new FixerWindow(chooser, prompter);
         window->show();
     }
 
@@ -63,10 +63,10 @@ protected:
     TempDir folder;
     RecordingPrompter prompter;
     ScriptedFileChooser chooser;
-    QPointer<FormFix> window;
+    QPointer<FixerWindow> window;
 };
 
-TEST_F(FormFixTest, StartsAsDesigned) {
+TEST_F(FixerWindowTest, StartsAsDesigned) {
     EXPECT_EQ(window->objectName(), "formFix");
     EXPECT_EQ(window->windowTitle(), "SMF Funky File Fixer");
     EXPECT_FALSE(window->isModal());
@@ -92,7 +92,7 @@ TEST_F(FormFixTest, StartsAsDesigned) {
     }
 }
 
-TEST_F(FormFixTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
+TEST_F(FixerWindowTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
     OpenFile("arm.smf", "x\n");
     EXPECT_EQ(Label1()->text(), "arm.smf");
     EXPECT_DOUBLE_EQ(Label1()->font().pointSizeF(), TitlePoints());
@@ -101,7 +101,7 @@ TEST_F(FormFixTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
     EXPECT_EQ(chooser.asked[0].filter, "SMF Files (*.smf)");
 }
 
-TEST_F(FormFixTest, EveryControlHasANameAndTheTitleReadsWhole) {
+TEST_F(FixerWindowTest, EveryControlHasANameAndTheTitleReadsWhole) {
     ExpectEveryControlNamed(window);
     EXPECT_EQ(AccessibleName(Label1()), "No file chosen");
     EXPECT_EQ(AccessibleName(ProgressBar1()), "Lines converted");
@@ -110,7 +110,7 @@ TEST_F(FormFixTest, EveryControlHasANameAndTheTitleReadsWhole) {
     EXPECT_EQ(AccessibleName(Label1()), QString::fromStdString(name + ".smf"));
 }
 
-TEST_F(FormFixTest, ALongerTitleIsSetSmallerToFitWhole) {
+TEST_F(FixerWindowTest, ALongerTitleIsSetSmallerToFitWhole) {
     OpenFile("NewRobotArm.smf", "x\n");
     const QLabel* label = Label1();
     EXPECT_EQ(label->text(), "NewRobotArm.smf");
@@ -118,7 +118,7 @@ TEST_F(FormFixTest, ALongerTitleIsSetSmallerToFitWhole) {
     EXPECT_LE(label->sizeHint().width(), label->width());
 }
 
-TEST_F(FormFixTest, AVeryLongTitleIsShortenedInTheMiddle) {
+TEST_F(FixerWindowTest, AVeryLongTitleIsShortenedInTheMiddle) {
     const std::string name(120, 'w');
     const std::string path = OpenFile(name + ".smf", "x\n");
     const QLabel* label = Label1();
@@ -129,7 +129,7 @@ TEST_F(FormFixTest, AVeryLongTitleIsShortenedInTheMiddle) {
     EXPECT_EQ(label->toolTip(), QString::fromStdString(path));
 }
 
-TEST_F(FormFixTest, ACancelledOpenKeepsTheEarlierChoice) {
+TEST_F(FixerWindowTest, ACancelledOpenKeepsTheEarlierChoice) {
     const std::string first = OpenFile("first.smf", "a\nb\n");
     chooser.answers.push_back({}); // cancel
     Click("Command1");
@@ -139,7 +139,7 @@ TEST_F(FormFixTest, ACancelledOpenKeepsTheEarlierChoice) {
     EXPECT_EQ(ReadBytes(first), "a\r\nb\r\n");
 }
 
-TEST_F(FormFixTest, SaveWithoutAFileRefusesAndStaysOpen) {
+TEST_F(FixerWindowTest, SaveWithoutAFileRefusesAndStaysOpen) {
     chooser.answers.push_back({}); // an Open cancelled before any file was chosen
     Click("Command1");
     EXPECT_EQ(Label1()->text(), "");
@@ -152,7 +152,7 @@ TEST_F(FormFixTest, SaveWithoutAFileRefusesAndStaysOpen) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(FormFixTest, CancelClosesWithoutWriting) {
+TEST_F(FixerWindowTest, CancelClosesWithoutWriting) {
     const std::string path = OpenFile("keep.smf", "a\nb\n");
     Click("Command3");
     EXPECT_FALSE(window->isVisible());
@@ -180,9 +180,9 @@ std::string Lines(int count, const char* end) {
     return text;
 }
 
-class FormFixSave : public FormFixTest, public ::testing::WithParamInterface<Conversion> {};
+class FixerWindowSave : public FixerWindowTest, public ::testing::WithParamInterface<Conversion> {};
 
-TEST_P(FormFixSave, ConvertsTheFileCountsItsLineFeedsAndCloses) {
+TEST_P(FixerWindowSave, ConvertsTheFileCountsItsLineFeedsAndCloses) {
     const Conversion& conversion = GetParam();
     const std::string path = OpenFile("model.smf", conversion.before);
 
@@ -200,7 +200,7 @@ TEST_P(FormFixSave, ConvertsTheFileCountsItsLineFeedsAndCloses) {
 }
 
 // A file without line feeds counts none; its bar is shown full once it is saved.
-INSTANTIATE_TEST_SUITE_P(Files, FormFixSave,
+INSTANTIATE_TEST_SUITE_P(Files, FixerWindowSave,
                          ::testing::Values(Conversion{"BareLineFeeds", "a\nb\n", "a\r\nb\r\n", 2},
                                            Conversion{"MixedEnds", "a\r\nb\nc", "a\r\nb\r\nc\r\n", 2},
                                            Conversion{"LoneCarriageReturnStays", "a\rb\n", "a\rb\r\n", 1},
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FormFixSave,
 
 // After "Open" the file is made unreadable or unwritable in some way; "Save" must then refuse,
 // keep the window and lose nothing.
-class FormFixFault : public FormFixTest {
+class FixerWindowFault : public FixerWindowTest {
 protected:
     void ExpectRefusedAndKept(const std::string& path) {
         ASSERT_EQ(prompter.shown.size(), 1u);
@@ -232,7 +232,7 @@ protected:
     }
 };
 
-TEST_F(FormFixFault, AFileReplacedByAFolder) {
+TEST_F(FixerWindowFault, AFileReplacedByAFolder) {
     const std::string path = OpenFile("model.smf", "a\nb\n");
     fs::remove(path);
     fs::create_directory(path);
@@ -245,7 +245,7 @@ TEST_F(FormFixFault, AFileReplacedByAFolder) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 
-TEST_F(FormFixFault, AFileTooLargeForMemory) {
+TEST_F(FixerWindowFault, AFileTooLargeForMemory) {
     if (kAddressSanitizer)
         GTEST_SKIP() << kNoLimitUnderAsan;
     const std::string path = OpenFile("model.smf", "");
@@ -272,7 +272,7 @@ TEST_F(FormFixFault, AFileTooLargeForMemory) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 
-TEST_F(FormFixFault, AFolderRemovedAfterOpen) {
+TEST_F(FixerWindowFault, AFolderRemovedAfterOpen) {
     const fs::path inner = folder.path() / "gone";
     fs::create_directory(inner);
     const std::string path = (inner / "model.smf").string();
@@ -340,7 +340,7 @@ private:
     bool m_immutable = false;
 };
 
-TEST_F(FormFixFault, AFileInAFolderThatTakesNoWrites) {
+TEST_F(FixerWindowFault, AFileInAFolderThatTakesNoWrites) {
     const fs::path inner = folder.path() / "locked";
     fs::create_directory(inner);
     const std::string path = (inner / "model.smf").string();

@@ -1,6 +1,6 @@
 // What replacing a file must hold on every system, and the rules of Windows' own form.
-#include "operations/atomic_file.h"
-#include "platform/file_system.h"
+#include "io/atomic_file.h"
+#include "io/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-#include "model/utf8_path.h"
+#include "io/utf8_path.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {

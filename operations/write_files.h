@@ -1,5 +1,5 @@
-// An output file whose lines stream into it as the writer steps make them: the text of a
-// large model is never held whole, and the file appears whole or not at all.
+// Output files whose lines stream into them as the writer steps make them: the text of a large
+// model is never held whole, and each file appears whole or not at all.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "model/records.h"
 #include "model/text_out.h"
-#include "operations/atomic_file.h"
 #include "operations/outcome.h"
 
 namespace quorvel {

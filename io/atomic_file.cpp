@@ -1,8 +1,8 @@
-#include "operations/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <random>
 
-#include "model/utf8_path.h"
+#include "io/utf8_path.h"
 
 namespace quorvel {
 
@@ -172,19 +172,6 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
     return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
-}
-
-std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      ExistingFiles existing) {
-    if (existing == ExistingFiles::Replace)
-        return std::nullopt;
-    for (const std::string& name : names) {
-        std::error_code ec;
-        const auto status = std::filesystem::symlink_status(PathFromUtf8(PathInFolder(folder, name)), ec);
-        if (std::filesystem::exists(status))
-            return NotReplacing(name);
-    }
-    return std::nullopt;
 }
 
 } // namespace quorvel

@@ -20,10 +20,10 @@ class Prompter;
 
 // A modeless tool window that deletes itself when closed, so each opening starts from an
 // empty label, an empty progress bar and no chosen file.
-class FormFix : public QDialog {
+class FixerWindow : public QDialog {
     Q_OBJECT
 public:
-    FormFix(FileChooser& chooser, Prompter& prompter, QWidget* parent = nullptr);
+    FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* parent = nullptr);
 
     // How the window turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }
@@ -44,11 +44,11 @@ private:
     TwipsScale m_twips;
     QElapsedTimer m_sinceRepaint;
 
-    QLabel* m_label1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_command3 = nullptr;
-    QProgressBar* m_progressBar1 = nullptr;
+    QLabel* m_fileName = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progress = nullptr;
 };
 
 } // namespace quorvel

@@ -1,4 +1,4 @@
-#include "model/file_bytes.h"
+#include "io/file_bytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/utf8_path.h"
+#include "io/utf8_path.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 // The replacement rules of POSIX systems; Windows has its own in file_system_test.cpp.
 #ifndef _WIN32
 
-#include "operations/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decimal/form_decimal.h"
+#include "decimal/decimal_window.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -63,15 +63,15 @@ QPushButton* NewCommand(QWidget* container, const QString& name, const QString& 
 
 } // namespace
 
-FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter& prompter,
-                         QWidget* parent)
-    : FormDecimal(store, regional, &prompter, parent) {}
+DecimalWindow::DecimalWindow(SettingsStore& store, RegionalSettings& regional, Prompter& prompter,
+                             QWidget* parent)
+    : DecimalWindow(store, regional, &prompter, parent) {}
 
-FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, QWidget* parent)
-    : FormDecimal(store, regional, nullptr, parent) {}
+DecimalWindow::DecimalWindow(SettingsStore& store, RegionalSettings& regional, QWidget* parent)
+    : DecimalWindow(store, regional, nullptr, parent) {}
 
-FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Prompter* prompter,
-                         QWidget* parent)
+DecimalWindow::DecimalWindow(SettingsStore& store, RegionalSettings& regional, Prompter* prompter,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window), m_logic(store, regional), m_prompter(prompter) {
     if (m_prompter == nullptr) {
         m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Dottrin"));
@@ -87,91 +87,91 @@ FormDecimal::FormDecimal(SettingsStore& store, RegionalSettings& regional, Promp
     PlaceControls();
     // Where the separator is only Dottrin's own, the heading, the Set frame and its button say so.
     if (const QString note = DisplayText(OwnRecordNote(regional)); !note.isEmpty()) {
-        for (QWidget* control : std::initializer_list<QWidget*>{m_lblHeading, m_frame2, m_command2})
+        for (QWidget* control : std::initializer_list<QWidget*>{m_lblHeading, m_setBox, m_setButton})
             control->setToolTip(note);
     }
 
     // Load: the first refresh, which on the very first run also remembers the separator.
     ShowReset(m_logic.RefreshWindow());
     // Neither custom box may take the focus by itself: it would select its Custom option.
-    m_option1[0]->setFocus(Qt::OtherFocusReason);
+    m_saveOptions[0]->setFocus(Qt::OtherFocusReason);
 }
 
-FormDecimal::~FormDecimal() = default;
+DecimalWindow::~DecimalWindow() = default;
 
-void FormDecimal::BuildControls() {
+void DecimalWindow::BuildControls() {
     const QFont bold = BoldFont();
 
     m_lblHeading = new QLabel(QStringLiteral("Regional Settings : Decimal Character"), this);
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
     m_lblHeading->setFont(bold);
 
-    m_frame1 = new QGroupBox(QStringLiteral("Save options"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_option1[0] = NewOption(m_frame1, QStringLiteral("Option1_0"), QStringLiteral("Current Setting"));
-    m_lblCurrent = NewValueLabel(m_frame1, QStringLiteral("lblCurrent"), bold);
-    m_option1[1] = NewOption(m_frame1, QStringLiteral("Option1_1"), QStringLiteral("Custom"));
-    m_customSave = NewCustomBox(m_frame1, QStringLiteral("CustomSave"));
-    m_command1 = NewCommand(m_frame1, QStringLiteral("Command1"), QStringLiteral("Save"));
+    m_saveBox = new QGroupBox(QStringLiteral("Save options"), this);
+    m_saveBox->setObjectName(QStringLiteral("Frame1"));
+    m_saveOptions[0] = NewOption(m_saveBox, QStringLiteral("Option1_0"), QStringLiteral("Current Setting"));
+    m_lblCurrent = NewValueLabel(m_saveBox, QStringLiteral("lblCurrent"), bold);
+    m_saveOptions[1] = NewOption(m_saveBox, QStringLiteral("Option1_1"), QStringLiteral("Custom"));
+    m_customSave = NewCustomBox(m_saveBox, QStringLiteral("CustomSave"));
+    m_saveButton = NewCommand(m_saveBox, QStringLiteral("Command1"), QStringLiteral("Save"));
 
-    m_frame2 = new QGroupBox(QStringLiteral("Set options"), this);
-    m_frame2->setObjectName(QStringLiteral("Frame2"));
-    m_option2[0] = NewOption(m_frame2, QStringLiteral("Option2_0"), QStringLiteral("Dot"));
-    m_option2[1] = NewOption(m_frame2, QStringLiteral("Option2_1"), QStringLiteral("Comma"));
-    m_option2[2] = NewOption(m_frame2, QStringLiteral("Option2_2"), QStringLiteral("Restore Saved"));
-    m_lblSaved = NewValueLabel(m_frame2, QStringLiteral("lblSaved"), bold);
-    m_option2[3] = NewOption(m_frame2, QStringLiteral("Option2_3"), QStringLiteral("Custom"));
-    m_customSet = NewCustomBox(m_frame2, QStringLiteral("CustomSet"));
-    m_command2 = NewCommand(m_frame2, QStringLiteral("Command2"), QStringLiteral("Set"));
+    m_setBox = new QGroupBox(QStringLiteral("Set options"), this);
+    m_setBox->setObjectName(QStringLiteral("Frame2"));
+    m_setOptions[0] = NewOption(m_setBox, QStringLiteral("Option2_0"), QStringLiteral("Dot"));
+    m_setOptions[1] = NewOption(m_setBox, QStringLiteral("Option2_1"), QStringLiteral("Comma"));
+    m_setOptions[2] = NewOption(m_setBox, QStringLiteral("Option2_2"), QStringLiteral("Restore Saved"));
+    m_lblSaved = NewValueLabel(m_setBox, QStringLiteral("lblSaved"), bold);
+    m_setOptions[3] = NewOption(m_setBox, QStringLiteral("Option2_3"), QStringLiteral("Custom"));
+    m_customSet = NewCustomBox(m_setBox, QStringLiteral("CustomSet"));
+    m_setButton = NewCommand(m_setBox, QStringLiteral("Command2"), QStringLiteral("Set"));
 
     // The two "Custom" options read alike; their names tell them apart.
-    m_option1[1]->setAccessibleName(QStringLiteral("Save a custom separator"));
+    m_saveOptions[1]->setAccessibleName(QStringLiteral("Save a custom separator"));
     m_customSave->setAccessibleName(QStringLiteral("Custom separator to save"));
-    m_option2[3]->setAccessibleName(QStringLiteral("Set a custom separator"));
+    m_setOptions[3]->setAccessibleName(QStringLiteral("Set a custom separator"));
     m_customSet->setAccessibleName(QStringLiteral("Custom separator to set"));
 
     // Each frame is one group of options; the groups carry the control indices.
-    m_group1 = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(m_option1.size()); ++i)
-        m_group1->addButton(m_option1[static_cast<std::size_t>(i)], i);
-    m_group2 = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(m_option2.size()); ++i)
-        m_group2->addButton(m_option2[static_cast<std::size_t>(i)], i);
+    m_saveGroup = new QButtonGroup(this);
+    for (int i = 0; i < static_cast<int>(m_saveOptions.size()); ++i)
+        m_saveGroup->addButton(m_saveOptions[static_cast<std::size_t>(i)], i);
+    m_setGroup = new QButtonGroup(this);
+    for (int i = 0; i < static_cast<int>(m_setOptions.size()); ++i)
+        m_setGroup->addButton(m_setOptions[static_cast<std::size_t>(i)], i);
 
-    QWidget* order[] = {m_option1[0], m_option1[1], m_customSave, m_command1,  m_option2[0],
-                        m_option2[1], m_option2[2], m_option2[3], m_customSet, m_command2};
+    QWidget* order[] = {m_saveOptions[0], m_saveOptions[1], m_customSave,    m_saveButton, m_setOptions[0],
+                        m_setOptions[1],  m_setOptions[2],  m_setOptions[3], m_customSet,  m_setButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // Choosing a Custom option, however it is chosen, puts the focus in its box.
-    OnChosen(m_option1[static_cast<std::size_t>(SaveOption::Custom)],
+    OnChosen(m_saveOptions[static_cast<std::size_t>(SaveOption::Custom)],
              [this] { m_customSave->setFocus(Qt::OtherFocusReason); });
-    OnChosen(m_option2[static_cast<std::size_t>(SetOption::Custom)],
+    OnChosen(m_setOptions[static_cast<std::size_t>(SetOption::Custom)],
              [this] { m_customSet->setFocus(Qt::OtherFocusReason); });
     m_customSave->installEventFilter(this);
     m_customSet->installEventFilter(this);
-    connect(m_command1, &QPushButton::clicked, this, &FormDecimal::OnSaveClicked);
-    connect(m_command2, &QPushButton::clicked, this, &FormDecimal::OnSetClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &DecimalWindow::OnSaveClicked);
+    connect(m_setButton, &QPushButton::clicked, this, &DecimalWindow::OnSetClicked);
 }
 
-void FormDecimal::PlaceControls() {
+void DecimalWindow::PlaceControls() {
     TwipsLayout layout;
     layout.Place(m_lblHeading, {180, 60, 3255, 195});
-    layout.Place(m_frame1, {40, 320, 2040, 2415});
-    layout.Place(m_option1[0], {120, 360, 1455, 195});
+    layout.Place(m_saveBox, {40, 320, 2040, 2415});
+    layout.Place(m_saveOptions[0], {120, 360, 1455, 195});
     layout.Place(m_lblCurrent, kCurrentPlace, kOneCharacter);
-    layout.Place(m_option1[1], {120, 720, 975, 195});
+    layout.Place(m_saveOptions[1], {120, 720, 975, 195});
     layout.Place(m_customSave, {1620, 660, 225, 285}, kOneCharacter);
-    layout.Place(m_command1, {415, 1800, 1215, 495});
+    layout.Place(m_saveButton, {415, 1800, 1215, 495});
 
-    layout.Place(m_frame2, {2120, 320, 2040, 2415});
-    layout.Place(m_option2[0], {120, 360, 1215, 195});
-    layout.Place(m_option2[1], {120, 720, 1215, 195});
-    layout.Place(m_option2[2], {120, 1080, 1395, 195});
+    layout.Place(m_setBox, {2120, 320, 2040, 2415});
+    layout.Place(m_setOptions[0], {120, 360, 1215, 195});
+    layout.Place(m_setOptions[1], {120, 720, 1215, 195});
+    layout.Place(m_setOptions[2], {120, 1080, 1395, 195});
     layout.Place(m_lblSaved, kSavedPlace, kOneCharacter);
-    layout.Place(m_option2[3], {120, 1440, 975, 195});
+    layout.Place(m_setOptions[3], {120, 1440, 975, 195});
     layout.Place(m_customSet, {1640, 1380, 225, 285}, kOneCharacter);
-    layout.Place(m_command2, {415, 1800, 1215, 495});
+    layout.Place(m_setButton, {415, 1800, 1215, 495});
 
     // The window's client area is 4200 x 2760 twips: the frames end 40 and 25 twips short of
     // its right and bottom edges.
@@ -180,7 +180,7 @@ void FormDecimal::PlaceControls() {
     CenterOnScreen(this);
 }
 
-void FormDecimal::FitSeparator(QLabel* label, const TwipsRect& oneCharacter) {
+void DecimalWindow::FitSeparator(QLabel* label, const TwipsRect& oneCharacter) {
     // A separator of several characters widens its label about its middle, inside the frame;
     // the rest of the layout stays as it is for one character.
     label->setGeometry(ToRect(m_twips.Place(oneCharacter)));
@@ -193,33 +193,33 @@ void FormDecimal::FitSeparator(QLabel* label, const TwipsRect& oneCharacter) {
     label->setGeometry(place);
 }
 
-bool FormDecimal::eventFilter(QObject* watched, QEvent* event) {
+bool DecimalWindow::eventFilter(QObject* watched, QEvent* event) {
     // GotFocus of a custom box selects its frame's Custom option, however the focus came.
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_customSave)
-            m_option1[static_cast<std::size_t>(SaveOption::Custom)]->setChecked(true);
+            m_saveOptions[static_cast<std::size_t>(SaveOption::Custom)]->setChecked(true);
         else if (watched == m_customSet)
-            m_option2[static_cast<std::size_t>(SetOption::Custom)]->setChecked(true);
+            m_setOptions[static_cast<std::size_t>(SetOption::Custom)]->setChecked(true);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FormDecimal::OnSaveClicked() {
-    const SaveOption option = m_group1->checkedId() == static_cast<int>(SaveOption::Custom)
+void DecimalWindow::OnSaveClicked() {
+    const SaveOption option = m_saveGroup->checkedId() == static_cast<int>(SaveOption::Custom)
                                   ? SaveOption::Custom
                                   : SaveOption::CurrentSetting;
     Show(m_logic.Save(option, m_customSave->text().toStdString()));
 }
 
-void FormDecimal::OnSetClicked() {
-    const int checked = m_group2->checkedId();
+void DecimalWindow::OnSetClicked() {
+    const int checked = m_setGroup->checkedId();
     std::optional<SetOption> option;
     if (checked >= 0)
         option = static_cast<SetOption>(checked);
     Show(m_logic.Set(option, m_customSet->text().toStdString()));
 }
 
-void FormDecimal::Show(const HandlerOutcome& outcome) {
+void DecimalWindow::Show(const HandlerOutcome& outcome) {
     if (const auto* reset = std::get_if<WindowReset>(&outcome)) {
         ShowReset(*reset);
         return;
@@ -231,7 +231,7 @@ void FormDecimal::Show(const HandlerOutcome& outcome) {
     box->setFocus(Qt::OtherFocusReason);
 }
 
-void FormDecimal::ShowReset(const WindowReset& reset) {
+void DecimalWindow::ShowReset(const WindowReset& reset) {
     m_lblCurrent->setText(DisplayText(reset.current));
     m_lblSaved->setText(DisplayText(reset.saved));
     // A separator alone means little when read out: the names say which one it is.
@@ -241,12 +241,12 @@ void FormDecimal::ShowReset(const WindowReset& reset) {
     FitSeparator(m_lblSaved, kSavedPlace);
     m_customSave->clear();
     m_customSet->clear();
-    m_option1[static_cast<std::size_t>(SaveOption::CurrentSetting)]->setChecked(true);
+    m_saveOptions[static_cast<std::size_t>(SaveOption::CurrentSetting)]->setChecked(true);
     // An exclusive group keeps one option selected; no Set option at all is wanted here.
-    m_group2->setExclusive(false);
-    for (QRadioButton* option : m_option2)
+    m_setGroup->setExclusive(false);
+    for (QRadioButton* option : m_setOptions)
         option->setChecked(false);
-    m_group2->setExclusive(true);
+    m_setGroup->setExclusive(true);
 }
 
 } // namespace quorvel
