@@ -210,7 +210,7 @@ SmfModel& ModelPanel::Model() {
     return loaded ? *loaded : m_none;
 }
 
-void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
     Outcome outcome;
     if (lines < kBusyFromLines) {
         outcome = save(WriteControl{});
@@ -224,6 +224,7 @@ void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(con
     }
     if (!outcome.cancelled)
         host.Messages().Show(outcome.message);
+    return outcome;
 }
 
 QString Shown(std::string_view text) {
