@@ -87,9 +87,15 @@ std::string PathOfInput(const std::string& input) {
     return path;
 }
 
-std::string Mebibytes(std::uint64_t bytes) {
-    const std::uint64_t tenths = (bytes * 10 + (1U << 19U)) >> 20U;
-    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " MiB";
+// "2.2 KiB", "64 MiB": a size to one decimal in the largest unit it reaches.
+std::string Bytes(std::uint64_t bytes) {
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    const bool mebi = bytes >= (1U << 20U);
+    const unsigned shift = mebi ? 20 : 10;
+    const std::uint64_t tenths = (bytes * 10 + (1ULL << (shift - 1))) >> shift;
+    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") +
+           (mebi ? " MiB" : " KiB");
 }
 
 } // namespace
@@ -148,7 +154,7 @@ int RunThumbnailer(const std::vector<std::string>& args, std::ostream& out, std:
         output = files[1];
         // Refused before anything is read, so that a huge file costs the file manager nothing.
         if (const std::uint64_t bytes = FileSize(input); bytes > mostBytes) {
-            err << input << ": a file of " << Mebibytes(bytes) << " is more than a thumbnail reads (" << Mebibytes(mostBytes)
+            err << input << ": a file of " << Bytes(bytes) << " is more than a thumbnail reads (" << Bytes(mostBytes)
                 << ", --max-size)\n";
             return 1;
         }
