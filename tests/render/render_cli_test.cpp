@@ -138,6 +138,17 @@ TEST(RenderCommand, TellsAReadFaultWithItsLine) {
     EXPECT_TRUE(folder.Files().empty());
 }
 
+#ifdef _WIN32
+TEST(RenderCommand, TellsWhyThisBuildCannotDraw) {
+    test::TempDir folder;
+    const Ran ran = Cli({"render", kModel, "-o", folder / "a.png"});
+    EXPECT_EQ(ran.exit, kExitRefused);
+    EXPECT_EQ(ran.err, kModel + ": Render error: drawing without a window needs EGL or OSMesa, which this "
+                                "Windows build does not have\n");
+    EXPECT_TRUE(folder.Files().empty());
+}
+#endif
+
 TEST(Thumbnailer, WritesASquarePictureWithTheModelInTheMiddle) {
     if (!CanDraw())
         GTEST_SKIP() << "no offscreen drawing in this build";
