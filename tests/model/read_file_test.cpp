@@ -354,7 +354,9 @@ TEST(ReadModel, FileThatCannotBeOpenedTellsTheSystemsReason) {
         const char* reason;
     } cases[] = {
         {dir / "missing.smf", "No such file or directory"},
+#ifndef _WIN32 // where Windows tells of no such file
         {dir / "model.smf/inside.smf", "Not a directory"},
+#endif
         {dir.path().string(), "Is a directory"},
         {"", "no file name was given"},
     };
