@@ -2,7 +2,6 @@
 
 add_library(quorvel_ui STATIC
     app_state.h
-    background_work.cpp background_work.h
     main_menus.cpp
     main_toolbar.cpp
     main_window.cpp main_window.h

@@ -12,8 +12,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
+#include <stop_token>
 
 #include "operations/options.h"
+#include "platform/background_work.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
@@ -24,6 +27,25 @@
 #include "ui/preview_window.h"
 
 namespace quorvel {
+
+namespace {
+
+// The window's own runner: a short job runs here, a long one through RunBusy.
+class WindowJobs final : public JobRunner {
+public:
+    explicit WindowJobs(MainWindow& window) : m_window(window) {}
+
+    JobEnd Run(const JobSpec& spec, const BusyWork& work) override {
+        if (spec.background)
+            return m_window.RunBusy(spec.caption, work);
+        return RunCatching(work, {}, [](std::uint64_t, std::uint64_t) {});
+    }
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace
 
 MainWindow::MainWindow(SettingsStore& store) : m_store(store) {
     m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Quorvel"));
@@ -48,6 +70,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Load() {
+    m_ownJobs = std::make_unique<WindowJobs>(*this);
+    m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("frmProj"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
@@ -180,7 +204,7 @@ void MainWindow::Unload() {
     m_state.gMergeFiles.Clear();
 }
 
-void MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
+JobEnd MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusBusy"));
     bar->setSizeGripEnabled(false);
@@ -206,23 +230,30 @@ void MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
     for (QWidget* widget : resting)
         widget->setEnabled(false);
     m_busyCancel = cancel;
-    auto restore = [&] {
-        m_busyCancel = nullptr;
-        for (QWidget* widget : resting)
-            widget->setEnabled(true);
-        setStatusBar(nullptr);
-        delete bar; // now rather than later, so that no trace of it outlasts the work
-        setFixedSize(before);
-    };
-    try {
-        RunOffWindowThread(work, *label, *progress, *cancel);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+
+    constexpr int kSteps = 1000;
+    progress->setRange(0, kSteps);
+    progress->setValue(0);
+    std::stop_source stop;
+    connect(cancel, &QPushButton::clicked, cancel, [&stop, cancel, label] {
+        stop.request_stop();
+        cancel->setEnabled(false);
+        label->setText(QStringLiteral("Cancelling..."));
+    });
+    const JobEnd end = RunWhileTakingEvents(work, stop, [progress](std::uint64_t done, std::uint64_t total) {
+        if (total != 0)
+            progress->setValue(static_cast<int>(std::min(done, total) * kSteps / total));
+    });
+
+    m_busyCancel = nullptr;
+    for (QWidget* widget : resting)
+        widget->setEnabled(true);
+    setStatusBar(nullptr);
+    delete bar; // now rather than later, so that no trace of it outlasts the work
+    setFixedSize(before);
     if (m_closeWhenIdle)
         QTimer::singleShot(0, this, &QWidget::close); // once the handler that ran the work has ended
+    return end;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -49,11 +49,19 @@ public:
     void ResetPanels(std::int16_t code) override;
     void LayoutPanels();
     void ShowNote(const std::string& text) override;
-    void RunBusy(const std::string& caption, const BusyWork& work) override;
 
     AppState& State() override { return m_state; }
     Prompter& Messages() override { return *m_prompter; }
     FileChooser& Chooser() override { return *m_chooser; }
+    JobRunner& Jobs() override { return *m_jobs; }
+
+    // Runs work off the window's thread, its caption (a word or two) and progress in the status
+    // bar with a Cancel button, the rest of the window at rest until it has ended: what the
+    // window's own job runner does with a job in the background.
+    JobEnd RunBusy(const std::string& caption, const BusyWork& work);
+    // The panels' jobs go to jobs instead, as a test holds them; jobs may hand them on to
+    // RunBusy.
+    void UseJobs(JobRunner& jobs) { m_jobs = &jobs; }
 
     // The window's outer height in twips, as the toolbar style sets it.
     int OuterHeightTwips() const { return m_outerHeight; }
@@ -108,6 +116,8 @@ private:
     std::unique_ptr<FileChooser> m_ownChooser;
     Prompter* m_prompter = nullptr;
     FileChooser* m_chooser = nullptr;
+    std::unique_ptr<JobRunner> m_ownJobs;
+    JobRunner* m_jobs = nullptr;
 
     AppState m_state;
     bool m_unloaded = false;

@@ -153,8 +153,11 @@ private:
     std::string m_shownPath; // the file whose model the panel shows, or empty
 };
 
+// Tells the fault a job threw (memory ran out) under the title of the action.
+void ShowJobFault(PanelHost& host, const std::string& fault, const char* title);
+
 // Runs a save that writes that many vertex and face lines, in the background when they are
-// many, and shows its outcome unless the user cancelled it.
+// many, and shows its outcome unless the user cancelled it before its files went in.
 void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.

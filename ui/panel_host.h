@@ -6,11 +6,16 @@
 #include <string>
 
 #include "platform/file_chooser.h"
+#include "platform/job_runner.h"
 #include "platform/prompter.h"
 #include "ui/app_state.h"
-#include "ui/background_work.h"
 
 namespace quorvel {
+
+// Files from this size and saves of this many lines go to the background; smaller ones take
+// less time than a thread and a status bar would cost.
+inline constexpr std::uint64_t kBusyFromBytes = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t kBusyFromLines = 40000;
 
 class PanelHost {
 public:
@@ -21,9 +26,10 @@ public:
     virtual void ResetPanels(std::int16_t code) = 0;
     virtual void ShowNote(const std::string& text) = 0;
 
-    // Runs work off the window's thread, its caption (a word or two) and progress in the status
-    // bar with a Cancel button, the rest of the window at rest until it has ended.
-    virtual void RunBusy(const std::string& caption, const BusyWork& work) = 0;
+    // Where the panels' reads and saves run: a job in the background runs off the window's
+    // thread, its caption and progress in the status bar with a Cancel button, the rest of the
+    // window at rest until it has ended.
+    virtual JobRunner& Jobs() = 0;
 
 protected:
     ~PanelHost() = default;

@@ -3,12 +3,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <set>
-#include <thread>
+#include <stdexcept>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/preview_window.h"
@@ -379,17 +382,47 @@ TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
 
 TEST_F(MainWindowTest, ClosingWhileWorkRunsCancelsItAndClosesOnceItHasEnded) {
     ASSERT_TRUE(window->isVisible());
-    QTimer::singleShot(50, window.get(), [this] { window->close(); });
+    // Taken once the work runs and the window takes events.
+    QMetaObject::invokeMethod(
+        window.get(), [this] { window->close(); }, Qt::QueuedConnection);
     bool stopped = false;
-    window->RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& /*progress*/) {
-        while (!stop.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stopped = true;
-    });
+    const JobEnd end =
+        window->RunBusy("Reading...", [&](std::stop_token stop, const ProgressTeller& /*tell*/) {
+            std::mutex mutex;
+            std::condition_variable_any asked;
+            std::unique_lock lock(mutex);
+            asked.wait(lock, stop, [] { return false; }); // until the stop is asked for
+            stopped = stop.stop_requested();
+        });
     EXPECT_TRUE(stopped);
+    EXPECT_TRUE(end.cancelled);
+    EXPECT_EQ(end.fault, "");
     EXPECT_TRUE(window->isVisible()) << "not while the handler that ran the work goes on";
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+// What the work threw comes back as the text the window shows, and the window is as before.
+TEST_F(MainWindowTest, AFaultInBackgroundWorkComesBackAsItsText) {
+    struct Case {
+        std::function<void()> thrower;
+        std::string fault;
+    };
+    const std::vector<Case> cases{{[] { throw std::bad_alloc(); }, "Not enough memory"},
+                                  {[] { throw std::runtime_error("Disk on fire"); }, "Disk on fire"},
+                                  {[] { throw 7; }, "Unexpected fault"}};
+    const QSize before = window->size();
+    for (const Case& each : cases) {
+        const JobEnd end = window->RunBusy("Saving...", [&](std::stop_token, const ProgressTeller& tell) {
+            tell(1, 2);
+            each.thrower();
+        });
+        EXPECT_EQ(end.fault, each.fault);
+        EXPECT_FALSE(end.cancelled);
+        EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+        EXPECT_EQ(window->size(), before);
+        EXPECT_TRUE(window->menuBar()->isEnabled());
+    }
 }
 
 } // namespace

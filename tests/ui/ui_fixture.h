@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,6 +40,37 @@ namespace quorvel::test {
 inline std::vector<Message> Messages(std::initializer_list<Message> messages) {
     return messages;
 }
+
+// The window's jobs, held where a test wants to act while the work waits: at the first
+// progress the work tells with some done, or when the work has returned (past its last look at
+// its stop). While the work waits, whileHeld runs on the window's thread inside the window's
+// own loop, with the status bar up; the work goes on once it has returned. Jobs the window
+// would run here pass straight through. Nothing waits on a clock.
+class HeldJobs final : public JobRunner {
+public:
+    enum class At { FirstProgress, End };
+
+    HeldJobs(MainWindow& window, At at, std::function<void()> whileHeld)
+        : m_window(window), m_at(at), m_whileHeld(std::move(whileHeld)) {}
+
+    JobEnd Run(const JobSpec& spec, const BusyWork& work) override;
+
+    // How often the work was held, and the progress it had told when it was.
+    int Held() const { return m_held; }
+    std::uint64_t HeldDone() const { return m_heldDone; }
+    std::uint64_t HeldTotal() const { return m_heldTotal; }
+
+private:
+    // On the work's thread: hands whileHeld to the window's thread and waits until it has run.
+    void Hold();
+
+    MainWindow& m_window;
+    At m_at;
+    std::function<void()> m_whileHeld;
+    int m_held = 0;
+    std::uint64_t m_heldDone = 0;
+    std::uint64_t m_heldTotal = 0;
+};
 
 // A window test: builds frmProj on the seams and keeps the current folder as it found it.
 class WindowTest : public ::testing::Test {
