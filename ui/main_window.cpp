@@ -24,7 +24,6 @@
 #include "ui/panel_lists.h"
 #include "ui/panel_rip.h"
 #include "ui/panel_strip.h"
-#include "ui/preview_window.h"
 
 namespace quorvel {
 
@@ -112,14 +111,20 @@ void MainWindow::BuildPanels(TwipsLayout& layout) {
         connect(panel, &DropPanel::PreviewChanged, &m_previewUpdate, qOverload<>(&QTimer::start));
 }
 
+void MainWindow::UsePreviews(PreviewMaker make) {
+    m_makePreview = std::move(make);
+}
+
 void MainWindow::ShowPreview() {
     if (m_preview == nullptr) {
-        m_preview = new PreviewWindow(m_store, this);
+        if (!m_makePreview)
+            return;
+        m_preview = m_makePreview(m_store, this);
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
         // It shows this window's work and goes with it; it keeps no program alive by itself.
         m_preview->setAttribute(Qt::WA_QuitOnClose, false);
-        connect(m_preview, &PreviewWindow::HelpAsked, this,
-                [this] { ShowHelpAt(QString::fromLatin1(PreviewWindow::kHelpTopic)); });
+        connect(m_preview, &PreviewSurface::HelpAsked, this,
+                [this] { ShowHelpAt(QString::fromLatin1(PreviewSurface::kHelpTopic)); });
     }
     UpdatePreview();
     m_preview->show();
@@ -127,7 +132,7 @@ void MainWindow::ShowPreview() {
     m_preview->activateWindow();
 }
 
-PreviewWindow* MainWindow::Preview() const {
+PreviewSurface* MainWindow::Preview() const {
     return m_preview.data();
 }
 

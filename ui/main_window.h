@@ -18,6 +18,7 @@
 #include "ui/app_state.h"
 #include "ui/panel_host.h"
 #include "ui/window_layout.h"
+#include "viewer/preview_surface.h"
 
 class QDialog;
 class QPushButton;
@@ -31,7 +32,6 @@ class RipPanel;
 class StripPanel;
 class ListPanel;
 class PrefsDialog;
-class PreviewWindow;
 
 class MainWindow final : public QMainWindow, public PanelHost {
     Q_OBJECT
@@ -72,7 +72,9 @@ public:
     void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
 
     // The Preview window while it is open, else null.
-    PreviewWindow* Preview() const;
+    PreviewSurface* Preview() const;
+    // How the Preview window is made; without a maker there is no Preview to open.
+    void UsePreviews(PreviewMaker make);
 
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -145,7 +147,8 @@ private:
     QPointer<QDialog> m_prefs;
     QPointer<QDialog> m_fixer;
     QPointer<QDialog> m_about;
-    QPointer<PreviewWindow> m_preview;
+    PreviewMaker m_makePreview;
+    QPointer<PreviewSurface> m_preview;
     QTimer m_previewUpdate;
 };
 

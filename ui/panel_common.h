@@ -19,7 +19,7 @@
 #include "operations/write_files.h"
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
-#include "ui/preview_request.h"
+#include "viewer/preview_request.h"
 
 class QAbstractButton;
 class QComboBox;

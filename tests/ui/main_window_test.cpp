@@ -13,9 +13,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "preview/preview_texts.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/preview_window.h"
 #include "ui/window_layout.h"
+#include "viewer/preview_surface.h"
 
 namespace quorvel::test {
 namespace {
@@ -431,18 +432,39 @@ TEST_F(MainWindowTest, AFaultInBackgroundWorkComesBackAsItsText) {
 namespace quorvel::test {
 namespace {
 
-// Qt's offscreen platform has no OpenGL, as some remote displays have none: the Preview
-// window says so instead of drawing, and the program goes on.
-TEST_F(MainWindowTest, PreviewWithoutOpenGlSaysSo) {
-    EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
+// The main window knows the Preview window only as a surface that its maker gives: made once,
+// on the first ask, and told what the current mode has.
+class FakePreview final : public PreviewSurface {
+public:
+    explicit FakePreview(QWidget* parent) : PreviewSurface(parent, Qt::Window) {}
+    void Show(PreviewRequest request) override { shown.push_back(std::move(request)); }
+    bool Busy() const override { return false; }
+    std::vector<PreviewRequest> shown;
+};
+
+TEST_F(MainWindowTest, ThePreviewIsMadeOnceByItsMakerAndToldWhatTheModeHas) {
     Trigger(QStringLiteral("menuPreview"));
-    ASSERT_NE(window->Preview(), nullptr);
-    EXPECT_TRUE(window->Preview()->isVisible());
-    EXPECT_EQ(window->Preview()->View(), nullptr);
-    EXPECT_EQ(Label(QStringLiteral("lblNoOpenGl"))->text().toStdString(), kNoOpenGl);
+    EXPECT_EQ(window->Preview(), nullptr) << "no maker, no Preview";
+
+    int made = 0;
+    FakePreview* fake = nullptr;
+    UsePreviews([&](SettingsStore& /*store*/, QWidget* parent) -> PreviewSurface* {
+        ++made;
+        fake = new FakePreview(parent);
+        return fake;
+    });
+    Trigger(QStringLiteral("menuPreview"));
+    Trigger(QStringLiteral("menuPreview"));
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(window->Preview(), fake);
+    EXPECT_TRUE(fake->isVisible());
+    ASSERT_FALSE(fake->shown.empty());
+    EXPECT_EQ(fake->shown.back().source, PreviewRequest::Source::Nothing);
+    EXPECT_EQ(fake->shown.back().emptyText, kNoModelOpen);
+
     Trigger(QStringLiteral("menuMode_2"));
-    QApplication::processEvents();
-    EXPECT_FALSE(window->Preview()->Busy());
+    QApplication::processEvents(); // the change goes out on a zero timer
+    EXPECT_EQ(fake->shown.back().emptyText, kNoFilesInList);
     EXPECT_EQ(VisiblePanels(), std::vector<int>{2});
 }
 

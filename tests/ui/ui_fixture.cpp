@@ -61,7 +61,14 @@ void WindowTest::Restart() {
     window.reset();
     store = std::make_unique<QtSettingsStore>(QString::fromStdString(iniPath));
     window = std::make_unique<MainWindow>(*store, prompter, chooser);
+    if (m_previews)
+        window->UsePreviews(m_previews);
     window->show();
+}
+
+void WindowTest::UsePreviews(PreviewMaker make) {
+    m_previews = std::move(make);
+    window->UsePreviews(m_previews);
 }
 
 std::string WindowTest::Model(const std::string& name, const std::vector<PartSpec>& parts) {

@@ -80,6 +80,8 @@ protected:
 
     // A new window on the same settings file, as a restart of the program gives.
     void Restart();
+    // The window, and every one a restart makes, opens its Preview windows with make.
+    void UsePreviews(PreviewMaker make);
 
     // Writes a model into the temporary folder (or a sub-folder of it) and gives its path.
     std::string Model(const std::string& name, const std::vector<PartSpec>& parts);
@@ -129,6 +131,7 @@ protected:
 
 private:
     std::filesystem::path m_startFolder;
+    PreviewMaker m_previews;
 };
 
 } // namespace quorvel::test
