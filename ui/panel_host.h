@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_chooser.h"
 #include "platform/job_runner.h"
@@ -25,6 +26,11 @@ public:
 
     virtual void ResetPanels(std::int16_t code) = 0;
     virtual void ShowNote(const std::string& text) = 0;
+
+    // Files a panel opened or added to its list (File > Open Recent lists them).
+    virtual void Opened(const std::vector<std::string>& paths) = 0;
+    // A save wrote these files into folder: the status bar says so.
+    virtual void Saved(const std::vector<std::string>& written, const std::string& folder) = 0;
 
     // Where the panels' reads and saves run: a job in the background runs off the window's
     // thread, its caption and progress in the status bar with a Cancel button, the rest of the
