@@ -230,10 +230,10 @@ void ShowJobFault(PanelHost& host, const std::string& fault, const char* title) 
     host.Messages().Show(Message{fault, title, MessageIcon::Exclamation});
 }
 
-void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
     const JobSpec spec{"Saving...", lines >= kBusyFromLines};
     struct NoInputs {};
-    const JobResult<Outcome> job = RunJob(
+    JobResult<Outcome> job = RunJob(
         host.Jobs(), spec, NoInputs{}, [&save](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
             WriteControl control;
             control.stop = std::move(stop);
@@ -242,17 +242,18 @@ void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(con
         });
     if (!job.fault.empty()) {
         ShowJobFault(host, job.fault, kTitleNotSaved);
-        return;
+        return Refusal(job.fault);
     }
     // The writer alone knows whether its files went in before a late Cancel: a save that
     // committed them says so, one that abandoned them says nothing.
-    if (!job.result || job.result->cancelled)
-        return;
-    const Outcome& outcome = *job.result;
+    Outcome outcome = job.result ? std::move(*job.result) : Cancelled();
+    if (outcome.cancelled)
+        return outcome;
     // The status bar first, so that it tells the same behind the message box.
     if (!outcome.written.empty())
         host.Saved(outcome.written, OutputFolder());
     host.Messages().Show(outcome.message);
+    return outcome;
 }
 
 QString Shown(std::string_view text) {

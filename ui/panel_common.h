@@ -167,8 +167,9 @@ private:
 void ShowJobFault(PanelHost& host, const std::string& fault, const char* title);
 
 // Runs a save that writes that many vertex and face lines, in the background when they are
-// many, and shows its outcome unless the user cancelled it before its files went in.
-void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
+// many, and shows its outcome unless the user cancelled it before its files went in. The
+// outcome is returned for what the panel does after a save that is done.
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.
 QString Shown(std::string_view text);
