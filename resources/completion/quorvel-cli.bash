@@ -5,9 +5,9 @@
 _quorvel_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="info format rip strip animate merge fix help"
+    local commands="info format rip strip animate merge fix import export help"
     local options="--help --version --smf-version --verbose --quiet --no-clobber --base --bump
-        --no-bump --face-type --out-dir --frame --part --all --names"
+        --no-bump --face-type --out-dir --frame --part --all --names --output --fps --scale"
     COMPREPLY=()
 
     case $prev in
@@ -28,7 +28,12 @@ _quorvel_cli() {
         COMPREPLY=($(compgen -d -- "$cur"))
         return
         ;;
-    --base | --frame | --part)
+    -o | --output)
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+        ;;
+    --base | --frame | --part | --fps | --scale)
         return # a value of the user's own
         ;;
     esac
@@ -41,7 +46,7 @@ _quorvel_cli() {
             after_options=1
         elif [[ -z $after_options && $word == -* ]]; then
             case $word in
-            -s | --smf-version | --face-type | --names | --out-dir | --base | --frame | --part) ((i++)) ;;
+            -s | --smf-version | --face-type | --names | --out-dir | --base | --frame | --part | -o | --output | --fps | --scale) ((i++)) ;;
             esac
         elif [[ -z $command ]]; then
             command=$word
