@@ -423,7 +423,7 @@ int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
     RipRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
     if (frame) {
-        if (!list.animated) // the file's fault, not the command line's
+        if (list.entries.empty()) // the file's fault, not the command line's
             return Refused(run, path, Message{kNotAnimated, kTitleNote, MessageIcon::Information});
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--frame", *frame, list.entries.size());
@@ -453,7 +453,7 @@ int Strip(const Command& command, const Run& run, const SettingsStore& settings)
     StripRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
     if (part) {
-        if (!list.multiPart)
+        if (list.entries.empty())
             return Refused(run, path, Message{kOnlyOnePart, kTitleNote, MessageIcon::Information});
         request.choice = ExtractChoice::Selected;
         request.selectedEntry = Entry("--part", *part, list.entries.size());

@@ -1,48 +1,36 @@
-// Part-strip: one or all parts of a model, each saved as a single-part model.
+// Part-strip: one or all parts of a model, each saved as a single-part model, through the
+// extract writer.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "model/records.h"
-#include "model/write_steps.h"
-#include "operations/outcome.h"
-#include "operations/write_files.h"
-#include "operations/write_rips.h"
+#include "operations/write_extracts.h"
 
 namespace quorvel {
 
-// The part list of a loaded model: the part names in order, empty for a one-part model.
-struct PartList {
-    std::vector<std::string> entries;
-    std::string summary; // "Total Parts : N"
-    bool multiPart = false;
-};
-PartList FillPartList(const SmfModel& model);
+using PartList = EntryList;
+using StripRequest = ExtractRequest;
 
-inline constexpr const char* kOnlyOnePart = "Model has only one part";
+// The part list: the part names in order, empty for a one-part model.
+inline PartList FillPartList(const SmfModel& model) {
+    return FillEntryList(ExtractKind::Parts, model);
+}
 
 // "Total Parts : " + count.
-std::string PartSummary(std::size_t entryCount);
-// The base name proposed when a part is picked: its name, made safe as a file name, + ".smf".
-std::string ProposedStripName(const std::string& entryText);
+inline std::string PartSummary(std::size_t entryCount) {
+    return EntrySummary(ExtractKind::Parts, entryCount);
+}
 
-enum class NameChoice { PartName, BaseName }; // "use part name" / "use base name"
+// The part's name, made safe as a file name, + ".smf".
+inline std::string ProposedStripName(const std::string& entryText) {
+    return ProposedName(ExtractKind::Parts, entryText);
+}
 
-struct StripRequest {
-    std::string baseName; // as typed
-    ExtractChoice choice = ExtractChoice::None;
-    int selectedEntry = -1; // position in the part list, from 0; -1 for none
-    int entryCount = 0;     // entries in the part list
-    NameChoice naming = NameChoice::PartName;
-};
-
-// Writes the parts into outDir (empty: the current folder). Refuses with "No Base Name" or
-// "Nothing to Extract" before anything is written.
-// A stop asked for through control ends it as cancelled: the file being written is abandoned,
-// those written before stay. The model is only read (see ApplyWriteRules).
-Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
-                    const WriteControl& control = {});
+// Every file holds one part whole, with all its frames, and declares one part.
+inline Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
+                           const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                           const WriteControl& control = {}) {
+    return WriteExtracts(ExtractKind::Parts, request, model, options, outDir, existing, control);
+}
 
 } // namespace quorvel

@@ -6,11 +6,10 @@ add_library(quorvel_ui STATIC
     main_toolbar.cpp
     main_window.cpp main_window.h
     panel_common.cpp panel_common.h
+    panel_extract.cpp panel_extract.h
     panel_format.cpp panel_format.h
     panel_host.h
     panel_lists.cpp panel_lists.h
-    panel_rip.cpp panel_rip.h
-    panel_strip.cpp panel_strip.h
     prefs_dialog.cpp prefs_dialog.h
     window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC

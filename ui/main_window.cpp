@@ -27,10 +27,9 @@
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
+#include "ui/panel_extract.h"
 #include "ui/panel_format.h"
 #include "ui/panel_lists.h"
-#include "ui/panel_rip.h"
-#include "ui/panel_strip.h"
 
 namespace quorvel {
 
@@ -129,9 +128,9 @@ void MainWindow::Load() {
 
 void MainWindow::BuildPanels(TwipsLayout& layout) {
     m_format = new FormatPanel(*this, layout, m_client);
-    m_rip = new RipPanel(*this, layout, m_client);
+    m_rip = new ExtractPanel(kRipPanel, *this, layout, m_client);
     m_ani = new ListPanel(ListPanel::Kind::Ani, *this, layout, m_client);
-    m_strip = new StripPanel(*this, layout, m_client);
+    m_strip = new ExtractPanel(kStripPanel, *this, layout, m_client);
     m_merge = new ListPanel(ListPanel::Kind::Merge, *this, layout, m_client);
     m_frames = {m_format, m_rip, m_ani, m_strip, m_merge};
     m_previewUpdate.setSingleShot(true);

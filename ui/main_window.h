@@ -32,8 +32,7 @@ namespace quorvel {
 
 class DropPanel;
 class FormatPanel;
-class RipPanel;
-class StripPanel;
+class ExtractPanel;
 class ListPanel;
 class PrefsDialog;
 
@@ -161,9 +160,9 @@ private:
     std::array<DropPanel*, kModes> m_frames{};
 
     FormatPanel* m_format = nullptr;
-    RipPanel* m_rip = nullptr;
+    ExtractPanel* m_rip = nullptr;
     ListPanel* m_ani = nullptr;
-    StripPanel* m_strip = nullptr;
+    ExtractPanel* m_strip = nullptr;
     ListPanel* m_merge = nullptr;
 
     QPointer<QDialog> m_prefs;

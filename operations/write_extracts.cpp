@@ -1,0 +1,123 @@
+#include "operations/write_extracts.h"
+
+#include <limits>
+
+#include "operations/output_names.h"
+#include "operations/write_files.h"
+
+namespace quorvel {
+
+namespace {
+
+// One single-frame model: every part with the given frame (from 0) and a frame count of 1.
+void FrameLines(TextOut& out, const SmfModel& model, std::size_t frame, const WriteOptions& options) {
+    WriteHeaderBlock(out, model, options, model.partCount);
+    for (const SmfPart& part : model.parts) {
+        WritePartBlock(out, part, options, 1);
+        WriteVertexLines(out, part.frames[frame]);
+        WriteFaceLines(out, part);
+    }
+}
+
+std::size_t FrameLineCount(const SmfModel& model, std::size_t frame) {
+    std::size_t lines = 0;
+    for (const SmfPart& part : model.parts)
+        lines += part.frames[frame].vertices.size() + part.faces.size();
+    return lines;
+}
+
+// One single-part model: the part whole, with all its frames.
+void PartLines(TextOut& out, const SmfModel& model, const SmfPart& part, const WriteOptions& options) {
+    WriteHeaderBlock(out, model, options, 1);
+    WriteWholePart(out, part, options);
+}
+
+} // namespace
+
+EntryList FillEntryList(ExtractKind kind, const SmfModel& model) {
+    EntryList list;
+    if (kind == ExtractKind::Frames) {
+        const int frames = model.parts.empty() ? 0 : model.parts.front().frameCount;
+        for (int i = 1; frames > 1 && i <= frames; ++i)
+            list.entries.push_back(std::to_string(i));
+    } else if (model.partCount > 1) {
+        for (const SmfPart& part : model.parts)
+            list.entries.push_back(part.name);
+    }
+    list.summary = EntrySummary(kind, list.entries.size());
+    return list;
+}
+
+std::string EntrySummary(ExtractKind kind, std::size_t entryCount) {
+    return (kind == ExtractKind::Frames ? "Total Frames : " : "Total Parts : ") + std::to_string(entryCount);
+}
+
+std::string ProposedName(ExtractKind kind, const std::string& entryText) {
+    if (kind == ExtractKind::Frames)
+        return "Frame" + entryText + ".smf";
+    return SafeFileName(entryText) + ".smf";
+}
+
+Outcome WriteExtracts(ExtractKind kind, const ExtractRequest& request, const SmfModel& model,
+                      const WriteOptions& options, const std::string& outDir, ExistingFiles existing,
+                      const WriteControl& control) {
+    const auto base = SplitBaseName(request.baseName);
+    if (!base)
+        return Refusal(kNoBaseName);
+    const bool selected = request.choice == ExtractChoice::Selected;
+    const bool parts = kind == ExtractKind::Parts;
+    // A part must be one the model has; a frame missing in a part is told by name below.
+    const int limit = parts ? static_cast<int>(model.parts.size()) : std::numeric_limits<int>::max();
+    if (request.choice == ExtractChoice::None ||
+        (selected && (request.selectedEntry < 0 || request.selectedEntry >= limit)) ||
+        (!selected && (request.entryCount < 1 || request.entryCount > limit)))
+        return Refusal(kNothingToExtract);
+
+    const int fileCount = selected ? 1 : request.entryCount;
+    // The entry (frame or part, from 0) that file i (from 0) holds.
+    const auto entryOf = [&](std::size_t i) {
+        return selected ? static_cast<std::size_t>(request.selectedEntry) : i;
+    };
+    if (!parts) {
+        // Every part must have every frame asked for before the first file is written.
+        const std::size_t lastFrame = entryOf(static_cast<std::size_t>(fileCount - 1)) + 1;
+        for (const SmfPart& part : model.parts) {
+            if (part.frames.size() < lastFrame)
+                return Refusal("Frame Count Mismatch in\r\n" + part.name);
+        }
+    }
+
+    std::vector<std::string> names;
+    for (int i = 1; i <= fileCount; ++i) {
+        if (fileCount == 1)
+            names.push_back(*base + ".smf");
+        else if (parts && request.naming == NameChoice::PartName)
+            names.push_back(FileNumber(i) +
+                            SafeFileName(model.parts[entryOf(static_cast<std::size_t>(i - 1))].name) +
+                            ".smf");
+        else
+            names.push_back(*base + FileNumber(i) + ".smf");
+    }
+    if (auto refusal = RefuseExisting(outDir, names, existing))
+        return *refusal;
+
+    const auto lineCount = [&](std::size_t i) {
+        return parts ? LineCount(model.parts[entryOf(i)]) : FrameLineCount(model, entryOf(i));
+    };
+    return WriteEachFile(outDir, names, control, lineCount, [&](TextOut& out, std::size_t i) {
+        if (parts)
+            PartLines(out, model, model.parts[entryOf(i)], options);
+        else
+            FrameLines(out, model, entryOf(i), options);
+    });
+}
+
+void ApplyExtractRules(ExtractKind kind, const ExtractRequest& request, SmfModel& model,
+                       const WriteOptions& options) {
+    if (kind == ExtractKind::Parts && request.choice == ExtractChoice::Selected)
+        ApplyWriteRules(model, options, static_cast<std::size_t>(request.selectedEntry));
+    else
+        ApplyWriteRules(model, options);
+}
+
+} // namespace quorvel
