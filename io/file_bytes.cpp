@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "io/file_system.h"
 #include "io/utf8_path.h"
 #include "threads/thread_count.h"
 
@@ -52,6 +53,15 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
         return std::nullopt;
     start.resize(*got);
     return start;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+    std::error_code ec;
+    const file_system::File file = file_system::OpenRegularForReading(PathFromUtf8(path), ec);
+    std::string text;
+    if (ec || file_system::ReadUpTo(file, text, limit))
+        return std::nullopt;
+    return text;
 }
 
 bool FileBytes::Read(const std::string& path) {

@@ -3,8 +3,10 @@
 // file_system_win.cpp), so that the rest of the core never includes a system header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -61,6 +63,13 @@ File CreateNew(const std::filesystem::path& path, std::error_code& ec);
 
 // An existing file opened for writing in place, its content kept until it is written over.
 File OpenExisting(const std::filesystem::path& path, std::error_code& ec);
+
+// An existing regular file opened for reading without ever blocking: a FIFO, a device or a
+// folder by that name is refused (not_supported) before anything is read from it.
+File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec);
+
+// Up to limit bytes from the file's current place into text; more than limit is file_too_large.
+std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit);
 
 // Writes all the bytes at the file's current end.
 std::error_code Write(const File& file, std::string_view bytes);

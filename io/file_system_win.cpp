@@ -132,6 +132,33 @@ File OpenExisting(const std::filesystem::path& path, std::error_code& ec) {
     return Open(path, GENERIC_WRITE, OPEN_EXISTING, ec);
 }
 
+File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec) {
+    File file = Open(path, GENERIC_READ, OPEN_EXISTING, ec);
+    if (ec)
+        return file;
+    // A pipe or a device (CON, NUL, COM1) by that name is not a file on disk.
+    if (GetFileType(Native(file)) != FILE_TYPE_DISK) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return {};
+    }
+    return file;
+}
+
+std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit) {
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(Native(file), buffer, sizeof buffer, &got, nullptr))
+            return LastError();
+        if (got == 0)
+            return {};
+        if (text.size() + got > limit)
+            return std::make_error_code(std::errc::file_too_large);
+        text.append(buffer, got);
+    }
+}
+
 std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }

@@ -246,8 +246,8 @@ TEST_F(FixerWindowFault, AFileReplacedByAFolder) {
 }
 
 TEST_F(FixerWindowFault, AFileTooLargeForMemory) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << kNoLimitUnderAsan;
+    if (kSanitizerReservesMemory)
+        GTEST_SKIP() << kNoLimitUnderSanitizer;
     const std::string path = OpenFile("model.smf", "");
     WriteSparseFile(path, "a\nb\n", std::uintmax_t{1} << 30);
 
