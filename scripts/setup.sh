@@ -18,6 +18,9 @@ packages=(
     # JSON documents parsed in the tests of quorvel-cli --json
     nlohmann-json3-dev
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
+    lintian
+    # window managers that the focus tests run under Xvfb
+    openbox xfwm4
     # import and export of other formats; Khronos' glTF validator for the tests of the export
     libassimp-dev nlohmann-json3-dev libstb-dev nodejs
 )
