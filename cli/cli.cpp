@@ -348,7 +348,7 @@ int Report(const Run& run, const Outcome& outcome, const std::string& file, bool
 std::optional<SmfModel> Load(const Run& run, const std::string& path) {
     ReadResult read = ReadModelFile(path);
     if (!read.ok()) {
-        Fault(run, path, read.line, kTitleReadError, read.fault);
+        Fault(run, path, read.line, kTitleReadError, ReadFaultLine(read));
         return std::nullopt;
     }
     return std::move(read.model);

@@ -11,4 +11,8 @@ namespace quorvel {
 // text when it holds none, empty text when it ends with one.
 std::string FileNameFromPath(std::string_view path);
 
+// The part of path before its last folder separator, the root kept ("/a" gives "/"); empty
+// text when it holds none.
+std::string FolderOfPath(std::string_view path);
+
 } // namespace quorvel

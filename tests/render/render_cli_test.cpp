@@ -134,7 +134,8 @@ TEST(RenderCommand, TellsAReadFaultWithItsLine) {
     test::TempDir folder;
     const Ran ran = Cli({"render", test::DataPath("not_smf.smf"), "-o", folder / "a.png"});
     EXPECT_EQ(ran.exit, kExitRefused);
-    EXPECT_EQ(ran.err, test::DataPath("not_smf.smf") + ":1: Source read error: Not SMF\n");
+    EXPECT_EQ(ran.err, test::DataPath("not_smf.smf") +
+                           ":1: Source read error: Not SMF: the file begins with 'HELLO'; an SMF file begins with C3DMODEL\n");
     EXPECT_TRUE(folder.Files().empty());
 }
 

@@ -104,7 +104,7 @@ TEST_F(FormatPanelTest, AFileNamedOnTheCommandLineOpensOnTheFormatPanel) {
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "models") << "the outputs go beside the file";
 
     window->OpenFile(dir / "none.smf");
-    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\n" + (dir / "none.smf"),
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\nNo such file or directory\r\n" + (dir / "none.smf"),
                                                 "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text(), QStringLiteral("barrel.smf"));
 }
@@ -120,6 +120,27 @@ TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
         EXPECT_NE(name.rfind("New", 0), 0U) << name << " was written";
 }
 
+TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("skin.smf", {{"Body", 3, 1, 1, "skin.bmp"}}));
+    const std::string copy = dir / "Newskin.smf";
+    const auto save = [&](std::int16_t version) {
+        window->State().gVersion = version;
+        Save();
+        return ReadBytes(copy);
+    };
+    // A save that fails leaves the model's names as they were.
+    std::filesystem::create_directory(copy);
+    Save();
+    std::filesystem::remove(copy);
+    EXPECT_NE(save(4).find(",skin.bmp\r\n"), std::string::npos);
+    EXPECT_NE(save(kVersionV4a).find(",SKIN.TIF\r\n"), std::string::npos);
+    EXPECT_NE(save(4).find(",SKIN.RAW\r\n"), std::string::npos) << "as the v4a save left the name";
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 4U);
+    EXPECT_EQ(shown[0].title, "File Not Saved");
+    EXPECT_EQ(shown[3], (Message{"Saved as : Newskin.smf !", "Done", MessageIcon::Information}));
+}
+
 TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
     const std::string good = Model("good.smf", {{"a", 10, 1, 5}, {"b", 20, 1, 6}});
     OpenIn(QStringLiteral("cmdFormat_0"), good);
@@ -128,8 +149,10 @@ TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
     const std::string bad = dir / "bad.smf";
     WriteBytes(bad, CrLf({"C3DMODEL", "4", "2", "0,50.000000", "a", "0", "0", "10,1,5,0"}));
     OpenIn(QStringLiteral("cmdFormat_0"), bad);
-    // The reader's text, then where it stopped, as the command line tells it.
-    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\n" + bad + ", line 8",
+    // The reader's text, what it found, then where it stopped, as the command line tells it.
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\nthe file ends before the "
+                                                "material of part 1 'a'\r\n" +
+                                                    bad + ", line 8",
                                                 "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Stats(), before);
 
