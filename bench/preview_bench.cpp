@@ -12,7 +12,7 @@
 #include "bench/sheet_model.h"
 #include "preview/ground.h"
 #include "preview/mesh.h"
-#include "ui/preview_view.h"
+#include "viewer/preview_view.h"
 
 namespace {
 

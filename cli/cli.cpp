@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/interchange_commands.h"
 #include "cli/render_command.h"
 #include "fixer/line_endings.h"
 #include "io/atomic_file.h"
@@ -55,6 +56,12 @@ Commands:
         [--part N]           part N alone, framed on its own
         [--wireframe]        the triangles' edges alone
         [--yaw D --pitch D]  the view's angles in degrees (default 35 and 25)
+  import FILE [-o OUT.smf]   read a model of another format (OBJ, glTF, FBX,
+        [--fps N] [--scale F] COLLADA, STL, PLY, 3DS ...) into one SMF model,
+                             animation baked into frames (default output: the
+                             file's name with .smf, in the current folder)
+  export FILE -o OUT         write the model as OUT's extension says: .gltf or
+        [--frame N] [--fps N] .glb (every frame), .obj, .stl or .ply (frame N)
 
 Options (before or after the files; after "--" every word is a file):
   -s, --smf-version 2|3|4|4a output SMF version
@@ -108,6 +115,8 @@ constexpr OptionSpec kOptions[] = {
     {"--part", 0, true},
     {"--all"},
     {"--names", 0, true},
+    {"--fps", 0, true},
+    {"--scale", 0, true},
     {"--no-clobber", 'n'},
     {"--verbose", 'v'},
     {"--quiet", 'q'},
@@ -473,10 +482,42 @@ int Join(const Command& command, const Run& run, const SettingsStore& settings, 
         return kExitRefused;
     }
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
-    const Outcome outcome = list == ListSelector::Ani
-                                ? WriteAni(base, batch.models, options, run.outDir, run.existing)
-                                : WriteMerge(base, batch.models, options, run.outDir, run.existing);
+    const Outcome outcome =
+        list == ListSelector::Ani
+            ? WriteAni(base, std::move(batch.models), options, run.outDir, run.existing)
+            : WriteMerge(base, std::move(batch.models), options, run.outDir, run.existing);
     return Report(run, outcome, {}, false);
+}
+
+int Interchange(const Command& command, const Run& run, const SettingsStore& settings) {
+    const bool import = command.name == "import";
+    if (import)
+        Allow(command, {"--output", "--fps", "--scale"}, true);
+    else
+        Allow(command, {"--output", "--fps", "--frame", "--no-clobber"}, false);
+    InterchangeRun request;
+    request.command = command.name;
+    request.files = command.files;
+    request.output = Value(command, "--output");
+    request.fps = Value(command, "--fps");
+    request.scale = Value(command, "--scale");
+    request.frame = Value(command, "--frame");
+    if (import)
+        request.options = Options(command, settings);
+    request.outDir = run.outDir;
+    request.quiet = run.quiet;
+    request.verbose = run.verbose;
+    request.existing = run.existing;
+    request.out = &run.out;
+    request.err = &run.err;
+    request.fault = [&run](const std::string& file, std::size_t line, std::string_view title, const std::string& text) {
+        Fault(run, file, line, title, text);
+    };
+    try {
+        return RunInterchange(request);
+    } catch (const InterchangeUsageFault& fault) {
+        throw UsageFault{fault.text};
+    }
 }
 
 int Fix(const Command& command, const Run& run) {
@@ -541,6 +582,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return Join(command, run, settings, ListSelector::Merge);
         if (command.name == "fix")
             return Fix(command, run);
+        if (command.name == "import" || command.name == "export")
+            return Interchange(command, run, settings);
         if (command.name == "render")
             return Render(command, run);
         throw UsageFault{command.name.empty() ? "no command given" : "unknown command " + command.name};
