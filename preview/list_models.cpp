@@ -53,11 +53,15 @@ SmfModel PartsOfList(const std::vector<SmfModel>& models) {
     return joined;
 }
 
-ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list) {
+ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list, std::stop_token stop) {
     ListModel result;
     if (paths.empty())
         return result;
-    const BatchResult batch = ReadBatch(paths, list);
+    BatchControl control;
+    control.stop = std::move(stop);
+    const BatchResult batch = ReadBatch(paths, list, {}, control);
+    if (batch.cancelled)
+        return result;
     if (!batch.ok()) {
         result.fault = batch.fault->text;
         return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct ListModel {
     std::string fault;             // else the batch reader's fault: its text and the file's path
 };
 
-// Reads the list as its Save does, with the same checks, and joins what was read.
-ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list);
+// Reads the list as its Save does, with the same checks, and joins what was read. A stop asked
+// for ends the read with no model and no fault.
+ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list, std::stop_token stop = {});
 
 } // namespace quorvel
