@@ -206,9 +206,10 @@ void ListPanel::Save() {
     for (const SmfModel& model : batch.models)
         lines += LineCount(model);
     RunSave(m_host, lines, [&](const WriteControl& control) {
-        return m_kind == Kind::Ani
-                   ? WriteAni(baseName, batch.models, options, folder, ExistingFiles::Replace, control)
-                   : WriteMerge(baseName, batch.models, options, folder, ExistingFiles::Replace, control);
+        return m_kind == Kind::Ani ? WriteAni(baseName, std::move(batch.models), options, folder,
+                                              ExistingFiles::Replace, control)
+                                   : WriteMerge(baseName, std::move(batch.models), options, folder,
+                                                ExistingFiles::Replace, control);
     });
 }
 
