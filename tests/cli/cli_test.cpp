@@ -331,7 +331,8 @@ TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
         {{"strip", huge, "--all", "--out-dir", out}, fault},
         {{"animate", small, huge, "--out-dir", out}, fault},
         {{"merge", small, huge, "--out-dir", out}, fault},
-        {{"fix", huge}, huge + ": File Not Saved: Not enough memory to read\n"},
+        // fix streams the file through bounded memory and has no such fault: the fixer's own
+        // tests fix a file larger than the limit.
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
