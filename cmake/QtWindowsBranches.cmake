@@ -1,7 +1,7 @@
 # Debian has no Qt for mingw-w64, so the Qt programs are not built for Windows here. Their
 # Windows branches are still compiled, for syntax and types only, against the host's Qt headers,
 # which are the same on every platform but for the configuration they were built with: that
-# keeps the help viewer's and quorvel-cli's wide calls from rotting unseen.
+# keeps the help viewer's wide calls from rotting unseen.
 find_path(QUORVEL_HOST_QT_INCLUDE QtCore/qglobal.h
           PATHS /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT QUORVEL_HOST_QT_INCLUDE)
@@ -9,7 +9,7 @@ if(NOT QUORVEL_HOST_QT_INCLUDE)
     return()
 endif()
 
-set(QUORVEL_QT_WINDOWS_SOURCES ui/help.cpp cli/main.cpp)
+set(QUORVEL_QT_WINDOWS_SOURCES ui/help.cpp)
 set(flags -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I${PROJECT_SOURCE_DIR})
 foreach(module IN ITEMS "" QtCore QtGui QtWidgets)
     list(APPEND flags -isystem ${QUORVEL_HOST_QT_INCLUDE}/${module})

@@ -1,7 +1,7 @@
 cmake_policy(VERSION 3.25)
 # Runs quorvel-cli once and checks its exit status, its standard output and error, and
 # optionally an output file against a golden file. Called by the quorvel_cli_test rows.
-#   -DCLI=… -DARGS=a|b -DWORKDIR=… -DEXIT=n [-DSTDOUT=regex] [-DSTDERR=regex]
+#   -DCLI=… -DARGS=a|b -DWORKDIR=… -DEXIT=n [-DSTDOUT=regex] [-DSTDERR=regex] [-DEMULATOR=a|b]
 #   [-DCOPY=file|file] (copied into WORKDIR first) [-DOUTPUT=name -DGOLDEN=file]
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
@@ -11,7 +11,8 @@ if(COPY)
 endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "<WORKDIR>" "${WORKDIR}" ARGS "${ARGS}")
-execute_process(COMMAND "${CLI}" ${ARGS} WORKING_DIRECTORY "${WORKDIR}"
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}") # what runs a program of another platform (Wine)
+execute_process(COMMAND ${EMULATOR} "${CLI}" ${ARGS} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL EXIT)
     message(FATAL_ERROR "exit status ${status}, expected ${EXIT}\nstdout:\n${out}\nstderr:\n${err}")

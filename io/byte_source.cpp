@@ -16,7 +16,7 @@ std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t
 
 FileSource::FileSource(const std::string& path) : m_path(PathFromUtf8(path)) {
     std::error_code ec;
-    m_file = file_system::OpenForReading(m_path, ec);
+    m_file = file_system::OpenRegularForReading(m_path, ec);
     if (!ec)
         m_opened = file_system::StampOf(m_file, ec);
     if (ec)

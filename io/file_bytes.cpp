@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/byte_source.h"
+#include "io/file_system.h"
 #include "io/utf8_path.h"
 
 namespace quorvel {
@@ -54,6 +55,15 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
     if (source.Failed())
         return std::nullopt;
     return start;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+    std::error_code ec;
+    const file_system::File file = file_system::OpenRegularForReading(PathFromUtf8(path), ec);
+    std::string text;
+    if (ec || file_system::ReadUpTo(file, text, limit))
+        return std::nullopt;
+    return text;
 }
 
 bool FileBytes::Read(const std::string& path) {

@@ -32,6 +32,11 @@ private:
 // file or cannot be opened or read. Fewer than count bytes are the whole file.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count);
 
+// The whole content of a small regular file at path (UTF-8), for settings and records: nothing
+// when there is none, when it is anything else (a FIFO, a device, a folder, which could block or
+// never end), or when it holds more than limit bytes. Never blocks.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+
 // The size of the file at path (UTF-8); 0 when it cannot be told.
 std::uint64_t FileSize(const std::string& path);
 

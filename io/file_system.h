@@ -68,10 +68,6 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// A regular file opened for reading. Opening never blocks (a FIFO without a writer, a device),
-// and anything but a regular file is refused with ec set.
-File OpenForReading(const std::filesystem::path& path, std::error_code& ec);
-
 // Up to count bytes at offset; fewer only at the end of the file, none on a fault (ec set).
 // Several threads may read through one file at once.
 std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,
@@ -115,6 +111,13 @@ File CreateNew(const std::filesystem::path& path, std::error_code& ec);
 
 // An existing file opened for writing in place, its content kept until it is written over.
 File OpenExisting(const std::filesystem::path& path, std::error_code& ec);
+
+// An existing regular file opened for reading without ever blocking: a FIFO, a device or a
+// folder by that name is refused (not_supported) before anything is read from it.
+File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec);
+
+// Up to limit bytes from the file's current place into text; more than limit is file_too_large.
+std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit);
 
 // Writes all the bytes at the file's current end.
 std::error_code Write(const File& file, std::string_view bytes);

@@ -107,6 +107,40 @@ File OpenExisting(const std::filesystem::path& path, std::error_code& ec) {
     return Open(path, O_WRONLY, ec);
 }
 
+File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec) {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    File file = Open(path, O_RDONLY | O_NONBLOCK, ec);
+    if (ec)
+        return file;
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0) {
+        ec = LastError();
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return {};
+    }
+    return file;
+}
+
+std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit) {
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(Descriptor(file), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return LastError();
+        if (got == 0)
+            return {};
+        if (text.size() + static_cast<std::size_t>(got) > limit)
+            return std::make_error_code(std::errc::file_too_large);
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Descriptor(file), bytes, -1);
 }
@@ -171,23 +205,6 @@ std::error_code Replace(const std::filesystem::path& from, const std::filesystem
     if (ec || ::fsync(Descriptor(directory)) == 0 || errno == EINVAL)
         return {};
     return LastError();
-}
-
-File OpenForReading(const std::filesystem::path& path, std::error_code& ec) {
-    File file = Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, ec);
-    if (ec)
-        return file;
-    struct stat status {};
-    if (::fstat(Descriptor(file), &status) != 0) {
-        ec = LastError();
-        return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ec = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
-                                                          : std::errc::invalid_argument);
-        return {};
-    }
-    return file;
 }
 
 std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,

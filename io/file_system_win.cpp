@@ -132,6 +132,33 @@ File OpenExisting(const std::filesystem::path& path, std::error_code& ec) {
     return Open(path, GENERIC_WRITE, OPEN_EXISTING, ec);
 }
 
+File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec) {
+    File file = Open(path, GENERIC_READ, OPEN_EXISTING, ec);
+    if (ec)
+        return file;
+    // A pipe or a device (CON, NUL, COM1) by that name is not a file on disk.
+    if (GetFileType(Native(file)) != FILE_TYPE_DISK) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return {};
+    }
+    return file;
+}
+
+std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit) {
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(Native(file), buffer, sizeof buffer, &got, nullptr))
+            return LastError();
+        if (got == 0)
+            return {};
+        if (text.size() + got > limit)
+            return std::make_error_code(std::errc::file_too_large);
+        text.append(buffer, got);
+    }
+}
+
 std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }
@@ -202,18 +229,6 @@ std::error_code Replace(const std::filesystem::path& from, const std::filesystem
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return LastError();
     return {};
-}
-
-File OpenForReading(const std::filesystem::path& path, std::error_code& ec) {
-    // Others may go on reading, and rename or remove the file, but not write it while it is read.
-    File file = Open(path, GENERIC_READ, OPEN_EXISTING, ec);
-    if (ec)
-        return file;
-    if (GetFileType(Native(file)) != FILE_TYPE_DISK) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return {};
-    }
-    return file;
 }
 
 std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,

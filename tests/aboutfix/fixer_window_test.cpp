@@ -247,8 +247,8 @@ TEST_F(FixerWindowFault, AFileReplacedByAFolder) {
 
 // The conversion streams, so a file larger than the memory left is fixed all the same.
 TEST_F(FixerWindowFault, AFileLargerThanTheMemoryLeftIsFixed) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << kNoLimitUnderAsan;
+    if (kSanitizerReservesMemory)
+        GTEST_SKIP() << kNoLimitUnderSanitizer;
     const std::string path = OpenFile("model.smf", "");
     constexpr std::uintmax_t kSize = std::uintmax_t{128} << 20;
     WriteSparseFile(path, "a\nb\n", kSize);

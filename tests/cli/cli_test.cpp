@@ -313,8 +313,8 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process
 TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
-    if (test::kAddressSanitizer)
-        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    if (test::kSanitizerReservesMemory)
+        GTEST_SKIP() << test::kNoLimitUnderSanitizer;
     // An SMF start, so the whole file must be read: a gigabyte, more than the limit leaves.
     const std::string huge = dir / "huge.smf";
     test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);

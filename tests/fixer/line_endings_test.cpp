@@ -114,8 +114,8 @@ TEST(FixFile, AFileThatNeedsNoChangeIsLeftUntouched) {
 // The conversion streams: a file of 96 MiB is fixed in a few MiB of memory, where holding the
 // file and its conversion would take twice its size.
 TEST(FixFile, ALargeFileIsFixedInBoundedMemory) {
-    if (test::kAddressSanitizer)
-        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    if (test::kSanitizerReservesMemory)
+        GTEST_SKIP() << test::kNoLimitUnderSanitizer;
     test::TempDir dir;
     const std::string path = dir / "large.smf";
     constexpr std::uintmax_t kSize = std::uintmax_t{96} << 20;

@@ -357,8 +357,8 @@ TEST(ReadModel, OnlyAStartThatRulesTheHeaderOutIsRefusedEarly) {
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process
 TEST(ReadModel, MemoryThatRunsOutEndsTheReadInAFaultThatNamesTheFile) {
-    if (test::kAddressSanitizer)
-        GTEST_SKIP() << test::kNoLimitUnderAsan;
+    if (test::kSanitizerReservesMemory)
+        GTEST_SKIP() << test::kNoLimitUnderSanitizer;
     test::TempDir dir;
     const std::string huge = dir / "huge.smf";
     test::WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);

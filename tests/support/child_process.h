@@ -27,20 +27,21 @@ ChildEnd RunInChild(const std::function<std::string()>& body);
 // taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
 
-// AddressSanitizer reserves terabytes of address space up front: no limit leaves it room.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front: no limit
+// leaves them room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerReservesMemory = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizerReservesMemory = true;
 #else
-inline constexpr bool kAddressSanitizer = false;
+inline constexpr bool kSanitizerReservesMemory = false;
 #endif
 #else
-inline constexpr bool kAddressSanitizer = false;
+inline constexpr bool kSanitizerReservesMemory = false;
 #endif
-inline constexpr const char* kNoLimitUnderAsan =
-    "AddressSanitizer cannot run under an address-space limit; the plain build runs this test";
+inline constexpr const char* kNoLimitUnderSanitizer =
+    "A sanitizer's reserved memory leaves no room for an address-space limit; the plain build runs this test";
 
 } // namespace quorvel::test
 

@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(ReadMemoryTest, EveryPanelTellsItAndKeepsWhatItShowed) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << kNoLimitUnderAsan;
+    if (kSanitizerReservesMemory)
+        GTEST_SKIP() << kNoLimitUnderSanitizer;
     // An SMF start, so the whole file must be read: a gigabyte, more than the limit leaves.
     const std::string huge = dir / "huge.smf";
     WriteSparseFile(huge, "C3DMODEL\r\n4\r\n", std::uintmax_t{1} << 30);

@@ -1,0 +1,63 @@
+// What QSettings writes, the command line's own reader reads back the same, for every key the
+// programs store and for the texts that QSettings quotes or escapes.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+
+#include "decimal/decimal_logic.h"
+#include "operations/options.h"
+#include "platform/ini_settings_store.h"
+#include "platform/qt_settings_store.h"
+#include "tests/support/test_support.h"
+
+namespace quorvel {
+namespace {
+
+TEST(IniSettingsStoreAgainstQSettings, ReadsWhatQSettingsWrote) {
+    test::TempDir dir;
+    const std::string path = dir / "Quorvel.ini";
+    struct Entry {
+        const char* section;
+        const char* key;
+        const char* text;
+    };
+    const std::vector<Entry> entries = {{"SaveOptions", "Version", "5"},
+                                        {"SaveOptions", "Bump", "0"},
+                                        {"SaveOptions", "FaceType", "0"},
+                                        {"DisplayOptions", "Toolbar", "3"},
+                                        {"DisplayOptions", "Mode", "4"},
+                                        {"DisplayOptions", "PreviewLeft", "-20"},
+                                        {kLocaleSection, kDecimalKey, ","},
+                                        {kLocaleSection, kFlagKey, "1"},
+                                        {kLocaleSection, "b", " "},
+                                        {kLocaleSection, "c", "\""},
+                                        {kLocaleSection, "d", "@"},
+                                        {kLocaleSection, "e", "\xD9\xAB"},
+                                        {kLocaleSection, "f", "\\"},
+                                        {kLocaleSection, "g", ";"},
+                                        {kLocaleSection, "h", "="},
+                                        {kLocaleSection, "i", "\t"},
+                                        {kLocaleSection, "j", " x, y "},
+                                        {kLocaleSection, "k", "\xE6\xA8\xA1"},
+                                        {kLocaleSection, "l",
+                                         "\x01"
+                                         "2"},
+                                        {"Odd Section", "key with spaces", "v"}};
+    {
+        QtSettingsStore qt(QString::fromStdString(path));
+        for (const Entry& e : entries)
+            qt.Set(e.section, e.key, e.text);
+    }
+    const IniSettingsStore ours(path);
+    for (const Entry& e : entries)
+        EXPECT_EQ(ours.Get(e.section, e.key, "none"), e.text) << e.section << "/" << e.key;
+    // And the options as the command line takes them.
+    const WriteOptions options = ReadSaveOptions(ours);
+    EXPECT_EQ(options.gVersion, 5);
+    EXPECT_EQ(options.gBump, 0);
+    EXPECT_EQ(options.gFaceType, 0);
+}
+
+} // namespace
+} // namespace quorvel
