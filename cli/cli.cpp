@@ -55,6 +55,8 @@ Options (before or after the files; after "--" every word is a file):
       --out-dir DIR          folder for the output files (default: the current one)
   -n, --no-clobber           keep the files that are there: an action that would
                              replace one writes nothing
+      --force                replace even a file that the command reads (an
+                             output named like one of its own FILEs)
   -v, --verbose              also list every file written, one path a line
   -q, --quiet                print nothing but faults
   -h, --help                 this text
@@ -99,6 +101,7 @@ constexpr OptionSpec kOptions[] = {
     {"--all"},
     {"--names", 0, true},
     {"--no-clobber", 'n'},
+    {"--force"},
     {"--verbose", 'v'},
     {"--quiet", 'q'},
 };
@@ -106,8 +109,8 @@ constexpr OptionSpec kOptions[] = {
 // Options that every command takes.
 constexpr std::string_view kVerbosityOptions[] = {"--verbose", "--quiet"};
 // Options of the commands that write new files.
-constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",    "--no-bump",
-                                              "--face-type",   "--out-dir", "--no-clobber"};
+constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",       "--no-bump", "--face-type",
+                                              "--out-dir",     "--no-clobber", "--force"};
 
 const OptionSpec* FindOption(std::string_view name) {
     const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -264,11 +267,36 @@ int Entry(const std::string& option, const std::string& text, std::size_t count)
     return number - 1;
 }
 
-// A window's message on one line: its line breaks become spaces.
+// A name with its control characters written out (\n, \t, \x1b …), so that a file or part
+// name holding a line break never splits a line of output in two.
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xf];
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
+// A window's message on one line: its line breaks become spaces, and whatever else would
+// break the line (a name's own control characters) is written out.
 std::string OneLine(std::string text) {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
         text.replace(at, 2, " ");
-    return text;
+    return Escaped(text);
 }
 
 // What a run prints, and where.
@@ -278,7 +306,7 @@ struct Run {
     bool quiet = false;   // nothing but faults
     bool verbose = false; // every file written, too
     std::string outDir;
-    ExistingFiles existing = ExistingFiles::Replace;
+    ReplaceRules existing;
 };
 
 Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
@@ -289,7 +317,9 @@ Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
                command.Has("--quiet"),
                command.Has("--verbose"),
                Value(command, "--out-dir").value_or(std::string()),
-               command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace};
+               // Scripts rely on outputs replacing what is there, but never the inputs unless told.
+               ReplaceRules(command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace,
+                            command.Has("--force") ? std::vector<std::string>() : command.files)};
 }
 
 // One fault, one line, as compilers tell them so that editors and build logs can jump to it:
@@ -298,7 +328,7 @@ Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
 void Fault(const Run& run, const std::string& file, std::size_t line, std::string_view title,
            std::string text) {
     if (!file.empty()) {
-        run.err << file;
+        run.err << Escaped(file);
         if (line > 0)
             run.err << ':' << line;
         run.err << ": ";
@@ -321,10 +351,10 @@ int Report(const Run& run, const Outcome& outcome, const std::string& file, bool
     if (!outcome.done)
         exit = Refused(run, file, outcome.message);
     else if (!run.quiet)
-        run.out << (several ? file + ": " : std::string()) << OneLine(outcome.message.text) << '\n';
+        run.out << (several ? Escaped(file) + ": " : std::string()) << OneLine(outcome.message.text) << '\n';
     if (run.verbose) {
         for (const std::string& name : outcome.written)
-            run.out << PathInFolder(run.outDir, name) << '\n';
+            run.out << Escaped(PathInFolder(run.outDir, name)) << '\n';
     }
     return exit;
 }
@@ -357,7 +387,7 @@ int Info(const Command& command, const Run& run) {
         if (run.quiet)
             return kExitDone;
         if (files.size() > 1)
-            run.out << (first ? "" : "\n") << "file: " << path << '\n';
+            run.out << (first ? "" : "\n") << "file: " << Escaped(path) << '\n';
         first = false;
         const FormatStats stats = FillFormatStats(*model);
         run.out << "version: " << stats.version << '\n'
@@ -470,10 +500,8 @@ int Fix(const Command& command, const Run& run) {
         files, [&](const std::string& path) { return Report(run, FixFile(path), path, files.size() > 1); });
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           SettingsStore& settings) {
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   SettingsStore& settings) {
     try {
         const Command command = Parse(args);
         if (command.Has("--help") || command.name == "help") {
@@ -508,6 +536,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "quorvel-cli: " << fault.text << '\n' << kUsage << '\n';
         return kExitUsage;
     }
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           SettingsStore& settings) {
+    int exit = RunCommandLine(args, out, err, settings);
+    // A full disk or a closed pipe behind standard output would otherwise end in "done" with
+    // nothing written; standard error can only tell by the status.
+    if (!out.flush()) {
+        err << "quorvel-cli: cannot write standard output\n";
+        exit = std::max(exit, kExitRefused);
+    }
+    if (!err.flush())
+        exit = std::max(exit, kExitRefused);
+    return exit;
 }
 
 } // namespace quorvel

@@ -17,6 +17,7 @@
 
 #include "cli/cli.h"
 #include "io/file_system.h"
+#include "io/stop_signals.h"
 #include "platform/ini_settings_store.h"
 
 namespace {
@@ -96,6 +97,7 @@ std::optional<std::string> ConfigFolder() {
 
 int main(int argc, char** argv) {
     quorvel::file_system::IgnoreFileSizeSignal();
+    quorvel::StopSavesOnSignals();
 #ifdef _WIN32
     const Utf8Console console;
 #endif

@@ -141,14 +141,10 @@ void AtomicFile::Write(std::string_view bytes) {
 
 WriteResult AtomicFile::Commit(const std::function<std::string()>& lastCheck) {
     if (m_fault.empty() && m_file.IsOpen()) {
-        // A stop signal waits until the content is in place, or until this save gives up.
-        const std::unique_lock finishing = m_underWay->Finishing();
         std::string fault;
         if (const std::error_code ec = PutInPlace(lastCheck, fault))
             fault = ec.message();
-        if (fault.empty())
-            m_underWay->Finished();
-        else
+        if (!fault.empty())
             Fail(fault);
     }
     Discard();
@@ -156,15 +152,22 @@ WriteResult AtomicFile::Commit(const std::function<std::string()>& lastCheck) {
 }
 
 std::error_code AtomicFile::PutInPlace(const std::function<std::string()>& lastCheck, std::string& fault) {
+    // The target's advisory lock comes first, for as long as another save holds it; a stop
+    // signal meanwhile still finds this save undone. Only then does this save keep stop
+    // signals waiting, from its last check to the content's being in place.
     std::error_code ec;
     if (m_inPlace) {
         const file_system::File target = file_system::OpenExisting(m_target, ec);
         if (ec)
             return ec;
         file_system::LockForWriting(target);
-        if (lastCheck)
-            fault = lastCheck();
-        return fault.empty() ? file_system::CopyContent(m_file, target) : std::error_code();
+        const std::unique_lock finishing = m_underWay->Finishing();
+        if (lastCheck && !(fault = lastCheck()).empty())
+            return {};
+        ec = file_system::CopyContent(m_file, target);
+        if (!ec)
+            m_underWay->Finished();
+        return ec;
     }
     if (m_facts.type == FileType::Regular)
         ec = file_system::GiveMode(m_file, m_facts);
@@ -181,7 +184,7 @@ std::error_code AtomicFile::PutInPlace(const std::function<std::string()>& lastC
             ec = file_system::LinkUnnamed(m_file, named);
             if (!ec) {
                 m_temporary = named;
-                m_underWay->SetTemporaryHeld(m_temporary);
+                m_underWay->SetTemporary(m_temporary);
                 break;
             }
             if (ec != std::errc::file_exists)
@@ -192,12 +195,16 @@ std::error_code AtomicFile::PutInPlace(const std::function<std::string()>& lastC
     }
     m_file.Close();
     const file_system::File lock = file_system::LockForReplacing(m_target);
+    const std::unique_lock finishing = m_underWay->Finishing();
     if (lastCheck && !(fault = lastCheck()).empty())
         return {};
     ec = file_system::Replace(m_temporary, m_target);
-    if (!ec)
-        m_temporary.clear();
-    return ec;
+    if (ec)
+        return ec;
+    m_temporary.clear();
+    m_underWay->SetTemporaryHeld({});
+    m_underWay->Finished();
+    return {};
 }
 
 void AtomicFile::Abandon() {

@@ -1,5 +1,8 @@
 #include "io/path_names.h"
 
+#include "io/file_system.h"
+#include "io/utf8_path.h"
+
 namespace quorvel {
 
 std::string FileNameFromPath(std::string_view path) {
@@ -10,6 +13,15 @@ std::string FileNameFromPath(std::string_view path) {
 #endif
     const auto last = path.find_last_of(kSeparators);
     return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    std::error_code ec;
+    const file_system::FileStamp one = file_system::StampOf(PathFromUtf8(first), ec);
+    if (ec)
+        return false;
+    const file_system::FileStamp other = file_system::StampOf(PathFromUtf8(second), ec);
+    return !ec && one.device == other.device && one.file == other.file;
 }
 
 } // namespace quorvel

@@ -11,4 +11,7 @@ namespace quorvel {
 // text when it holds none, empty text when it ends with one.
 std::string FileNameFromPath(std::string_view path);
 
+// True when the two paths (UTF-8) lead to one existing file, whatever the names and links.
+bool SameFile(const std::string& first, const std::string& second);
+
 } // namespace quorvel

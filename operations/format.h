@@ -26,7 +26,7 @@ FormatStats FillFormatStats(const SmfModel& model);
 // for "*.SMF" or an empty title; "Saved as : NAME !" when done.
 // A stop asked for through control ends it as cancelled, the model as it was.
 Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                    const std::string& outDir, const ReplaceRules& existing = {},
                     const WriteControl& control = {});
 
 } // namespace quorvel

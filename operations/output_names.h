@@ -39,10 +39,11 @@ std::string FileNumber(int number);
 // NUL, COM1-COM9, LPT1-LPT9, any case, with or without an extension) gets a "_" in front.
 std::string SafeFileName(std::string_view name);
 
-// When existing files are to be kept, NotReplacing for the first of names that is already in
-// folder (anything by that name, a dangling symlink too); otherwise nothing, and the action
-// goes on. Called with all of an action's names before it writes the first.
+// ReplacingSource for the first of names that is in folder one of the sources; when existing
+// files are to be kept, NotReplacing for the first that is already there (anything by that
+// name, a dangling symlink too); otherwise nothing, and the action goes on. Called with all of
+// an action's names before it writes the first.
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      ExistingFiles existing);
+                                      const ReplaceRules& existing);
 
 } // namespace quorvel

@@ -31,7 +31,7 @@ void MergeLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count,
 }
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, JoinLines lines,
+                    const std::string& outDir, const ReplaceRules& existing, JoinLines lines,
                     const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
@@ -66,12 +66,12 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
 } // namespace
 
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                 const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                 const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     return WriteJoined(baseName, models, options, outDir, existing, &AniLines, control);
 }
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                   const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                   const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     return WriteJoined(baseName, models, options, outDir, existing, &MergeLines, control);
 }
 
