@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/render_command.h"
 #include "fixer/line_endings.h"
 #include "io/atomic_file.h"
 #include "io/path_names.h"
@@ -45,6 +46,15 @@ Commands:
                              (NewFile.SMF); every file needs the same counts
   merge FILE...              join the files' first parts into one model (NewFile.SMF)
   fix FILE...                turn bare line feeds into CR LF, in place
+  render FILE -o OUTPUT.png  draw the model into a PNG file without a window, from
+                             a three-quarter view on a transparent background
+        [--size WxH]         the picture's size in pixels (default 800x600)
+        [--frame N | --all-frames]
+                             frame N (default 1), or one file for each frame:
+                             OUTPUT then holds {frame}, e.g. walk_{frame}.png
+        [--part N]           part N alone, framed on its own
+        [--wireframe]        the triangles' edges alone
+        [--yaw D --pitch D]  the view's angles in degrees (default 35 and 25)
 
 Options (before or after the files; after "--" every word is a file):
   -s, --smf-version 2|3|4|4a output SMF version
@@ -104,6 +114,12 @@ constexpr OptionSpec kOptions[] = {
     {"--force"},
     {"--verbose", 'v'},
     {"--quiet", 'q'},
+    {"--output", 'o', true},
+    {"--size", 0, true},
+    {"--all-frames"},
+    {"--wireframe"},
+    {"--yaw", 0, true},
+    {"--pitch", 0, true},
 };
 
 // Options that every command takes.
@@ -362,7 +378,7 @@ int Report(const Run& run, const Outcome& outcome, const std::string& file, bool
 std::optional<SmfModel> Load(const Run& run, const std::string& path) {
     ReadResult read = ReadModelFile(path);
     if (!read.ok()) {
-        Fault(run, path, read.line, kTitleReadError, read.fault);
+        Fault(run, path, read.line, kTitleReadError, ReadFaultLine(read));
         return std::nullopt;
     }
     return std::move(read.model);
@@ -500,6 +516,28 @@ int Fix(const Command& command, const Run& run) {
         files, [&](const std::string& path) { return Report(run, FixFile(path), path, files.size() > 1); });
 }
 
+int Render(const Command& command, const Run& run) {
+    Allow(command, {"--output", "--size", "--frame", "--all-frames", "--part", "--wireframe", "--yaw", "--pitch",
+                    "--no-clobber"},
+          false);
+    const std::string& path = SingleFile(command);
+    RenderOptions options;
+    options.output = Value(command, "--output").value_or(std::string());
+    options.size = Value(command, "--size");
+    options.frame = Value(command, "--frame");
+    options.allFrames = command.Has("--all-frames");
+    options.part = Value(command, "--part");
+    options.yaw = Value(command, "--yaw");
+    options.pitch = Value(command, "--pitch");
+    options.wireframe = command.Has("--wireframe");
+    options.existing = run.existing.existing;
+    CheckRenderOptions(options);
+    const std::optional<SmfModel> model = Load(run, path);
+    if (!model)
+        return kExitRefused;
+    return Report(run, RenderModel(*model, path, options), path, false);
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    SettingsStore& settings) {
     try {
@@ -531,8 +569,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return Join(command, run, settings, ListSelector::Merge);
         if (command.name == "fix")
             return Fix(command, run);
+        if (command.name == "render")
+            return Render(command, run);
         throw UsageFault{command.name.empty() ? "no command given" : "unknown command " + command.name};
     } catch (const UsageFault& fault) {
+        err << "quorvel-cli: " << fault.text << '\n' << kUsage << '\n';
+        return kExitUsage;
+    } catch (const RenderUsageFault& fault) {
         err << "quorvel-cli: " << fault.text << '\n' << kUsage << '\n';
         return kExitUsage;
     }

@@ -5,14 +5,31 @@
 
 namespace quorvel {
 
-std::string FileNameFromPath(std::string_view path) {
+namespace {
+
 #ifdef _WIN32
-    constexpr std::string_view kSeparators = "\\/";
+constexpr std::string_view kSeparators = "\\/";
 #else
-    constexpr std::string_view kSeparators = "/";
+constexpr std::string_view kSeparators = "/";
 #endif
+
+} // namespace
+
+std::string FileNameFromPath(std::string_view path) {
     const auto last = path.find_last_of(kSeparators);
     return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string FolderOfPath(std::string_view path) {
+    const auto last = path.find_last_of(kSeparators);
+    if (last == std::string_view::npos)
+        return {};
+    // "/a" lies in the root, which is named by its separator alone.
+    bool root = last == 0;
+#ifdef _WIN32
+    root = root || (last == 2 && path[1] == ':'); // "C:\a" lies in "C:\"
+#endif
+    return std::string(path.substr(0, root ? last + 1 : last));
 }
 
 bool SameFile(const std::string& first, const std::string& second) {

@@ -11,6 +11,10 @@ namespace quorvel {
 // text when it holds none, empty text when it ends with one.
 std::string FileNameFromPath(std::string_view path);
 
+// The part of path before its last folder separator, the root kept ("/a" gives "/"); empty
+// text when it holds none.
+std::string FolderOfPath(std::string_view path);
+
 // True when the two paths (UTF-8) lead to one existing file, whatever the names and links.
 bool SameFile(const std::string& first, const std::string& second);
 

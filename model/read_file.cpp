@@ -9,10 +9,12 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "io/file_bytes.h"
 #include "io/utf8_path.h"
+#include "model/fault_found.h"
 #include "model/item_blocks.h"
 #include "model/items.h"
 
@@ -185,27 +187,34 @@ public:
     void Run() {
         SmfModel& m = m_result.model;
         TypedItem item;
-        if (!Take(item))
+        if (!Take(item, kFirstItem))
             return;
         if (ToUpperAscii(m_items.Text()) != kHeader)
-            return Fail(m_rules.notSmfText);
+            return Fail(m_rules.notSmfText, found::NotHeader(m_items.Text()));
         m.header = std::string(m_items.Text());
 
         if (!Integer(m.version, fault::kInvalidVersion))
             return;
         if (m.version <= 1 || m.version >= 5)
-            return Fail(fault::kInvalidVersion);
-        if (!Integer(m.partCount, fault::kNoPartCount))
+            return Fail(fault::kInvalidVersion, found::UnknownVersion(m.version));
+        if (!Take(item, fault::kNoPartCount))
             return;
+        if ((item.kinds & kind::kInteger) == 0)
+            return Fail(fault::kNoPartCount, found::BadPartCount(m_items.Text(), item.kinds, item.value));
+        m.partCount = static_cast<std::int16_t>(item.value);
+        // Refused only once the header is read, as sizing the parts comes after it; the fault
+        // still names the count's own line.
+        const std::size_t partCountLine = m.partCount < 1 ? m_items.Line() : 0;
         if (m.version > 3) {
             if (!Integer(m.autoDetail, fault::kAutoDetail) || !Number(m.pixelHeight, fault::kPixelHeight))
                 return;
         }
         if (m.partCount < 1)
-            return Fail(fault::kNoPartCount);
+            return FailOn(partCountLine, fault::kNoPartCount, found::PartCountBelowOne(m.partCount));
         const auto partCount = static_cast<std::size_t>(m.partCount);
         m.parts.reserve(Reservable(partCount, m_items.Remaining(), kMinPartItems));
         for (std::size_t p = 0; p < partCount; ++p) {
+            m_part = p;
             m.parts.emplace_back(); // parts not reached stay out of the model
             if (!Part(p))
                 return;
@@ -217,10 +226,10 @@ private:
         SmfModel& m = m_result.model;
         SmfPart& part = m.parts[index];
         TypedItem item;
-        if (!Take(item))
+        if (!Take(item, fault::kPartName))
             return false;
         if ((item.kinds & kind::kText) == 0)
-            return Fail(fault::kPartName), false;
+            return Fail(fault::kPartName, found::NotText(m_items.Text(), "part name")), false;
         part.name = std::string(m_items.Text());
 
         if (!Integer(part.status, fault::kPartStatus) || !Integer(part.partVersion, fault::kPartVersion) ||
@@ -231,7 +240,7 @@ private:
             return false;
 
         // The marker, or whatever stands in the material factor's place.
-        if (!Take(item))
+        if (!Take(item, kMaterialItem))
             return false;
         if ((item.kinds & kind::kMarker) != 0) {
             m.version = 5;
@@ -241,7 +250,7 @@ private:
         } else if ((item.kinds & kind::kNumber) != 0) {
             part.materialFactor = item.value;
         } else if ((item.kinds & kind::kTooLarge) != 0) {
-            return Fail(fault::kMaterialFactor), false;
+            return Fail(fault::kMaterialFactor, found::NotNumber(m_items.Text(), item.kinds)), false;
         } else {
             part.materialFactor = 1.0F;
         }
@@ -252,15 +261,15 @@ private:
             !Integer(part.useEnvMapping, fault::kEnvMapping))
             return false;
 
-        if (!Take(item))
+        if (!Take(item, kTextureItem))
             return false;
         part.textureName = std::string(m_items.Text());
 
         if (m.version == 5) {
-            if (!Take(item))
+            if (!Take(item, fault::kBump))
                 return false;
             if ((item.kinds & kind::kText) == 0)
-                return Fail(fault::kBump), false;
+                return Fail(fault::kBump, found::NotText(m_items.Text(), "bump name")), false;
             part.bumpName = std::string(m_items.Text());
         }
 
@@ -269,9 +278,12 @@ private:
 
     bool Frames(SmfPart& part) {
         if (part.frameCount < 1)
-            return Fail(fault::kFrameCount), false;
+            return FailOn(m_countLines[1], fault::kFrameCount, found::CountBelowOne(part.frameCount, "frames")),
+                   false;
         if (part.vertexCount < 1)
-            return Fail(fault::kVertexCount), false;
+            return FailOn(m_countLines[0], fault::kVertexCount,
+                          found::CountBelowOne(part.vertexCount, "vertices")),
+                   false;
         const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
         const auto frameCount = static_cast<std::size_t>(part.frameCount);
         part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexItems * vertexCount));
@@ -297,7 +309,8 @@ private:
 
     bool Faces(SmfPart& part) {
         if (part.faceCount < 1)
-            return Fail(fault::kFaceCount), false;
+            return FailOn(m_countLines[2], fault::kFaceCount, found::CountBelowOne(part.faceCount, "faces")),
+                   false;
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
         part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
         for (std::size_t f = 0; f < faceCount; ++f) {
@@ -314,31 +327,91 @@ private:
         return Integer(face.v1, "Face v1") && Integer(face.v2, "Face v2") && Integer(face.v3, "Face v3");
     }
 
-    bool Take(TypedItem& item) {
+    // Takes the next item, where the item at fault would be the one of faultText.
+    bool Take(TypedItem& item, std::string_view faultText) {
         if (m_items.Next(item))
             return true;
         if (m_items.Cancelled()) {
             m_result.cancelled = true;
             return false;
         }
-        m_result.fault = m_items.Failed() ? fault::kCannotOpen : fault::kUnexpectedEnd;
+        if (m_items.Failed()) {
+            m_result.fault = fault::kCannotOpen;
+        } else {
+            m_result.fault = fault::kUnexpectedEnd;
+            m_result.found = "the file ends " + Awaited(faultText);
+        }
         m_result.line = m_items.Line();
         return false;
     }
 
+    // Where the reader stood when the data ended: "before the part count", "in face 2 of 3 of
+    // part 1 'BODY'".
+    std::string Awaited(std::string_view faultText) const {
+        const SmfModel& m = m_result.model;
+        if (faultText == kFirstItem)
+            return "before its first item";
+        if (m.parts.empty()) {
+            if (faultText == fault::kInvalidVersion)
+                return "before the version";
+            if (faultText == fault::kNoPartCount)
+                return "before the part count";
+            return faultText == fault::kAutoDetail ? "before the auto detail flag" : "before the pixel height";
+        }
+        const SmfPart& part = m.parts[m_part];
+        std::string where = "part " + std::to_string(m_part + 1);
+        if (!part.name.empty())
+            where += " " + found::Shown(part.name);
+        if (!part.faces.empty()) {
+            return "in face " + std::to_string(part.faces.size()) + " of " + std::to_string(part.faceCount) +
+                   " of " + where;
+        }
+        if (!part.frames.empty()) {
+            return "in vertex " + std::to_string(part.frames.back().vertices.size()) + " of frame " +
+                   std::to_string(part.frames.size()) + " of " + where;
+        }
+        static constexpr std::pair<std::string_view, std::string_view> kPlaces[] = {
+            {fault::kPartName, "before the name of "},
+            {fault::kPartStatus, "before the status of "},
+            {fault::kPartVersion, "before the part version of "},
+            {fault::kVertexCount, "in the counts of "},
+            {fault::kFrameCount, "in the counts of "},
+            {fault::kFaceCount, "in the counts of "},
+            {fault::kDummy, "in the counts of "},
+            {kMaterialItem, "before the material of "},
+            {kTextureItem, "before the texture name of "},
+            {fault::kBump, "before the bump name of "},
+        };
+        for (const auto& [text, place] : kPlaces) {
+            if (faultText == text)
+                return std::string(place) + where;
+        }
+        return "in the material of " + where;
+    }
+
     bool Integer(std::int16_t& value, std::string_view faultText) {
         TypedItem item;
-        if (!Take(item))
+        if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kInteger) == 0)
-            return Fail(faultText), false;
+            return Fail(faultText, found::NotInteger(m_items.Text(), item.kinds, item.value)), false;
         value = static_cast<std::int16_t>(item.value);
         return true;
     }
 
     bool Count(std::size_t part, CountField field, std::int16_t& value, std::string_view faultText) {
-        if (!Integer(value, faultText))
+        static constexpr std::string_view kNouns[] = {"vertices", "frames", "faces"};
+        const auto at = static_cast<std::size_t>(field);
+        TypedItem item;
+        if (!Take(item, faultText))
             return false;
+        if ((item.kinds & kind::kInteger) == 0)
+            return Fail(faultText, found::BadCount(m_items.Text(), item.kinds, item.value, kNouns[at])), false;
+        value = static_cast<std::int16_t>(item.value);
+        // A count below 1 is refused when its array is sized, after later items; its line is
+        // kept for the fault then. Counts that pass cost nothing here.
+        if (value < 1)
+            m_countLines[at] = m_items.Line();
         if (m_rules.checkCount) {
             if (auto mismatch = m_rules.checkCount(part, field, value)) {
                 m_result.fault = std::move(*mismatch);
@@ -351,22 +424,32 @@ private:
 
     bool Number(float& value, std::string_view faultText) {
         TypedItem item;
-        if (!Take(item))
+        if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kNumber) == 0)
-            return Fail(faultText), false;
+            return Fail(faultText, found::NotNumber(m_items.Text(), item.kinds)), false;
         value = item.value;
         return true;
     }
 
-    void Fail(std::string_view text) {
+    void Fail(std::string_view text, std::string found) { FailOn(m_items.Line(), text, std::move(found)); }
+
+    void FailOn(std::size_t line, std::string_view text, std::string found) {
         m_result.fault = std::string(text);
-        m_result.line = m_items.Line();
+        m_result.found = std::move(found);
+        m_result.line = line;
     }
+
+    // Places without a fault text of their own, for Awaited.
+    static constexpr std::string_view kFirstItem = "first item";
+    static constexpr std::string_view kMaterialItem = "material";
+    static constexpr std::string_view kTextureItem = "texture";
 
     Items& m_items;
     const ReadRules& m_rules;
     ReadResult& m_result;
+    std::size_t m_part = 0;
+    std::size_t m_countLines[3] = {}; // of a vertex, frame and face count below 1
 };
 
 // Whether the first item, as far as the start of a file holds it, can no longer be
@@ -381,9 +464,10 @@ bool StartRulesOutSmf(std::string_view start, bool wholeFile) {
     return complete ? text != kHeader : !kHeader.starts_with(text);
 }
 
-ReadResult CannotOpen() {
+ReadResult CannotOpen(const std::string& path) {
     ReadResult result;
     result.fault = fault::kCannotOpen;
+    result.found = found::CannotOpenReason(path);
     return result;
 }
 
@@ -426,15 +510,15 @@ ReadResult ReadModelItemByItem(std::string_view bytes, const ReadRules& rules) {
 
 ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
     if (path.empty())
-        return CannotOpen();
+        return CannotOpen(path);
     return UnlessMemoryRunsOut([&] {
         FileSource source(path);
         if (!source.IsOpen())
-            return CannotOpen();
+            return CannotOpen(path);
         std::string start(kStartBytes, '\0');
         start.resize(source.ReadAt(0, start.data(), start.size()));
         if (source.Failed())
-            return CannotOpen();
+            return CannotOpen(path);
         // The reader refuses the start as it would refuse the whole file.
         ReadResult result = StartRulesOutSmf(start, start.size() < kStartBytes) ? ReadModelText(start, rules)
                                                                                 : ReadBlocks(source, rules);
@@ -457,7 +541,16 @@ std::string FaultPlace(const ReadResult& read, const std::string& path) {
 }
 
 std::string ReadFaultText(const ReadResult& read, const std::string& path) {
-    return read.fault + "\r\n" + FaultPlace(read, path);
+    const std::string found = read.found.empty() ? std::string() : read.found + "\r\n";
+    return read.fault + "\r\n" + found + FaultPlace(read, path);
+}
+
+std::string ReadFaultLine(const ReadResult& read) {
+    std::string line = read.fault;
+    // "Invalid Auto Detail Flag " keeps its blank in the window, not before the colon.
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return read.found.empty() ? line : line + ": " + read.found;
 }
 
 } // namespace quorvel

@@ -68,6 +68,7 @@ struct ReadResult {
 
     SmfModel model;         // complete on success; as far as it was read after a fault
     std::string fault;      // empty on success, else the fault's text
+    std::string found;      // what was found at the fault: "'oops' is not a number"
     std::size_t line = 0;   // the line of the faulty item, when it has one
     bool cancelled = false; // stopped through ReadRules::stop; the model is then partial
 };
@@ -92,8 +93,12 @@ bool StartsLikeSmf(const std::string& path);
 // file, that line: "/models/walk.smf, line 12".
 std::string FaultPlace(const ReadResult& read, const std::string& path);
 
-// The fault of a read of path as a message shows it: the fault's own text, then, after a line
-// break, where it was found (FaultPlace).
+// The fault of a read of path as a message shows it: the fault's own text, then, each after a
+// line break, what was found and where (FaultPlace).
 std::string ReadFaultText(const ReadResult& read, const std::string& path);
+
+// The fault and what was found on one line, for the command line: "Vert Z: 'oops' is not a
+// number".
+std::string ReadFaultLine(const ReadResult& read);
 
 } // namespace quorvel

@@ -74,7 +74,7 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, 
         if (!read.ok()) {
             // In a list the user must know which file it was.
             batch.fault = Message{ReadFaultText(read, paths[i]), kTitleReadError, MessageIcon::Information};
-            batch.faultAt = BatchFault{i, read.line, read.fault};
+            batch.faultAt = BatchFault{i, read.line, ReadFaultLine(read)};
             batch.agreementFault = mismatch;
             return batch;
         }

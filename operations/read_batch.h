@@ -20,7 +20,7 @@ enum class ListSelector { Ani = 0, Merge = 1 };
 struct BatchFault {
     std::size_t file = 0; // the faulty file's position in the list, from 0
     std::size_t line = 0; // the line of the faulty item, when it has one
-    std::string text;     // the reader's fault text, without the path
+    std::string text;     // the reader's fault and what it found, on one line, without the path
 };
 
 struct BatchResult {

@@ -18,11 +18,25 @@ constexpr float kSceneRadii = 3.0F;
 } // namespace
 
 void OrbitCamera::Fit(const Bounds& bounds) {
+    Fit(bounds, 1.0F);
+}
+
+void OrbitCamera::Fit(const Bounds& bounds, float aspect) {
     m_radius = bounds.Empty() || !(bounds.Radius() > 0) ? 1.0F : bounds.Radius();
     m_view = View{};
     m_view.target = bounds.Empty() ? Vec3{} : bounds.Centre();
-    // The sphere around the box just fills the height of the view, with a margin.
-    m_view.distance = m_radius / std::sin(kFieldOfView * 0.5F * kRadians) * 1.1F;
+    // The sphere around the box just fills the height of the view, or its width where that is
+    // the smaller, with a margin.
+    float halfAngle = kFieldOfView * 0.5F * kRadians;
+    if (aspect > 0 && aspect < 1)
+        halfAngle = std::atan(aspect * std::tan(halfAngle));
+    m_view.distance = m_radius / std::sin(halfAngle) * 1.1F;
+    m_home = m_view;
+}
+
+void OrbitCamera::Aim(float yawDegrees, float pitchDegrees) {
+    m_view.yaw = std::fmod(yawDegrees, 360.0F);
+    m_view.pitch = std::clamp(pitchDegrees, -kMostPitch, kMostPitch);
     m_home = m_view;
 }
 

@@ -15,7 +15,12 @@ public:
     // and from the front; this becomes the view that Reset goes back to. Empty bounds give a
     // unit box at the origin.
     void Fit(const Bounds& bounds);
+    // The same for a view width / height wide: a view narrower than it is high comes back far
+    // enough for the sphere to fit its width too.
+    void Fit(const Bounds& bounds, float aspect);
     void Reset() { m_view = m_home; }
+    // Looks from these angles, in degrees, at the same distance; this becomes the home view.
+    void Aim(float yawDegrees, float pitchDegrees);
 
     // Turns about the target, in degrees; the pitch stops short of straight up and down.
     void Orbit(float yawDegrees, float pitchDegrees);

@@ -69,11 +69,22 @@ MeshLayout LayOutMesh(const SmfModel& model) {
         }
         drawn.corners = layout.corners.size() - drawn.firstCorner;
 
-        for (const SmfFrame& frame : part.frames)
-            for (std::size_t i = 0; i < usable; ++i)
-                layout.bounds.Add(Position(frame.vertices[i]));
+        const Bounds bounds = PartBounds(part);
+        if (!bounds.Empty()) {
+            layout.bounds.Add(bounds.min);
+            layout.bounds.Add(bounds.max);
+        }
     }
     return layout;
+}
+
+Bounds PartBounds(const SmfPart& part) {
+    Bounds bounds;
+    const std::size_t usable = UsableVertices(part);
+    for (const SmfFrame& frame : part.frames)
+        for (std::size_t i = 0; i < usable; ++i)
+            bounds.Add(Position(frame.vertices[i]));
+    return bounds;
 }
 
 namespace {

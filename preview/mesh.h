@@ -56,6 +56,9 @@ struct FrameArrays {
     FloatArray normals;   // x, y, z of each corner; the face's where the file's is zero
 };
 
+// The box around every vertex of every frame of the part that faces may use.
+Bounds PartBounds(const SmfPart& part);
+
 // The faces of every part checked against its frames, and the bounds of all frames.
 MeshLayout LayOutMesh(const SmfModel& model);
 

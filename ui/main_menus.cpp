@@ -2,11 +2,16 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "fixer/fixer_window.h"
+#include "operations/recent_files.h"
+#include "platform/message.h"
+#include "platform/qt_prompter.h"
 #include "ui/about_box.h"
 #include "ui/help.h"
 #include "ui/main_window.h"
@@ -38,6 +43,17 @@ void MainWindow::BuildMenus() {
 
     // "&" marks a caption's access key; "&&" is one literal ampersand.
     QMenu* file = AddMenu(bar, "menuFile", "&File");
+    // Open and Save act on the current panel, as its "..." (Add in the lists) and Save do.
+    QAction* open = AddItem(file, QStringLiteral("menuOpen"), "&Open...");
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &MainWindow::OpenCommand);
+    m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("menuRecent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("menuRecentTitle"));
+    QAction* save = AddItem(file, QStringLiteral("menuSave"), "&Save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, &MainWindow::SaveCommand);
+    file->addSeparator();
     QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
     prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(prefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
@@ -87,22 +103,56 @@ void MainWindow::BuildMenus() {
     connect(AddItem(help, QStringLiteral("menuAbout"), "&About"), &QAction::triggered, this,
             &MainWindow::ShowAbout);
 
-    // Keys without a menu item of their own: the current panel's open and save buttons, and
-    // the help page of the current mode.
-    struct Key {
-        const char* name;
-        QKeySequence key;
-        void (MainWindow::*action)();
-    };
-    for (const Key& key : {Key{"keyOpen", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OpenCommand},
-                           Key{"keySave", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::SaveCommand},
-                           Key{"keyModeHelp", QKeySequence(Qt::Key_F1), &MainWindow::ShowModeHelp}}) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(key.name));
-        action->setShortcut(key.key);
-        connect(action, &QAction::triggered, this, key.action);
-        addAction(action);
+    // F1 has no menu item of its own: the help page of the current mode.
+    auto* modeHelp = new QAction(this);
+    modeHelp->setObjectName(QStringLiteral("keyModeHelp"));
+    modeHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(modeHelp, &QAction::triggered, this, &MainWindow::ShowModeHelp);
+    addAction(modeHelp);
+}
+
+void MainWindow::FillRecentMenu() {
+    m_recentMenu->clear();
+    const std::vector<std::string> recent = ReadRecentFiles(m_store);
+    const QFontMetrics metrics = m_recentMenu->fontMetrics();
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        const QString path = DisplayText(recent[i]);
+        // A deep folder is shortened in its middle; the file's own name stays whole at the end.
+        QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(shown)
+                                      : QStringLiteral("1&0 %1").arg(shown);
+        QAction* item = m_recentMenu->addAction(caption);
+        item->setObjectName(QStringLiteral("menuRecent_%1").arg(i));
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, file = recent[i]] { OpenRecent(file); });
     }
+    m_recentMenu->addSeparator();
+    QAction* clear = m_recentMenu->addAction(QStringLiteral("&Clear Recent"));
+    clear->setObjectName(QStringLiteral("menuClearRecent"));
+    clear->setEnabled(!recent.empty());
+    connect(clear, &QAction::triggered, this, &MainWindow::ClearRecent);
+    m_recentMenu->setToolTipsVisible(true);
+}
+
+void MainWindow::OpenRecent(const std::string& path) {
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        // Gone since: say so, and keep it off the list.
+        m_prompter->Show(Message{"File cannot be opened\r\nNo such file or directory\r\n" + path,
+                                 kTitleReadError, MessageIcon::Information});
+        std::vector<std::string> recent = ReadRecentFiles(m_store);
+        std::erase(recent, path);
+        WriteRecentFiles(m_store, recent);
+        FillRecentMenu();
+        return;
+    }
+    m_frames[static_cast<std::size_t>(m_state.gMode)]->Take({path});
+}
+
+void MainWindow::ClearRecent() {
+    WriteRecentFiles(m_store, {});
+    FillRecentMenu();
 }
 
 void MainWindow::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make) {
@@ -122,7 +172,11 @@ void MainWindow::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog
 }
 
 void MainWindow::ShowPreferences() {
-    ShowOnce(m_prefs, [this] { return new PrefsDialog(m_state, m_store); });
+    ShowOnce(m_prefs, [this] {
+        auto* prefs = new PrefsDialog(m_state, m_store);
+        connect(prefs, &PrefsDialog::OptionsSaved, this, &MainWindow::ShowOutputOptions);
+        return prefs;
+    });
 }
 
 void MainWindow::ShowFixer() {

@@ -1,7 +1,10 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -12,8 +15,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "operations/options.h"
+#include "operations/recent_files.h"
+#include "operations/status_texts.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
@@ -55,14 +63,35 @@ void MainWindow::Load() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    m_client = new QWidget(this);
+    // The panels' area, and under it the status line, which stays while the window is idle.
+    auto* inside = new QWidget(this);
+    inside->setObjectName(QStringLiteral("inside"));
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_client = new QWidget(inside);
     m_client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(m_client);
+    column->addWidget(m_client);
+    setCentralWidget(inside);
     TwipsLayout layout;
     BuildPanels(layout);
     BuildToolbar(layout);
     m_twips = layout.Apply();
     BuildMenus();
+    // Made after the panels, so that Tab reaches it after their controls.
+    m_status = new QStatusBar(inside);
+    m_status->setObjectName(QStringLiteral("statusIdle"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setSizeGripEnabled(false);
+    m_statusText = new QLabel(m_status);
+    m_statusText->setObjectName(QStringLiteral("lblStatusLine"));
+    m_statusText->setTextFormat(Qt::RichText);
+    // A folder opens in the desktop's file manager.
+    connect(m_statusText, &QLabel::linkActivated, this,
+            [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    m_status->addWidget(m_statusText, 1);
+    column->addWidget(m_status);
+    m_status->setFixedHeight(std::max(m_status->sizeHint().height(), m_status->minimumSizeHint().height()));
 
     // The file lists start empty (AppState); then the settings, the style and the mode.
     m_state.SetSaveOptions(ReadSaveOptions(m_store));
@@ -70,6 +99,8 @@ void MainWindow::Load() {
     m_state.gMode = display.mode;
     ApplyToolbarStyle(display.toolbarStyle);
     ModeSwitch(m_state.gMode);
+    ShowOutputOptions();
+    FillRecentMenu();
 
     CenterOnScreen(this);
 }
@@ -84,8 +115,10 @@ void MainWindow::BuildPanels(TwipsLayout& layout) {
     m_previewUpdate.setSingleShot(true);
     m_previewUpdate.setInterval(0);
     connect(&m_previewUpdate, &QTimer::timeout, this, &MainWindow::UpdatePreview);
-    for (DropPanel* panel : std::initializer_list<DropPanel*>{m_format, m_rip, m_ani, m_strip, m_merge})
+    for (DropPanel* panel : std::initializer_list<DropPanel*>{m_format, m_rip, m_ani, m_strip, m_merge}) {
         connect(panel, &DropPanel::PreviewChanged, &m_previewUpdate, qOverload<>(&QTimer::start));
+        connect(panel, &DropPanel::TitleChanged, this, &MainWindow::UpdateTitle);
+    }
 }
 
 void MainWindow::ShowPreview() {
@@ -135,9 +168,10 @@ void MainWindow::ModeSwitch(int mode) {
     int menuHeight = menuBar()->heightForWidth(client.width());
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(client.width(), menuHeight + client.height());
+    setFixedSize(client.width(), menuHeight + client.height() + m_status->height());
 
     m_state.gMode = static_cast<std::int16_t>(mode);
+    UpdateTitle();
     m_previewUpdate.start();
 }
 
@@ -166,6 +200,62 @@ void MainWindow::ResetPanels(std::int16_t code) {
 
 void MainWindow::ShowNote(const std::string& text) {
     m_prompter->Show(Message{text, kTitleNote, MessageIcon::Information});
+}
+
+void MainWindow::UpdateTitle() {
+    const std::string name = m_frames[static_cast<std::size_t>(m_state.gMode)]->TitleName();
+    setWindowTitle(name.empty() ? QStringLiteral("Quorvel") : DisplayText(name) + QStringLiteral(" - Quorvel"));
+}
+
+void MainWindow::ShowOutputOptions() {
+    const QString save = DisplayText(SaveButtonText(m_state.SaveOptions()));
+    for (const DropPanel* panel : m_frames) {
+        panel->SaveButton()->setToolTip(save);
+        panel->SaveButton()->setAccessibleDescription(save);
+    }
+    // What the last save wrote was written under the options before.
+    m_savedFiles.clear();
+    UpdateStatus();
+}
+
+void MainWindow::UpdateStatus() {
+    if (m_savedFiles.empty()) {
+        m_statusText->setText(DisplayText(OutputStatusText(m_state.SaveOptions())).toHtmlEscaped());
+        m_statusText->setToolTip(QString());
+        m_statusText->setTextInteractionFlags(Qt::NoTextInteraction);
+        m_statusText->setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    const QString said = DisplayText(SavedStatusText(m_savedFiles)).toHtmlEscaped();
+    const QString folder = DisplayText(m_savedFolder);
+    // A long folder is shortened in its middle to what the line has room for; the tooltip and
+    // the link keep it whole.
+    const QFontMetrics metrics = m_statusText->fontMetrics();
+    const int room = m_client->width() - metrics.horizontalAdvance(said + QLatin1Char(' ')) -
+                     metrics.averageCharWidth() * 2;
+    const QString shown = metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0));
+    const QString link = QUrl::fromLocalFile(QDir::fromNativeSeparators(folder)).toString();
+    m_statusText->setText(QStringLiteral("%1 <a href=\"%2\">%3</a>")
+                              .arg(said, link.toHtmlEscaped(), shown.toHtmlEscaped()));
+    m_statusText->setToolTip(folder);
+    // The link is reached by Tab too, after the panel's controls.
+    m_statusText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_statusText->setFocusPolicy(Qt::TabFocus);
+}
+
+void MainWindow::Saved(const std::vector<std::string>& written, const std::string& folder) {
+    m_savedFiles = written;
+    m_savedFolder = folder;
+    UpdateStatus();
+}
+
+void MainWindow::Opened(const std::vector<std::string>& paths) {
+    WriteRecentFiles(m_store, WithOpened(ReadRecentFiles(m_store), paths));
+    FillRecentMenu();
+    if (!m_savedFiles.empty()) {
+        m_savedFiles.clear(); // a new file: the next save is another story
+        UpdateStatus();
+    }
 }
 
 void MainWindow::Unload() {

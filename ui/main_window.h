@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
@@ -20,6 +22,8 @@
 #include "ui/window_layout.h"
 
 class QDialog;
+class QLabel;
+class QStatusBar;
 class QPushButton;
 class QStyle;
 
@@ -49,6 +53,8 @@ public:
     void ResetPanels(std::int16_t code) override;
     void LayoutPanels();
     void ShowNote(const std::string& text) override;
+    void Opened(const std::vector<std::string>& paths) override;
+    void Saved(const std::vector<std::string>& written, const std::string& folder) override;
     void RunBusy(const std::string& caption, const BusyWork& work) override;
 
     AppState& State() override { return m_state; }
@@ -100,6 +106,17 @@ private:
     // update.
     void UpdatePreview();
     void Exit();
+
+    // The title names the current panel's file: "robot.smf - Quorvel".
+    void UpdateTitle();
+    // What the Save buttons and the status line say Save writes, after the Preferences.
+    void ShowOutputOptions();
+    // The status line: what the last save wrote and where, else what Save will write.
+    void UpdateStatus();
+    // File > Open Recent, rebuilt from the stored list.
+    void FillRecentMenu();
+    void OpenRecent(const std::string& path);
+    void ClearRecent();
     // Brings a window up once; later calls only raise it.
     void ShowOnce(QPointer<QDialog>& window, const std::function<QDialog*()>& make);
 
@@ -119,6 +136,11 @@ private:
     QString m_helpFolder;
 
     QWidget* m_client = nullptr;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_statusText = nullptr;
+    std::vector<std::string> m_savedFiles; // the last save's, until the next open or new options
+    std::string m_savedFolder;
+    QMenu* m_recentMenu = nullptr;
     QToolBar* m_toolbar = nullptr;
     std::unique_ptr<QStyle> m_toolbarStyle;
     std::array<QAction*, kModes> m_buttons{}; // Toolbar buttons 1 to 5

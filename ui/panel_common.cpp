@@ -98,6 +98,15 @@ DropPanel::DropPanel(int index, QWidget* parent) : QFrame(parent) {
     setAccessibleName(QString::fromLatin1(kModeNames[static_cast<std::size_t>(index)]));
     setFrameStyle(QFrame::Box | QFrame::Sunken); // the etched line of a captionless frame
     setAcceptDrops(true);
+    // A new file, a reset or a changed list is also a new name for the title.
+    connect(this, &DropPanel::PreviewChanged, this, &DropPanel::TitleChanged);
+}
+
+bool DropPanel::Take(const std::vector<std::string>& paths) {
+    if (!TakesDrop(paths))
+        return false;
+    Dropped(paths);
+    return true;
 }
 
 void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
@@ -129,7 +138,6 @@ std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, Twi
     // "..." says nothing to a screen reader; its name says what it opens.
     m_open->setAccessibleName(QStringLiteral("Open model file"));
     m_open->setToolTip(QStringLiteral("Open model file (Ctrl+O)"));
-    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     for (int i = 0; i < 2; ++i) {
         QPushButton* button = buttons[static_cast<std::size_t>(i)];
         button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
@@ -182,6 +190,7 @@ void ModelPanel::Read(const std::string& path) {
     m_host.ResetPanels(0);
     if (Show(path))
         m_shownPath = path;
+    m_host.Opened({path});
     emit PreviewChanged();
 }
 
@@ -205,6 +214,10 @@ PreviewRequest ModelPanel::Preview() const {
     return request;
 }
 
+std::string ModelPanel::TitleName() const {
+    return m_shownPath.empty() ? std::string() : FileNameFromPath(m_shownPath);
+}
+
 SmfModel& ModelPanel::Model() {
     const std::shared_ptr<SmfModel>& loaded = m_host.State().loadedModel;
     return loaded ? *loaded : m_none;
@@ -222,8 +235,12 @@ void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(con
             outcome = save(control);
         });
     }
-    if (!outcome.cancelled)
-        host.Messages().Show(outcome.message);
+    if (outcome.cancelled)
+        return;
+    // The status bar first, so that it tells the same behind the message box.
+    if (!outcome.written.empty())
+        host.Saved(outcome.written, OutputFolder());
+    host.Messages().Show(outcome.message);
 }
 
 QString Shown(std::string_view text) {

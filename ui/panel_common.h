@@ -80,10 +80,19 @@ public:
     virtual QAbstractButton* SaveButton() const = 0;
     // What the Preview window shows while this panel is the current mode's.
     virtual PreviewRequest Preview() const = 0;
+    // The name the window's title shows for this panel: the open file's, or the output name of
+    // a list that holds files; empty when there is none.
+    virtual std::string TitleName() const = 0;
+
+    // Opens the files as a drop of them would (File > Open Recent); false when the panel does
+    // not take them.
+    bool Take(const std::vector<std::string>& paths);
 
 signals:
     // What Preview gives may have changed: a file, a pick in a list, a reset.
     void PreviewChanged();
+    // What TitleName gives may have changed.
+    void TitleChanged();
 
 protected:
     // Whether the panel takes these files, and what it does with them.
@@ -116,6 +125,7 @@ public:
     void OpenPath(const std::string& path);
     // The model the panel shows, with its frame and part in focus; nothing when it shows none.
     PreviewRequest Preview() const override;
+    std::string TitleName() const override;
 
 protected:
     // The "..." button and the "Save" button, at the places the three panels give them,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
@@ -20,6 +21,11 @@ public:
 
     virtual void ResetPanels(std::int16_t code) = 0;
     virtual void ShowNote(const std::string& text) = 0;
+
+    // Files a panel opened or added to its list (File > Open Recent lists them).
+    virtual void Opened(const std::vector<std::string>& paths) = 0;
+    // A save wrote these files into folder: the status bar says so.
+    virtual void Saved(const std::vector<std::string>& written, const std::string& folder) = 0;
 
     // Runs work off the window's thread, its caption (a word or two) and progress in the status
     // bar with a Cancel button, the rest of the window at rest until it has ended.

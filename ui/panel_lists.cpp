@@ -62,6 +62,7 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
     m_name->setAccessibleName(QStringLiteral("Base Name"));
     MakeNameBox(m_name);
     layout.Place(m_name, {120, 3340, 2000, 285});
+    connect(m_name, &QLineEdit::textChanged, this, &DropPanel::TitleChanged);
 
     struct Button {
         ButtonPlace place;
@@ -89,7 +90,6 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
         m_buttons.push_back(button);
     }
     m_buttons.front()->setToolTip(QStringLiteral("Add files (Ctrl+O)"));
-    m_buttons.back()->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     // The list, the buttons beside it, then the name box and Save on the bottom row.
     std::vector<QWidget*> order{m_list};
     order.insert(order.end(), m_buttons.begin(), m_buttons.end() - 1);
@@ -148,6 +148,7 @@ void ListPanel::AddPaths(const std::vector<std::string>& paths) {
     }
     if (m_kind == Kind::Ani)
         files.Sort(); // also when nothing new was added: an order made by hand is given up
+    m_host.Opened(paths);
     FillList();
 }
 
@@ -250,6 +251,12 @@ void ListPanel::Reset() {
     m_list->clear();
     m_name->setText(DisplayText(kDefaultBaseName));
     emit PreviewChanged();
+}
+
+std::string ListPanel::TitleName() const {
+    if (Files().empty())
+        return {};
+    return JoinedOutputName(m_name->text().toStdString()).value_or(std::string());
 }
 
 PreviewRequest ListPanel::Preview() const {

@@ -28,6 +28,8 @@ public:
     // Ani-mate: the list as the animation it becomes, at the selected file's frame.
     // Part-mate: the list as the model it becomes, the selected file's part highlighted.
     PreviewRequest Preview() const override;
+    // The output name the list will be saved under, once it holds files.
+    std::string TitleName() const override;
 
     // A batch of more files than this, or of large ones, reads in the background with its
     // progress in the status bar.

@@ -103,6 +103,7 @@ void PrefsDialog::CmdOkayClick() {
     if (const int bump = m_bumpGroup.checkedId(); bump >= 0)
         m_state.gBump = static_cast<std::int16_t>(bump);
     WriteSaveOptions(m_store, m_state.SaveOptions());
+    emit OptionsSaved();
     close();
 }
 

@@ -24,6 +24,10 @@ public:
     // How the dialog turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }
 
+signals:
+    // OK wrote the choices: what Save writes may have changed.
+    void OptionsSaved();
+
 private:
     void OptVersionClick(int index);
     void CmdOkayClick();

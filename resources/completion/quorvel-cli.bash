@@ -5,9 +5,10 @@
 _quorvel_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="info format rip strip animate merge fix help"
+    local commands="info format rip strip animate merge fix render help"
     local options="--help --version --smf-version --verbose --quiet --no-clobber --base --bump
-        --no-bump --face-type --out-dir --frame --part --all --names"
+        --no-bump --face-type --out-dir --frame --part --all --names --output --size --all-frames
+        --wireframe --yaw --pitch"
     COMPREPLY=()
 
     case $prev in
@@ -28,7 +29,12 @@ _quorvel_cli() {
         COMPREPLY=($(compgen -d -- "$cur"))
         return
         ;;
-    --base | --frame | --part)
+    -o | --output)
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+        ;;
+    --base | --frame | --part | --size | --yaw | --pitch)
         return # a value of the user's own
         ;;
     esac
@@ -41,7 +47,8 @@ _quorvel_cli() {
             after_options=1
         elif [[ -z $after_options && $word == -* ]]; then
             case $word in
-            -s | --smf-version | --face-type | --names | --out-dir | --base | --frame | --part) ((i++)) ;;
+            -s | --smf-version | --face-type | --names | --out-dir | --base | --frame | --part | -o | --output | \
+                --size | --yaw | --pitch) ((i++)) ;;
             esac
         elif [[ -z $command ]]; then
             command=$word

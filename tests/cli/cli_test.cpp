@@ -55,9 +55,9 @@ TEST_F(CliTest, ReadFaultsAreOneLineNamingFileAndLine) {
     test::WriteBytes(path, "C3DMODEL\r\n4\r\n1\r\nx,50\r\n");
     const CliRun run = Cli({"info", path});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, path + ":4: Source read error: Invalid Auto Detail Flag \n");
+    EXPECT_EQ(run.err, path + ":4: Source read error: Invalid Auto Detail Flag: 'x' is not a whole number\n");
     EXPECT_EQ(Cli({"info", dir / "none.smf"}).err,
-              (dir / "none.smf") + ": Source read error: File cannot be opened\n");
+              (dir / "none.smf") + ": Source read error: File cannot be opened: No such file or directory\n");
 }
 
 TEST_F(CliTest, FormatTakesStoredPreferencesUnlessOptionsSayOtherwise) {
@@ -138,7 +138,7 @@ TEST_F(CliTest, OperationsAndTheirMessages) {
         {{"merge", a, dir / "gone.smf", "--out-dir", out},
          1,
          "",
-         (dir / "gone.smf") + ": Source read error: File cannot be opened\n"},
+         (dir / "gone.smf") + ": Source read error: File cannot be opened: No such file or directory\n"},
         {{"rip", anim, "--frame", "1", "--base", "*.SMF", "--out-dir", out},
          1,
          "",
@@ -168,7 +168,7 @@ TEST_F(CliTest, SeveralFilesEachGetTheirOwnOutcomeAndAFaultStopsNoneOfTheOthers)
     CliRun run = Cli({"format", a, bad, c, "--out-dir", out});
     EXPECT_EQ(run.exit, 1);
     EXPECT_EQ(run.out, a + ": Saved as : Newa.smf !\n" + c + ": Saved as : Newc.smf !\n");
-    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version\n");
+    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version: version 7; SMF files are of version 2, 3 or 4\n");
     EXPECT_EQ(test::FilesIn(out), (std::vector<std::string>{"Newa.smf", "Newc.smf"}));
 
     run = Cli({"info", a, bad, c});
@@ -177,7 +177,7 @@ TEST_F(CliTest, SeveralFilesEachGetTheirOwnOutcomeAndAFaultStopsNoneOfTheOthers)
                            "\nversion: 4\nparts: 1\nvertices: 2\nfaces: 1\nframes: 1\nanimated: no\n"
                            "\nfile: " +
                            c + "\nversion: 4\nparts: 2\nvertices: 12\nfaces: 2\nframes: 2\nanimated: yes\n");
-    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version\n");
+    EXPECT_EQ(run.err, bad + ":2: Source read error: Invalid version: version 7; SMF files are of version 2, 3 or 4\n");
 
     test::WriteBytes(dir / "lf1.smf", "a\nb\n");
     test::WriteBytes(dir / "lf2.smf", "c\n");
@@ -227,7 +227,7 @@ TEST_F(CliTest, VerboseListsEveryFileWrittenAndQuietPrintsNothingButFaults) {
     run = Cli({"info", dir / "none.smf", "-q"});
     EXPECT_EQ(run.exit, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, (dir / "none.smf") + ": Source read error: File cannot be opened\n");
+    EXPECT_EQ(run.err, (dir / "none.smf") + ": Source read error: File cannot be opened: No such file or directory\n");
 }
 
 TEST_F(CliTest, NoClobberRefusesBeforeWritingAnything) {
@@ -336,7 +336,10 @@ TEST_F(CliTest, ControlCharactersInNamesAreWrittenOut) {
     for (const auto& c : cases) {
         const CliRun run = Cli({"info", dir / c.name});
         EXPECT_EQ(run.exit, 1);
-        EXPECT_EQ(run.err, (dir / c.shown) + ": Source read error: File cannot be opened\n");
+        const std::string said = (dir / c.shown) + ": Source read error: File cannot be opened";
+        EXPECT_EQ(run.err.substr(0, said.size()), said);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
     }
 #ifndef _WIN32 // no control characters in Windows' file names
     // The files a verbose save lists, too.
@@ -401,10 +404,11 @@ TEST_F(CliTest, AFileOfAnotherKindIsRefusedWhateverItsSize) {
     const std::string small = File("small.smf", {{"A", 2, 1, 1}});
     CliRun run = Cli({"info", huge});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, huge + ":1: Source read error: Not SMF\n");
+    const std::string found = ": the file does not begin with text; an SMF file begins with C3DMODEL\n";
+    EXPECT_EQ(run.err, huge + ":1: Source read error: Not SMF" + found);
     run = Cli({"merge", small, huge, "--out-dir", dir.path().string()});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, huge + ":1: Source read error: Corrupted File or Not SMF\n");
+    EXPECT_EQ(run.err, huge + ":1: Source read error: Corrupted File or Not SMF" + found);
 }
 
 #ifndef _WIN32 // the child under an address-space limit is a POSIX process
@@ -503,10 +507,10 @@ TEST_F(CliTest, AfterTwoDashesEveryWordIsAFile) {
         int exit;
         std::string out, err;
     } cases[] = {
-        {{"info", "--", "-odd.smf"}, 1, "", "-odd.smf: Source read error: File cannot be opened\n"},
-        {{"info", "--", "--help"}, 1, "", "--help: Source read error: File cannot be opened\n"},
-        {{"--", "info", "--version"}, 1, "", "--version: Source read error: File cannot be opened\n"},
-        {{"info", "--", "-q"}, 1, "", "-q: Source read error: File cannot be opened\n"},
+        {{"info", "--", "-odd.smf"}, 1, "", "-odd.smf: Source read error: File cannot be opened: No such file or directory\n"},
+        {{"info", "--", "--help"}, 1, "", "--help: Source read error: File cannot be opened: No such file or directory\n"},
+        {{"--", "info", "--version"}, 1, "", "--version: Source read error: File cannot be opened: No such file or directory\n"},
+        {{"info", "--", "-q"}, 1, "", "-q: Source read error: File cannot be opened: No such file or directory\n"},
         {{"format", "--out-dir", out, "--", path}, 0, "Saved as : Newmodel.smf !\n", ""},
         {{"rip", "--", path, "--all"}, 2, "", "quorvel-cli: rip takes one FILE\n"},
     };

@@ -36,7 +36,8 @@ share=$prefix/share
 
 # Everything a desktop looks for.
 expected=(
-    bin/Quorvel bin/Dottrin bin/quorvel-cli
+    bin/Quorvel bin/Dottrin bin/quorvel-cli bin/quorvel-thumbnailer share/thumbnailers/quorvel.thumbnailer
+    share/man/man1/quorvel-thumbnailer.1
     "share/applications/$quorvel_id.desktop" "share/applications/$dottrin_id.desktop"
     "share/metainfo/$quorvel_id.metainfo.xml" "share/metainfo/$dottrin_id.metainfo.xml"
     share/mime/packages/quorvel.xml
@@ -111,8 +112,23 @@ for case in model.smf:yes model.txt:yes blanks-lower.mdl:yes x.smf:no; do
     fi
 done
 
+# The thumbnailer entry as file managers read it, and the thumbnail it makes with no display.
+thumbnailer=$share/thumbnailers/quorvel.thumbnailer
+for line in "TryExec=quorvel-thumbnailer" "Exec=quorvel-thumbnailer -s %s %i %o" "MimeType=model/x-quorvel-smf;"; do
+    grep -qxF "$line" "$thumbnailer" || fail "$thumbnailer lacks the line $line"
+done
+thumbnail=$work/thumbnail.png
+if env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/quorvel-thumbnailer" -s 64 "$files/model.smf" "$thumbnail"; then
+    read -r -a bytes < <(od -An -tu1 -j16 -N8 "$thumbnail")
+    width=$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))
+    height=$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))
+    [[ $width == 64 && $height == 64 ]] || fail "the installed thumbnailer made $width x $height, not 64 x 64"
+else
+    fail "the installed thumbnailer made no thumbnail of $sample"
+fi
+
 # No display: the version and the usage are told before any window system is asked for.
-for program in Quorvel Dottrin quorvel-cli; do
+for program in Quorvel Dottrin quorvel-cli quorvel-thumbnailer; do
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --version 2>&1)
     [[ $said == "$program $version" ]] || fail "$program --version said '$said', not '$program $version'"
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" -h 2>&1)

@@ -26,12 +26,14 @@ deb=${debs[0]}
 # dpkg-shlibdeps names the libraries the programs link; the window system plugins come by name.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins libegl1 libegl-mesa0 \
+    libgl1-mesa-dri libpng16-16; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in ./usr/bin/Quorvel ./usr/bin/Dottrin ./usr/bin/quorvel-cli \
+for file in ./usr/bin/Quorvel ./usr/bin/Dottrin ./usr/bin/quorvel-cli ./usr/bin/quorvel-thumbnailer \
+    ./usr/share/thumbnailers/quorvel.thumbnailer \
     ./usr/share/applications/org.quorvel.Quorvel.desktop ./usr/share/mime/packages/quorvel.xml \
     ./usr/share/quorvel/help/00overview.html; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"

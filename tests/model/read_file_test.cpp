@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <stop_token>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "io/file_bytes.h"
 #include "model/write_steps.h"
 #include "tests/support/child_process.h"
@@ -66,65 +70,124 @@ TEST(ReadModel, ReadsAVersion4Model) {
 }
 
 struct FaultCase {
-    std::size_t line; // from 0; the line replaced
-    const char* text; // its new content
+    std::size_t line;  // from 0; the line replaced
+    const char* text;  // its new content
     const char* fault;
+    const char* found;      // what the fault's second line says was found
+    std::size_t faultLine;  // from 1; the line the fault names
 };
 
 const FaultCase kFaultCases[] = {
-    {0, "MODEL", "Not SMF"},
-    {0, "", "Not SMF"},
-    {1, "5", "Invalid version"},
-    {1, "1", "Invalid version"},
-    {1, "four", "Invalid version"},
-    {2, "x", "No part count"},
-    {2, "0", "No part count"},
-    {3, "x,50", "Invalid Auto Detail Flag "},
-    {3, "0,tall", "Invalid Pixel Height Value"},
-    {3, "0,1e39", "Invalid Pixel Height Value"},
-    {4, "12", "Invalid Part Name"},
-    {4, "", "Invalid Part Name"},
-    {5, "x", "Invalid Part Status"},
-    {6, "x", "Invalid Part Version"},
-    {7, "x,1,1,0", "Invalid Vertex Count"},
-    {7, "40000,1,1,0", "Invalid Vertex Count"},
-    {7, "0,1,1,0", "Invalid Vertex Count"},
-    {7, "3,x,1,0", "Invalid Frame Count"},
-    {7, "3,0,1,0", "Invalid Frame Count"},
-    {7, "3,1,x,0", "Invalid Face Count"},
-    {7, "3,1,0,0", "Invalid Face Count"},
-    {7, "3,1,1,x", "Invalid Dummy Value"},
-    {8, "v1\r\nx,0,0,0,0,t", "Weird String Error"},
-    {8, "1e39,0,0,0,0,t", "Weird String Error"},
-    {8, "1,x,0,0,0,t", "Specular Light Component"},
-    {8, "1,0,x,0,0,t", "Specular Light Power"},
-    {8, "1,0,0,x,0,t", "Use Transparency"},
-    {8, "1,0,0,0,x,t", "Use Environment Mapping"},
-    {8, "v1\r\n1,0,0,0,0,t\r\n12", "Bump"},
-    {8, "v1\r\n1,0,0,0,0,t\r\n", "Bump"},
-    {9, "x,0,0,0,0,1,0,0", "Vert X"},
-    {9, "0,x,0,0,0,1,0,0", "Vert Y"},
-    {9, "0,0,x,0,0,1,0,0", "Vert Z"},
-    {9, "0,0,0,x,0,1,0,0", "Normal X"},
-    {9, "0,0,0,0,x,1,0,0", "Normal Y"},
-    {9, "0,0,0,0,0,x,0,0", "Normal Z"},
-    {9, "0,0,0,0,0,1,x,0", "U"},
-    {9, "0,0,0,0,0,1,0,x", "V"},
-    {9, "0,0,0,0,0,1,0,1e39", "V"},
-    {12, "x,1,2", "Face v1"},
-    {12, "0,x,2", "Face v2"},
-    {12, "0,1,x", "Face v3"},
-    {12, "0,1,40000", "Face v3"},
-    {12, "0,1", "Unexpected end of file"},
+    {0, "MODEL", "Not SMF", "the file begins with 'MODEL'; an SMF file begins with C3DMODEL", 1},
+    {0, "", "Not SMF", "the first item is empty; an SMF file begins with C3DMODEL", 1},
+    {1, "5", "Invalid version", "version 5; SMF files are of version 2, 3 or 4", 2},
+    {1, "1", "Invalid version", "version 1; SMF files are of version 2, 3 or 4", 2},
+    {1, "four", "Invalid version", "'four' is not a whole number", 2},
+    {2, "x", "No part count", "'x' is not a whole number", 3},
+    // Refused once the auto detail line is read, but on the count's own line.
+    {2, "0", "No part count", "0 parts; a model needs at least 1", 3},
+    {2, "-2", "No part count", "-2 parts; a model needs at least 1", 3},
+    {2, "40000", "No part count", "40000 parts; a model holds at most 32767", 3},
+    {3, "x,50", "Invalid Auto Detail Flag ", "'x' is not a whole number", 4},
+    {3, "0,tall", "Invalid Pixel Height Value", "'tall' is not a number", 4},
+    {3, "0,1e39", "Invalid Pixel Height Value", "'1e39' is too large for a number; the largest is 3.402823E+38",
+     4},
+    {4, "12", "Invalid Part Name", "'12' is a number; a part name that reads as one needs double quotes", 5},
+    {4, "", "Invalid Part Name", "the part name is empty; an empty one needs double quotes", 5},
+    {5, "x", "Invalid Part Status", "'x' is not a whole number", 6},
+    {6, "1.5", "Invalid Part Version", "'1.5' is not a whole number", 7},
+    {7, "x,1,1,0", "Invalid Vertex Count", "'x' is not a whole number", 8},
+    {7, "40000,1,1,0", "Invalid Vertex Count", "40000 vertices; a part holds at most 32767", 8},
+    {7, "0,1,1,0", "Invalid Vertex Count", "0 vertices; a part needs at least 1", 8},
+    {7, "3,x,1,0", "Invalid Frame Count", "'x' is not a whole number", 8},
+    // Counts below 1 are refused after the material line is read, on the counts' line.
+    {7, "3,0,1,0", "Invalid Frame Count", "0 frames; a part needs at least 1", 8},
+    {7, "3\r\n-1,1,0", "Invalid Frame Count", "-1 frames; a part needs at least 1", 9},
+    {7, "3,1,x,0", "Invalid Face Count", "'x' is not a whole number", 8},
+    {7, "3,1,62658,0", "Invalid Face Count", "62658 faces; a part holds at most 32767", 8},
+    {7, "3,1,0,0", "Invalid Face Count", "0 faces; a part needs at least 1", 8},
+    {7, "3,1,1,x", "Invalid Dummy Value", "'x' is not a whole number", 8},
+    {8, "v1\r\nx,0,0,0,0,t", "Weird String Error", "'x' is not a number", 10},
+    {8, "1e39,0,0,0,0,t", "Weird String Error", "'1e39' is too large for a number; the largest is 3.402823E+38",
+     9},
+    {8, "1,oops,0,0,0,t", "Specular Light Component", "'oops' is not a number", 9},
+    {8, "1,0,x,0,0,t", "Specular Light Power", "'x' is not a number", 9},
+    {8, "1,0,0,x,0,t", "Use Transparency", "'x' is not a whole number", 9},
+    {8, "1,0,0,0,1e5,t", "Use Environment Mapping", "'1e5' is outside the whole numbers from -32768 to 32767",
+     9},
+    {8, "v1\r\n1,0,0,0,0,t\r\n12", "Bump", "'12' is a number; a bump name that reads as one needs double quotes",
+     11},
+    {8, "v1\r\n1,0,0,0,0,t\r\n", "Bump", "the bump name is empty; an empty one needs double quotes", 11},
+    {9, "x,0,0,0,0,1,0,0", "Vert X", "'x' is not a number", 10},
+    {9, "0,x,0,0,0,1,0,0", "Vert Y", "'x' is not a number", 10},
+    {9, "0,0,x,0,0,1,0,0", "Vert Z", "'x' is not a number", 10},
+    {9, "0,0,0,x,0,1,0,0", "Normal X", "'x' is not a number", 10},
+    {9, "0,0,0,0,x,1,0,0", "Normal Y", "'x' is not a number", 10},
+    {9, "0,0,0,0,0,x,0,0", "Normal Z", "'x' is not a number", 10},
+    {9, "0,0,0,0,0,1,x,0", "U", "'x' is not a number", 10},
+    {9, "0,0,0,0,0,1,0,\"\"", "V", "an empty quoted item is not a number", 10},
+    {9, "0,0,0,0,0,1,0,1e39", "V", "'1e39' is too large for a number; the largest is 3.402823E+38", 10},
+    {12, "x,1,2", "Face v1", "'x' is not a whole number", 13},
+    {12, "0,,2", "Face v2", "an empty item is not a whole number", 13},
+    {12, "0,1,x\tz\x7F", "Face v3", "'x\\x09z\\x7F' is not a whole number", 13},
+    {12, "0,1,40000", "Face v3", "'40000' is outside the whole numbers from -32768 to 32767", 13},
+    {12, "0,1", "Unexpected end of file", "the file ends in face 1 of 1 of part 1 'BODY'", 13},
 };
 
-TEST(ReadModel, EveryFaultHasItsText) {
+TEST(ReadModel, EveryFaultHasItsTextWhatWasFoundAndItsLine) {
     for (const auto& c : kFaultCases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
         auto lines = BaseLines();
         lines[c.line] = c.text;
         const ReadResult read = ReadModelText(Join(lines));
-        EXPECT_EQ(read.fault, c.fault) << "line " << c.line << ": " << c.text;
+        EXPECT_EQ(read.fault, c.fault);
+        EXPECT_EQ(read.found, c.found);
+        EXPECT_EQ(read.line, c.faultLine);
     }
+}
+
+TEST(ReadModel, AnEndOfFileTellsWhatItCameBefore) {
+    const std::string whole = Join(BaseLines());
+    // The file cut after each of its first lines, and inside the vertices.
+    const struct {
+        std::size_t lines; // kept
+        const char* found;
+    } cases[] = {
+        {0, "the file ends before its first item"},
+        {1, "the file ends before the version"},
+        {2, "the file ends before the part count"},
+        {3, "the file ends before the auto detail flag"},
+        {4, "the file ends before the name of part 1"},
+        {5, "the file ends before the status of part 1 'BODY'"},
+        {6, "the file ends before the part version of part 1 'BODY'"},
+        {7, "the file ends in the counts of part 1 'BODY'"},
+        {8, "the file ends before the material of part 1 'BODY'"},
+        {9, "the file ends in vertex 1 of frame 1 of part 1 'BODY'"},
+        {11, "the file ends in vertex 3 of frame 1 of part 1 'BODY'"},
+        {12, "the file ends in face 1 of 1 of part 1 'BODY'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::vector<std::string> lines = BaseLines();
+        const ReadResult read = ReadModelText(Join({lines.begin(), lines.begin() + static_cast<long>(c.lines)}));
+        EXPECT_EQ(read.fault, "Unexpected end of file");
+        EXPECT_EQ(read.found, c.found);
+    }
+    // The header alone up to the pixel height, and a material line cut before its texture.
+    EXPECT_EQ(ReadModelText("C3DMODEL\r\n4\r\n1\r\n0").found, "the file ends before the pixel height");
+    auto lines = BaseLines();
+    lines.resize(9);
+    lines[8] = "1,0,0,0";
+    EXPECT_EQ(ReadModelText(Join(lines)).found, "the file ends in the material of part 1 'BODY'");
+    lines[8] = "1,0,0,0,0";
+    EXPECT_EQ(ReadModelText(Join(lines)).found, "the file ends before the texture name of part 1 'BODY'");
+}
+
+TEST(ReadModel, AnItemShownInAFaultIsCutShortAtACharacter) {
+    auto lines = BaseLines();
+    // 39 letters, then a two-byte character across the 40th byte.
+    lines[9] = std::string(39, 'a') + "\xC3\xA9" + "bcd,0,0,0,0,1,0,0";
+    EXPECT_EQ(ReadModelText(Join(lines)).found, "'" + std::string(39, 'a') + "...' is not a number");
 }
 
 // The same text through one thread, eight threads and the general item path alone: the same
@@ -237,6 +300,11 @@ TEST(ReadModel, FaultsTellTheirLine) {
     const ReadResult read = ReadModelText(Join(lines));
     EXPECT_EQ(read.fault, "Vert Z");
     EXPECT_EQ(read.line, 11U);
+
+    // A count of 0 on a line of its own is named there, not where it is refused.
+    const ReadResult noParts = ReadModelText("C3DMODEL\r\n4\r\n0\r\n0\r\n50\r\nBODY\r\n");
+    EXPECT_EQ(noParts.fault, "No part count");
+    EXPECT_EQ(noParts.line, 3U);
 }
 
 TEST(ReadModel, TheModelHoldsWhatWasReadBeforeAFault) {
@@ -278,11 +346,48 @@ TEST(ReadModel, HugeCountsInASmallFileEndEarlyWithoutReservingForThem) {
     EXPECT_LE(read.model.parts[0].frames[0].vertices.capacity(), 8U);
 }
 
-TEST(ReadModel, FileThatCannotBeOpened) {
+TEST(ReadModel, FileThatCannotBeOpenedTellsTheSystemsReason) {
     test::TempDir dir;
-    EXPECT_EQ(ReadModelFile(dir / "missing.smf").fault, "File cannot be opened");
-    EXPECT_EQ(ReadModelFile(dir.path().string()).fault, "File cannot be opened");
-    EXPECT_EQ(ReadModelFile("").fault, "File cannot be opened");
+    test::WriteBytes(dir / "model.smf", Join(BaseLines()));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.smf", "No such file or directory"},
+#ifndef _WIN32 // where Windows tells of no such file
+        {dir / "model.smf/inside.smf", "Not a directory"},
+#endif
+        {dir.path().string(), "Is a directory"},
+        {"", "no file name was given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ReadResult read = ReadModelFile(c.path);
+        EXPECT_EQ(read.fault, "File cannot be opened");
+        EXPECT_EQ(read.found, c.reason);
+        EXPECT_EQ(read.line, 0U);
+        EXPECT_EQ(ReadFaultText(read, c.path), "File cannot be opened\r\n" + std::string(c.reason) + "\r\n" + c.path);
+    }
+}
+
+#ifndef _WIN32
+TEST(ReadModel, AFileThatMayNotBeReadSaysSo) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::TempDir dir;
+    const std::string path = dir / "locked.smf";
+    test::WriteBytes(path, Join(BaseLines()));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_EQ(ReadModelFile(path).found, "Permission denied");
+}
+#endif
+
+TEST(ReadModel, AFaultOnOneLineJoinsWhatWasFound) {
+    auto lines = BaseLines();
+    lines[3] = "x,50";
+    const ReadResult read = ReadModelText(Join(lines));
+    EXPECT_EQ(ReadFaultLine(read), "Invalid Auto Detail Flag: 'x' is not a whole number");
+    EXPECT_EQ(ReadFaultText(read, "/m/a.smf"), "Invalid Auto Detail Flag \r\n'x' is not a whole number\r\n/m/a.smf, line 4");
 }
 
 TEST(ReadModel, FilesLargeEnoughToBeReadInSlicesComeBackWhole) {

@@ -92,9 +92,10 @@ TEST_F(ReadBatchTest, OtherFaultsNameTheFileToo) {
         std::string text;
         std::string place; // after the path
     } cases[] = {
-        {foreign, "Corrupted File or Not SMF", ", line 1"},
-        {broken, "Invalid version", ", line 2"},
-        {gone, "File cannot be opened", ""},
+        {foreign, "Corrupted File or Not SMF\r\nthe file begins with 'hello'; an SMF file begins with C3DMODEL",
+         ", line 1"},
+        {broken, "Invalid version\r\nversion 9; SMF files are of version 2, 3 or 4", ", line 2"},
+        {gone, "File cannot be opened\r\nNo such file or directory", ""},
     };
     for (const auto& c : cases) {
         for (const ListSelector list : {ListSelector::Ani, ListSelector::Merge}) {

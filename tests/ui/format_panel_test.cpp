@@ -104,7 +104,7 @@ TEST_F(FormatPanelTest, AFileNamedOnTheCommandLineOpensOnTheFormatPanel) {
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "models") << "the outputs go beside the file";
 
     window->OpenFile(dir / "none.smf");
-    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\n" + (dir / "none.smf"),
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File cannot be opened\r\nNo such file or directory\r\n" + (dir / "none.smf"),
                                                 "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text(), QStringLiteral("barrel.smf"));
 }
@@ -128,8 +128,10 @@ TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
     const std::string bad = dir / "bad.smf";
     WriteBytes(bad, CrLf({"C3DMODEL", "4", "2", "0,50.000000", "a", "0", "0", "10,1,5,0"}));
     OpenIn(QStringLiteral("cmdFormat_0"), bad);
-    // The reader's text, then where it stopped, as the command line tells it.
-    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\n" + bad + ", line 8",
+    // The reader's text, what it found, then where it stopped, as the command line tells it.
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Unexpected end of file\r\nthe file ends before the "
+                                                "material of part 1 'a'\r\n" +
+                                                    bad + ", line 8",
                                                 "Source read error", MessageIcon::Information}}));
     EXPECT_EQ(Stats(), before);
 

@@ -60,6 +60,8 @@ protected:
         return !image.isNull() && image.size() == QSize(48, 48);
     }
     int MenuBarHeight() const { return window->menuBar()->height(); }
+    // The status line under the panel, which the window adds to its height.
+    int StatusLineHeight() const { return Find<QWidget>(QStringLiteral("statusIdle"))->height(); }
     std::string Stored(const char* key) const {
         return QtSettingsStore(QString::fromStdString(iniPath)).Get("DisplayOptions", key, "absent");
     }
@@ -80,7 +82,7 @@ TEST_F(MainWindowTest, FirstStartShowsFormatUnderIconsAndText) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvel"));
     EXPECT_EQ(window->OuterHeightTwips(), 5745);
     EXPECT_EQ(window->width(), Px(kClientWidth));
-    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(5745));
+    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(5745) + StatusLineHeight());
     EXPECT_EQ(VisiblePanels(), std::vector<int>{0});
     EXPECT_EQ(Panel(0)->geometry(), PanelPlace(40, 1080));
     EXPECT_EQ(CheckedStyles(), std::vector<int>{2});
@@ -189,9 +191,10 @@ TEST_P(ToolbarStyleTest, StyleSetsToolbarPanelTopAndHeight) {
 
     EXPECT_EQ(CheckedStyles(), std::vector<int>{c.style});
     EXPECT_EQ(window->OuterHeightTwips(), c.height);
-    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(c.height));
+    EXPECT_EQ(window->height(), MenuBarHeight() + ClientHeightPx(c.height) + StatusLineHeight());
     EXPECT_EQ(Panel(0)->pos(), QPoint(Px(40), Px(c.panelTop)));
-    EXPECT_LE(Panel(0)->geometry().bottom(), window->centralWidget()->height() - 1) << "the panel is cut off";
+    EXPECT_LE(Panel(0)->geometry().bottom(), Find<QWidget>(QStringLiteral("client"))->height() - 1)
+        << "the panel is cut off";
     EXPECT_EQ(Toolbar()->isVisible(), c.toolbar);
     for (int i = 1; i <= kModes; ++i) {
         QAction* button = Action(QStringLiteral("Toolbar_%1").arg(i));

@@ -1,0 +1,310 @@
+#include "render/scene_renderer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "preview/part_colours.h"
+#include "preview/shaders.h"
+#include "preview/view_matrix.h"
+
+namespace quorvel {
+
+namespace {
+
+// Anti-aliased edges against the transparent background, where the context allows it.
+constexpr int kWantedSamples = 4;
+
+gl::Uint Location(ShaderAttribute attribute) {
+    return static_cast<gl::Uint>(attribute);
+}
+
+} // namespace
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(const OffscreenContext& context, std::string& fault) {
+    std::unique_ptr<SceneRenderer> renderer(new SceneRenderer(context));
+    if (!renderer->BuildProgram(fault))
+        return nullptr;
+    const gl::Api& gl = context.Gl();
+    gl::Int most = 0;
+    gl.GetIntegerv(gl::kMaxRenderbufferSize, &most);
+    renderer->m_mostPixels = most;
+    gl::Int samples = 0;
+    gl.GetIntegerv(gl::kMaxSamples, &samples);
+    renderer->m_samples = std::min(samples, kWantedSamples);
+    gl.GenVertexArrays(1, &renderer->m_vao);
+    for (gl::Uint* buffer : {&renderer->m_positions, &renderer->m_normals, &renderer->m_texCoords})
+        gl.GenBuffers(1, buffer);
+    return renderer;
+}
+
+SceneRenderer::~SceneRenderer() {
+    ReleaseFramebuffers();
+    ReleaseTextures();
+    for (gl::Uint* buffer : {&m_positions, &m_normals, &m_texCoords})
+        if (*buffer != 0)
+            m_gl.DeleteBuffers(1, buffer);
+    if (m_vao != 0)
+        m_gl.DeleteVertexArrays(1, &m_vao);
+    if (m_program != 0)
+        m_gl.DeleteProgram(m_program);
+}
+
+bool SceneRenderer::BuildProgram(std::string& fault) {
+    const auto compile = [&](gl::Enum type, const char* body) -> gl::Uint {
+        const std::string source = ShaderSource(m_context.Es(), body);
+        const char* text = source.c_str();
+        const gl::Uint shader = m_gl.CreateShader(type);
+        m_gl.ShaderSource(shader, 1, &text, nullptr);
+        m_gl.CompileShader(shader);
+        gl::Int ok = 0;
+        m_gl.GetShaderiv(shader, gl::kCompileStatus, &ok);
+        if (ok == 0) {
+            std::string log(1024, '\0');
+            gl::Sizei length = 0;
+            m_gl.GetShaderInfoLog(shader, static_cast<gl::Sizei>(log.size()), &length, log.data());
+            log.resize(static_cast<std::size_t>(std::max(length, 0)));
+            std::replace(log.begin(), log.end(), '\n', ' ');
+            fault = "the shaders do not compile: " + log;
+            m_gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    const gl::Uint vertex = compile(gl::kVertexShader, kMeshVertexShader);
+    if (vertex == 0)
+        return false;
+    const gl::Uint fragment = compile(gl::kFragmentShader, kMeshFragmentShader);
+    if (fragment == 0) {
+        m_gl.DeleteShader(vertex);
+        return false;
+    }
+    m_program = m_gl.CreateProgram();
+    m_gl.AttachShader(m_program, vertex);
+    m_gl.AttachShader(m_program, fragment);
+    m_gl.BindAttribLocation(m_program, Location(ShaderAttribute::Position), "position");
+    m_gl.BindAttribLocation(m_program, Location(ShaderAttribute::Normal), "normal");
+    m_gl.BindAttribLocation(m_program, Location(ShaderAttribute::TexCoord), "texCoord");
+    m_gl.LinkProgram(m_program);
+    m_gl.DeleteShader(vertex);
+    m_gl.DeleteShader(fragment);
+    gl::Int linked = 0;
+    m_gl.GetProgramiv(m_program, gl::kLinkStatus, &linked);
+    if (linked == 0) {
+        fault = "the shaders do not link";
+        return false;
+    }
+    return true;
+}
+
+void SceneRenderer::ReleaseTextures() {
+    if (!m_textures.empty())
+        m_gl.DeleteTextures(static_cast<gl::Sizei>(m_textures.size()), m_textures.data());
+    m_textures.clear();
+    m_partTextures.clear();
+}
+
+void SceneRenderer::SetModel(const MeshLayout& layout,
+                             const std::vector<std::shared_ptr<const RgbaImage>>& textures) {
+    m_parts = layout.parts;
+    m_gl.BindVertexArray(m_vao);
+    m_gl.BindBuffer(gl::kArrayBuffer, m_texCoords);
+    m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(layout.texCoords.size() * sizeof(float)),
+                    layout.texCoords.data(), gl::kStaticDraw);
+    m_gl.EnableVertexAttribArray(Location(ShaderAttribute::TexCoord));
+    m_gl.VertexAttribPointer(Location(ShaderAttribute::TexCoord), 2, gl::kFloat, gl::kFalse, 0, nullptr);
+    m_gl.BindVertexArray(0);
+
+    ReleaseTextures();
+    // Parts that name the same picture share one texture.
+    std::map<const RgbaImage*, gl::Uint> made;
+    m_partTextures.assign(layout.parts.size(), 0);
+    gl::Int mostTexture = 0;
+    m_gl.GetIntegerv(gl::kMaxTextureSize, &mostTexture);
+    for (std::size_t p = 0; p < textures.size() && p < layout.parts.size(); ++p) {
+        if (textures[p] == nullptr)
+            continue;
+        const RgbaImage& image = *textures[p];
+        if (image.Empty() || image.width > mostTexture || image.height > mostTexture)
+            continue;
+        gl::Uint& texture = made[&image];
+        if (texture == 0) {
+            m_gl.GenTextures(1, &texture);
+            m_textures.push_back(texture);
+            m_gl.BindTexture(gl::kTexture2D, texture);
+            m_gl.PixelStorei(gl::kUnpackAlignment, 1);
+            m_gl.TexImage2D(gl::kTexture2D, 0, static_cast<gl::Int>(gl::kRgba8), image.width, image.height, 0,
+                            gl::kRgba, gl::kUnsignedByte, image.pixels.data());
+            m_gl.GenerateMipmap(gl::kTexture2D);
+            m_gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, static_cast<gl::Int>(gl::kLinearMipmapLinear));
+            m_gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, static_cast<gl::Int>(gl::kLinear));
+            m_gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapS, static_cast<gl::Int>(gl::kRepeat));
+            m_gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapT, static_cast<gl::Int>(gl::kRepeat));
+            m_gl.BindTexture(gl::kTexture2D, 0);
+        }
+        m_partTextures[p] = texture;
+    }
+}
+
+void SceneRenderer::ReleaseFramebuffers() {
+    for (gl::Uint* framebuffer : {&m_drawFramebuffer, &m_readFramebuffer})
+        if (*framebuffer != 0) {
+            m_gl.DeleteFramebuffers(1, framebuffer);
+            *framebuffer = 0;
+        }
+    if (!m_renderbuffers.empty())
+        m_gl.DeleteRenderbuffers(static_cast<gl::Sizei>(m_renderbuffers.size()), m_renderbuffers.data());
+    m_renderbuffers.clear();
+    m_width = 0;
+    m_height = 0;
+}
+
+bool SceneRenderer::MakeFramebuffers(int width, int height, std::string& fault) {
+    if (width == m_width && height == m_height && m_drawFramebuffer != 0)
+        return true;
+    ReleaseFramebuffers();
+    const auto attach = [&](gl::Enum attachment, gl::Enum format, int samples) {
+        gl::Uint buffer = 0;
+        m_gl.GenRenderbuffers(1, &buffer);
+        m_renderbuffers.push_back(buffer);
+        m_gl.BindRenderbuffer(gl::kRenderbuffer, buffer);
+        if (samples > 0)
+            m_gl.RenderbufferStorageMultisample(gl::kRenderbuffer, samples, format, width, height);
+        else
+            m_gl.RenderbufferStorage(gl::kRenderbuffer, format, width, height);
+        m_gl.FramebufferRenderbuffer(gl::kFramebuffer, attachment, gl::kRenderbuffer, buffer);
+    };
+    // The resolved picture, then the framebuffer drawn in: multisampled where possible, else
+    // one sample, drawn straight into the picture read back.
+    m_gl.GenFramebuffers(1, &m_readFramebuffer);
+    m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
+    attach(gl::kColorAttachment0, gl::kRgba8, 0);
+    if (m_samples > 1) {
+        m_gl.GenFramebuffers(1, &m_drawFramebuffer);
+        m_gl.BindFramebuffer(gl::kFramebuffer, m_drawFramebuffer);
+        attach(gl::kColorAttachment0, gl::kRgba8, m_samples);
+        attach(gl::kDepthAttachment, gl::kDepthComponent24, m_samples);
+        if (m_gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete) {
+            m_gl.BindFramebuffer(gl::kFramebuffer, 0);
+            m_gl.DeleteFramebuffers(1, &m_drawFramebuffer);
+            m_drawFramebuffer = 0;
+            m_samples = 0;
+        }
+    }
+    if (m_drawFramebuffer == 0) {
+        m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
+        attach(gl::kDepthAttachment, gl::kDepthComponent24, 0);
+        m_drawFramebuffer = m_readFramebuffer;
+    }
+    if (m_gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete ||
+        m_gl.GetError() != gl::kNoError) {
+        // The single framebuffer is both; it must not be deleted twice.
+        if (m_drawFramebuffer == m_readFramebuffer)
+            m_drawFramebuffer = 0;
+        ReleaseFramebuffers();
+        fault = "no framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+std::optional<RgbaImage> SceneRenderer::Draw(const FrameArrays& frame, const OrbitCamera& camera, int width,
+                                             int height, const std::vector<bool>& shown, bool wireframe,
+                                             std::string& fault) {
+    if (width < 1 || height < 1 || width > m_mostPixels || height > m_mostPixels) {
+        fault = "a picture may be from 1 to " + std::to_string(m_mostPixels) + " pixels across and down";
+        return std::nullopt;
+    }
+    while (m_gl.GetError() != gl::kNoError) {
+    }
+    if (!MakeFramebuffers(width, height, fault))
+        return std::nullopt;
+    m_gl.BindFramebuffer(gl::kFramebuffer, m_drawFramebuffer);
+    m_gl.Viewport(0, 0, width, height);
+    m_gl.ClearColor(0, 0, 0, 0);
+    m_gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
+
+    m_gl.BindVertexArray(m_vao);
+    for (auto [buffer, values, attribute] :
+         {std::tuple{m_positions, &frame.positions, ShaderAttribute::Position},
+          std::tuple{m_normals, &frame.normals, ShaderAttribute::Normal}}) {
+        m_gl.BindBuffer(gl::kArrayBuffer, buffer);
+        m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(values->size() * sizeof(float)), values->data(),
+                        gl::kStaticDraw);
+        m_gl.EnableVertexAttribArray(Location(attribute));
+        m_gl.VertexAttribPointer(Location(attribute), 3, gl::kFloat, gl::kFalse, 0, nullptr);
+    }
+
+    m_gl.Enable(gl::kDepthTest);
+    m_gl.DepthFunc(gl::kLequal);
+    m_gl.Enable(gl::kBlend);
+    // Unlike the window, the picture's own alpha is kept: the background stays transparent,
+    // and the framebuffer holds colours premultiplied by their alpha.
+    m_gl.BlendFuncSeparate(gl::kSrcAlpha, gl::kOneMinusSrcAlpha, gl::kOne, gl::kOneMinusSrcAlpha);
+    m_gl.UseProgram(m_program);
+    const auto uniform = [&](const char* name) { return m_gl.GetUniformLocation(m_program, name); };
+    const Mat4 viewProjection = ViewProjection(camera, width, height);
+    m_gl.UniformMatrix4fv(uniform("viewProjection"), 1, gl::kFalse, viewProjection.data());
+    const Vec3 light = TowardsLight(camera);
+    m_gl.Uniform3f(uniform("towardsLight"), light.x, light.y, light.z);
+    m_gl.Uniform1i(uniform("image"), 0);
+    m_gl.ActiveTexture(gl::kTexture0);
+
+    const std::size_t corners = frame.positions.size() / 3;
+    for (std::size_t p = 0; p < m_parts.size(); ++p) {
+        const MeshPart& part = m_parts[p];
+        if ((!shown.empty() && (p >= shown.size() || !shown[p])) || part.corners == 0 ||
+            part.firstCorner + part.corners > corners)
+            continue;
+        const Rgb rgb = PartColour(p);
+        m_gl.Uniform4f(uniform("colour"), rgb.r, rgb.g, rgb.b, 1.0F);
+        const gl::Uint texture = p < m_partTextures.size() ? m_partTextures[p] : 0;
+        m_gl.Uniform1i(uniform("textured"), texture != 0 && !wireframe ? 1 : 0);
+        m_gl.BindTexture(gl::kTexture2D, texture);
+        // As in the window: the wireframe draws each part's edges alone, in the part's colour.
+        m_gl.Uniform1i(uniform("edges"), wireframe ? 2 : 0);
+        m_gl.Uniform4f(uniform("edgeColour"), rgb.r, rgb.g, rgb.b, 1.0F);
+        m_gl.DrawArrays(gl::kTriangles, static_cast<gl::Int>(part.firstCorner), static_cast<gl::Sizei>(part.corners));
+    }
+    m_gl.BindTexture(gl::kTexture2D, 0);
+    m_gl.BindVertexArray(0);
+    m_gl.UseProgram(0);
+    m_gl.Disable(gl::kBlend);
+    m_gl.Disable(gl::kDepthTest);
+
+    if (m_drawFramebuffer != m_readFramebuffer) {
+        m_gl.BindFramebuffer(gl::kReadFramebuffer, m_drawFramebuffer);
+        m_gl.BindFramebuffer(gl::kDrawFramebuffer, m_readFramebuffer);
+        m_gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, gl::kColorBufferBit, gl::kNearest);
+    }
+    m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> bottomUp(image.pixels.size());
+    m_gl.PixelStorei(gl::kPackAlignment, 1);
+    m_gl.ReadPixels(0, 0, width, height, gl::kRgba, gl::kUnsignedByte, bottomUp.data());
+    m_gl.BindFramebuffer(gl::kFramebuffer, 0);
+    if (m_gl.GetError() != gl::kNoError) {
+        fault = "the picture could not be drawn";
+        return std::nullopt;
+    }
+    // OpenGL's rows run from the bottom up, and its colours are premultiplied; PNG's are neither.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::uint8_t* from = bottomUp.data() + (static_cast<std::size_t>(height) - 1 - y) * row;
+        std::uint8_t* to = image.pixels.data() + y * row;
+        for (std::size_t x = 0; x < row; x += 4) {
+            const unsigned alpha = from[x + 3];
+            for (std::size_t c = 0; c < 3; ++c)
+                to[x + c] = alpha == 0 ? 0
+                                       : static_cast<std::uint8_t>(std::min(255U, (from[x + c] * 255U + alpha / 2) / alpha));
+            to[x + 3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+    return image;
+}
+
+} // namespace quorvel

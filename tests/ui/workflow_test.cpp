@@ -1,0 +1,176 @@
+// What tells the user where they are and what Save will do: the title, the File menu's Open,
+// Save and Open Recent, the Save buttons' tooltips and the status line.
+#include <QDesktopServices>
+#include <QMenu>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/prefs_dialog.h"
+
+namespace quorvel::test {
+namespace {
+
+// Takes the URLs that the desktop would open, so that no file manager starts.
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    Q_INVOKABLE void Open(const QUrl& url) { opened.push_back(url); }
+    std::vector<QUrl> opened;
+};
+
+const std::vector<PartSpec> kOnePart{{"body", 3, 1, 1}};
+const std::vector<PartSpec> kAnimated{{"body", 3, 4, 1}};
+
+class WorkflowTest : public WindowTest {
+protected:
+    std::string Title() const { return window->windowTitle().toStdString(); }
+    std::string StatusLine() const { return Label(QStringLiteral("lblStatusLine"))->text().toStdString(); }
+    void Mode(int mode) const { Trigger(QStringLiteral("menuMode_%1").arg(mode)); }
+    // File > Preferences, a version and a face type chosen, OK.
+    void ChoosePrefs(int version, int faceType) {
+        Trigger(QStringLiteral("menuPrefs"));
+        PrefsDialog* prefs = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<PrefsDialog*>(widget); shown != nullptr && shown->isVisible())
+                prefs = shown;
+        ASSERT_NE(prefs, nullptr);
+        for (const QString& name : {QStringLiteral("optVersion_%1").arg(version),
+                                    QStringLiteral("optFaceType_%1").arg(faceType), QStringLiteral("cmdOkay")})
+            QTest::mouseClick(prefs->findChild<QAbstractButton*>(name), Qt::LeftButton);
+    }
+    std::vector<std::string> RecentCaptions() const {
+        std::vector<std::string> captions;
+        for (const QAction* item : Find<QMenu>(QStringLiteral("menuRecent"))->actions())
+            if (item->objectName().startsWith(QStringLiteral("menuRecent_")))
+                captions.push_back(item->text().toStdString());
+        return captions;
+    }
+};
+
+const std::array<const char*, kModes> kSaveButtons{"cmdFormat_1", "cmdRip_1", "cmdAni_5", "cmdStrip_1",
+                                                   "cmdMerge_3"};
+
+TEST_F(WorkflowTest, TheTitleNamesTheFileOfTheCurrentPanel) {
+    EXPECT_EQ(Title(), "Quorvel");
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("robot.smf", kOnePart));
+    EXPECT_EQ(Title(), "robot.smf - Quorvel");
+    // Another panel, another file: none yet in Ani-rip (the open above reset it).
+    Mode(1);
+    EXPECT_EQ(Title(), "Quorvel");
+    OpenIn(QStringLiteral("cmdRip_0"), Model("walk.smf", kAnimated));
+    EXPECT_EQ(Title(), "walk.smf - Quorvel");
+    // A model Ani-rip turns down shows no file, and the title says none.
+    OpenIn(QStringLiteral("cmdRip_0"), Model("still.smf", kOnePart));
+    TakeMessages();
+    EXPECT_EQ(Title(), "Quorvel");
+
+    // A list is named by the file it will be saved as, once it holds files.
+    Mode(2);
+    EXPECT_EQ(Title(), "Quorvel");
+    AddTo(QStringLiteral("cmdAni_0"), {Model("a.smf", kOnePart), Model("b.smf", kOnePart)});
+    EXPECT_EQ(Title(), "NewFile.SMF - Quorvel");
+    Type(QStringLiteral("txtAni"), QStringLiteral("run cycle"));
+    EXPECT_EQ(Title(), "runcycle.SMF - Quorvel");
+    Type(QStringLiteral("txtAni"), QString());
+    EXPECT_EQ(Title(), "Quorvel");
+    Type(QStringLiteral("txtAni"), QStringLiteral("run"));
+    Mode(0);
+    EXPECT_EQ(Title(), "Quorvel") << "the list's Add reset the Format panel";
+    Mode(2);
+    EXPECT_EQ(Title(), "run.SMF - Quorvel");
+    Trigger(QStringLiteral("menuClose"));
+    EXPECT_EQ(Title(), "Quorvel");
+}
+
+TEST_F(WorkflowTest, FileOpenAndSaveActOnTheCurrentPanel) {
+    EXPECT_EQ(Action(QStringLiteral("menuOpen"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(Action(QStringLiteral("menuSave"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const std::vector<QString> file{QStringLiteral("menuOpen"), QStringLiteral("menuRecentTitle"),
+                                    QStringLiteral("menuSave")};
+    const QList<QAction*> items = Find<QMenu>(QStringLiteral("menuFile"))->actions();
+    ASSERT_GE(items.size(), 3);
+    for (std::size_t i = 0; i < file.size(); ++i)
+        EXPECT_EQ(items[static_cast<qsizetype>(i)]->objectName().toStdString(), file[i].toStdString());
+
+    const std::string robot = Model("robot.smf", kOnePart);
+    chooser.answers.push_back({robot});
+    Trigger(QStringLiteral("menuOpen"));
+    EXPECT_EQ(Label(QStringLiteral("lblStats_0"))->text().toStdString(), "robot.smf");
+    Trigger(QStringLiteral("menuSave"));
+    EXPECT_EQ(TakeMessages(), Messages({{"Saved as : Newrobot.smf !", kTitleDone}}));
+
+    // In a list panel they are its Add and its Save.
+    Mode(4);
+    chooser.answers.push_back({robot, Model("arm.smf", kOnePart)});
+    Trigger(QStringLiteral("menuOpen"));
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (std::vector<std::string>{"robot.smf", "arm.smf"}));
+    Trigger(QStringLiteral("menuSave"));
+    EXPECT_EQ(TakeMessages(), Messages({{"File Saved as : NewFile.SMF !", kTitleDone}}));
+}
+
+TEST_F(WorkflowTest, SaveButtonsAndTheStatusLineTellWhatSaveWrites) {
+    auto expectEverywhere = [&](const QString& tip, const QString& status) {
+        for (const char* name : kSaveButtons) {
+            const auto* button = Find<QAbstractButton>(QString::fromLatin1(name));
+            EXPECT_EQ(button->text().toStdString(), "Save") << name;
+            EXPECT_EQ(button->toolTip().toStdString(), tip.toStdString()) << name;
+            EXPECT_EQ(button->accessibleDescription().toStdString(), tip.toStdString()) << name;
+        }
+        EXPECT_EQ(StatusLine(), status.toStdString());
+    };
+    expectEverywhere(QStringLiteral("Saves as SMF v4 (Preferences)"), QStringLiteral("Output: SMF v4, unchanged faces"));
+    ChoosePrefs(5, 0);
+    expectEverywhere(QStringLiteral("Saves as SMF v4a (Preferences)"),
+                     QStringLiteral("Output: SMF v4a, normalised faces"));
+    // The next start reads the stored choice.
+    Restart();
+    expectEverywhere(QStringLiteral("Saves as SMF v4a (Preferences)"),
+                     QStringLiteral("Output: SMF v4a, normalised faces"));
+}
+
+TEST_F(WorkflowTest, AfterASaveTheStatusLineTellsWhatWasWrittenAndLinksTheFolder) {
+    UrlCatcher catcher;
+    const std::string model = Model("walk/robot.smf", kAnimated);
+    const QString folder = QString::fromStdString((dir.path() / "walk").string());
+    Mode(1);
+    OpenIn(QStringLiteral("cmdRip_0"), model);
+    Click(QStringLiteral("optRip_1"));
+    Click(QStringLiteral("cmdRip_1"));
+    EXPECT_EQ(TakeMessages(), Messages({{"Last File Saved : NewFile04.smf !", kTitleDone}}));
+    QLabel* line = Label(QStringLiteral("lblStatusLine"));
+    const QString link = QUrl::fromLocalFile(folder).toString();
+    EXPECT_EQ(StatusLine(),
+              QStringLiteral("Saved 4 files in <a href=\"%1\">%2</a>").arg(link, folder).toStdString());
+    EXPECT_EQ(line->toolTip().toStdString(), folder.toStdString());
+    emit line->linkActivated(link);
+    ASSERT_EQ(catcher.opened.size(), 1U);
+    EXPECT_EQ(catcher.opened.front().toLocalFile().toStdString(), folder.toStdString());
+
+    // One file is named, and a folder too long for the line is shortened in its middle, the
+    // link and the tooltip whole; new Preferences say again what the next save writes.
+    Pick(QStringLiteral("ComboRip"), 1);
+    Type(QStringLiteral("txtRip"), QStringLiteral("a frame of the walk cycle.smf"));
+    Click(QStringLiteral("cmdRip_1"));
+    TakeMessages();
+    const QString said = QStringLiteral("Saved aframeofthewalkcycle.smf in <a href=\"%1\">").arg(link);
+    EXPECT_TRUE(line->text().startsWith(said)) << StatusLine();
+    EXPECT_TRUE(line->text().contains(QChar(0x2026))) << StatusLine();
+    EXPECT_LE(line->sizeHint().width(), line->width());
+    EXPECT_EQ(line->toolTip().toStdString(), folder.toStdString());
+    ChoosePrefs(3, 1);
+    EXPECT_EQ(StatusLine(), "Output: SMF v3, unchanged faces");
+}
+
+TEST_F(WorkflowTest, ARefusedSaveLeavesTheStatusLineAsItWas) {
+    Click(QStringLiteral("cmdFormat_1"));
+    EXPECT_EQ(TakeMessages().size(), 1U);
+    EXPECT_EQ(StatusLine(), "Output: SMF v4, unchanged faces");
+}
+
+} // namespace
+} // namespace quorvel::test
+
+#include "workflow_test.moc"
