@@ -142,6 +142,7 @@ Outcome FixFile(const std::string& path, const FixProgress& progress) {
     }
     if (converter.previous != '\n' && converter.previous != '\r')
         out.Write("\r\n");
+    source.Close();
     // Checked last under the target's lock, so that a file changed meanwhile is never replaced
     // by a conversion of its old content.
     bool changed = false;

@@ -36,15 +36,13 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, char* target, std::size_t c
 }
 
 bool FileSource::Changed() const {
-    if (!m_file.IsOpen())
-        return false;
+    if (m_opened == file_system::FileStamp())
+        return false; // never opened: nothing was read
+    // The path's file, not the open one: the same file has the same stamp, and one renamed
+    // over or removed is no longer what the path leads to.
     std::error_code ec;
-    const file_system::FileStamp now = file_system::StampOf(m_file, ec);
-    if (ec || now != m_opened)
-        return true;
-    // Renamed over or removed: the path no longer leads to what was read.
-    const file_system::FileStamp named = file_system::StampOf(m_path, ec);
-    return ec || named != m_opened;
+    const file_system::FileStamp now = file_system::StampOf(m_path, ec);
+    return ec || now != m_opened;
 }
 
 } // namespace quorvel

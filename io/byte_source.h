@@ -50,8 +50,11 @@ public:
     bool Failed() const override { return m_failed; }
     std::uint64_t Size() const override { return m_opened.size; }
     // True when the path names another file now, or the file's size or times are not those it
-    // had when it was opened: rewritten, renamed over, truncated or grown meanwhile.
+    // had when it was opened: rewritten, renamed over, truncated or grown meanwhile. Holds
+    // after Close too.
     bool Changed() const;
+    // Lets the file go, so that it can be replaced: Windows renames nothing over an open file.
+    void Close() { m_file.Close(); }
 
 private:
     std::filesystem::path m_path;

@@ -1,5 +1,7 @@
 // A file that changes while it is read ends the read in a fault: no model made of two versions,
-// no fix that writes an old head in front of a new tail.
+// no fix that writes an old head in front of a new tail. Windows keeps writers and renames off
+// a file while it is open for reading, so there these changes cannot happen at all.
+#ifndef _WIN32
 #include "fixer/line_endings.h"
 #include "io/byte_source.h"
 #include "model/read_file.h"
@@ -119,3 +121,5 @@ TEST(ChangedFile, AFileChangedWhileItIsFixedIsLeftAsTheOtherWriterMadeIt) {
 
 } // namespace
 } // namespace quorvel
+
+#endif
