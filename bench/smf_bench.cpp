@@ -186,8 +186,7 @@ struct Fixture {
     std::size_t objBytes = 0;
 
     Fixture(int parts, const std::string& name) : model(MakeModel(parts)) {
-        SmfModel copy = model;
-        text = WriteModelText(copy, WriteOptions{4, 1, 1});
+        text = WriteModelText(model, WriteOptions{4, 1, 1});
         path = (fs::path(QUORVEL_BENCH_DIR) / (name + ".smf")).string();
         objPath = (fs::path(QUORVEL_BENCH_DIR) / (name + ".obj")).string();
         WriteFile(path, text);
@@ -210,7 +209,7 @@ Fixture& Data() {
 }
 
 // The model streamed into an output file on the given threads, committed.
-WriteResult WriteModelFile(const std::string& path, SmfModel& model, unsigned threads) {
+WriteResult WriteModelFile(const std::string& path, const SmfModel& model, unsigned threads) {
     AtomicFile file(path);
     TextOut out(
         [&file](std::string_view piece) {
@@ -468,10 +467,9 @@ void PrintMemory(const Fixture& f) {
                     (peak - static_cast<double>(modelBytes)) / 1e6,
                     peak / static_cast<double>(f.text.size()));
     }
-    SmfModel model = f.model;
     for (const unsigned threads : {1U, 8U}) {
         const std::string path = f.path + ".out";
-        const double peak = PeakBytes([&] { WriteModelFile(path, model, threads); });
+        const double peak = PeakBytes([&] { WriteModelFile(path, f.model, threads); });
         std::error_code ec;
         fs::remove(path, ec);
         std::printf("  write, %u thread%s: peak heap %7.1f MB beside the model; %.3f of the file\n", threads,

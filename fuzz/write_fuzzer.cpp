@@ -42,7 +42,7 @@ bool Writable(const SmfModel& model) {
     return true;
 }
 
-std::string Streamed(SmfModel& model, const WriteOptions& options, unsigned threads) {
+std::string Streamed(const SmfModel& model, const WriteOptions& options, unsigned threads) {
     std::string text;
     TextOut out(
         [&text](std::string_view piece) {
@@ -67,10 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const WriteOptions options{static_cast<std::int16_t>(version),
                                            static_cast<std::int16_t>(bump),
                                            static_cast<std::int16_t>(faceType)};
-                SmfModel model = read.model;
-                const std::string first = WriteModelText(model, options);
-                SmfModel again = read.model;
-                if (Streamed(again, options, 4) != first)
+                const std::string first = WriteModelText(read.model, options);
+                if (Streamed(read.model, options, 4) != first)
+                    std::abort();
+                // The model given what the save wrote writes the same text again.
+                SmfModel saved = read.model;
+                ApplyWriteRules(saved, options);
+                if (WriteModelText(saved, options) != first)
                     std::abort();
                 ReadResult back = ReadModelText(first);
                 if (!back.ok())

@@ -43,45 +43,89 @@ void IntegerLine(std::string& out, std::int16_t value) {
 // Below this many vertex and face lines a thread of its own costs more than it saves.
 constexpr std::size_t kThreadedFromLines = 40000;
 
+// The header values a version 4 or v4a file gets: an auto-detail of 1 is written as 0 and a
+// pixel height of exactly 1 as 50.
+std::int16_t AutoDetailWritten(const SmfModel& model) {
+    return model.autoDetail == 1 ? std::int16_t{0} : model.autoDetail;
+}
+
+float PixelHeightWritten(const SmfModel& model) {
+    return model.pixelHeight == 1.0F ? 50.0F : model.pixelHeight;
+}
+
+bool WritesHeaderValues(const WriteOptions& options) {
+    return options.gVersion > 3;
+}
+
+constexpr std::string_view kMarker = "v1";
+
+// The material line's five values: the part's own, or those of the Normalized face type.
+struct Material {
+    float materialFactor, specularComponent, specularPower;
+    std::int16_t useTransparency, useEnvMapping;
+};
+
+Material MaterialWritten(const SmfPart& part, const WriteOptions& options) {
+    if (options.gFaceType == 0)
+        return Material{1.0F, 0.0F, 0.0F, 0, 0};
+    return Material{part.materialFactor, part.specularComponent, part.specularPower, part.useTransparency,
+                    part.useEnvMapping};
+}
+
+void ApplyPartRules(SmfPart& part, const WriteOptions& options) {
+    if (options.gVersion == kVersionV4a)
+        part.marker = kMarker;
+    const Material material = MaterialWritten(part, options);
+    part.materialFactor = material.materialFactor;
+    part.specularComponent = material.specularComponent;
+    part.specularPower = material.specularPower;
+    part.useTransparency = material.useTransparency;
+    part.useEnvMapping = material.useEnvMapping;
+    part.textureName = TextureWritten(part.textureName, options);
+}
+
+void ApplyHeaderRules(SmfModel& model, const WriteOptions& options) {
+    if (!WritesHeaderValues(options))
+        return; // versions 2 and 3 write neither value, so neither is changed
+    model.autoDetail = AutoDetailWritten(model);
+    model.pixelHeight = PixelHeightWritten(model);
+}
+
 } // namespace
 
-void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, const SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten) {
     std::string& out = lines.Lines();
     Line(out, model.header);
     IntegerLine(out, options.gVersion == kVersionV4a ? std::int16_t{4} : options.gVersion);
     IntegerLine(out, partCountWritten);
-    if (options.gVersion > 3) {
-        if (model.autoDetail == 1)
-            model.autoDetail = 0;
-        if (model.pixelHeight == 1.0F)
-            model.pixelHeight = 50.0F;
-        AppendInteger(out, model.autoDetail);
+    if (WritesHeaderValues(options)) {
+        AppendInteger(out, AutoDetailWritten(model));
         out.push_back(',');
-        AppendPixelHeight(out, model.pixelHeight);
+        AppendPixelHeight(out, PixelHeightWritten(model));
         out.append(kLineEnd);
     }
 }
 
-const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options) {
-    std::string& name = part.textureName;
+std::string TextureWritten(std::string_view name, const WriteOptions& options) {
+    std::string written(name);
     if (options.gVersion != kVersionV4a) {
-        if (EndsWithUpper(name, ".TIF")) {
-            name.replace(name.size() - 4, 4, ".raw");
-            MakeUpper(name);
+        if (EndsWithUpper(written, ".TIF")) {
+            written.replace(written.size() - 4, 4, ".raw");
+            MakeUpper(written);
         }
-    } else if (!name.empty() && !EndsWithUpper(name, ".TIF")) {
-        const std::size_t dot = name.rfind('.');
+    } else if (!written.empty() && !EndsWithUpper(written, ".TIF")) {
+        const std::size_t dot = written.rfind('.');
         if (dot != std::string::npos)
-            name.erase(dot);
-        name.append(".tif");
-        MakeUpper(name);
+            written.erase(dot);
+        written.append(".tif");
+        MakeUpper(written);
     }
-    return name;
+    return written;
 }
 
-void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options, std::int16_t frameCountWritten,
-                    const std::string* textureWritten) {
+void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& options,
+                    std::int16_t frameCountWritten, const std::string* textureWritten) {
     std::string& out = lines.Lines();
     const bool v4a = options.gVersion == kVersionV4a;
     Line(out, part.name);
@@ -96,29 +140,21 @@ void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options, 
     AppendInteger(out, part.dummy);
     out.append(kLineEnd);
 
-    if (v4a) {
-        part.marker = "v1";
-        Line(out, part.marker);
-    }
+    if (v4a)
+        Line(out, kMarker);
 
-    if (options.gFaceType == 0) {
-        part.materialFactor = 1.0F;
-        part.specularComponent = 0.0F;
-        part.specularPower = 0.0F;
-        part.useTransparency = 0;
-        part.useEnvMapping = 0;
-    }
-    const std::string& texture = textureWritten ? *textureWritten : ApplyTextureRule(part, options);
+    const Material material = MaterialWritten(part, options);
+    const std::string texture = textureWritten ? *textureWritten : TextureWritten(part.textureName, options);
 
-    AppendSingle(out, part.materialFactor);
+    AppendSingle(out, material.materialFactor);
     out.push_back(',');
-    AppendSingle(out, part.specularComponent);
+    AppendSingle(out, material.specularComponent);
     out.push_back(',');
-    AppendSingle(out, part.specularPower);
+    AppendSingle(out, material.specularPower);
     out.push_back(',');
-    AppendInteger(out, part.useTransparency);
+    AppendInteger(out, material.useTransparency);
     out.push_back(',');
-    AppendInteger(out, part.useEnvMapping);
+    AppendInteger(out, material.useEnvMapping);
     out.push_back(',');
     Line(out, texture);
 
@@ -143,7 +179,7 @@ void WriteFaceLines(TextOut& out, const SmfPart& part) {
     out.FaceLines(part.faces);
 }
 
-void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
+void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options,
                     const std::string* textureWritten) {
     WritePartBlock(out, part, options, part.frameCount, textureWritten);
     for (const SmfFrame& frame : part.frames)
@@ -151,39 +187,28 @@ void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
     WriteFaceLines(out, part);
 }
 
-WrittenFields::WrittenFields(const SmfModel& model)
-    : m_autoDetail(model.autoDetail), m_pixelHeight(model.pixelHeight) {
-    for (const SmfPart& p : model.parts)
-        m_parts.push_back(Part{p.marker, p.materialFactor, p.specularComponent, p.specularPower,
-                               p.useTransparency, p.useEnvMapping, p.textureName});
-}
-
-void WrittenFields::Restore(SmfModel& model) const {
-    model.autoDetail = m_autoDetail;
-    model.pixelHeight = m_pixelHeight;
-    for (std::size_t i = 0; i < m_parts.size() && i < model.parts.size(); ++i) {
-        SmfPart& p = model.parts[i];
-        const Part& kept = m_parts[i];
-        p.marker = kept.marker;
-        p.materialFactor = kept.materialFactor;
-        p.specularComponent = kept.specularComponent;
-        p.specularPower = kept.specularPower;
-        p.useTransparency = kept.useTransparency;
-        p.useEnvMapping = kept.useEnvMapping;
-        p.textureName = kept.textureName;
-    }
-}
-
-void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options) {
+void WriteModel(TextOut& out, const SmfModel& model, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
-    for (SmfPart& part : model.parts)
+    for (const SmfPart& part : model.parts)
         WriteWholePart(out, part, options);
 }
 
-std::string WriteModelText(SmfModel& model, const WriteOptions& options) {
+std::string WriteModelText(const SmfModel& model, const WriteOptions& options) {
     TextOut out;
     WriteModel(out, model, options);
     return out.Text();
+}
+
+void ApplyWriteRules(SmfModel& model, const WriteOptions& options) {
+    ApplyHeaderRules(model, options);
+    for (SmfPart& part : model.parts)
+        ApplyPartRules(part, options);
+}
+
+void ApplyWriteRules(SmfModel& model, const WriteOptions& options, std::size_t onlyPart) {
+    ApplyHeaderRules(model, options);
+    if (onlyPart < model.parts.size())
+        ApplyPartRules(model.parts[onlyPart], options);
 }
 
 std::size_t LineCount(const SmfPart& part) {

@@ -2,15 +2,17 @@
 // to a TextOut; the operations combine them and override what they write differently
 // (the part count, a frame count, one frame, one part, the texture name).
 //
-// The steps change the model in place, as a write always has: autoDetail 1 becomes 0,
-// pixelHeight 1.0 becomes 50.0, the v4a marker is set, the material may be reset and the
-// texture name gets its new extension. Writing the same model again gives the same text.
+// The steps read the model and never change it: what a save writes in place of the model's
+// own values (autoDetail 1 as 0, pixelHeight 1.0 as 50.0, the v4a marker, the reset material,
+// the texture name with its new extension) is worked out as it is written. So a save on a
+// worker thread may share the model with readers. ApplyWriteRules then makes those values the
+// model's own, once the save is through, so that the next save starts where this one ended.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "model/records.h"
 #include "model/text_out.h"
@@ -28,16 +30,16 @@ inline constexpr std::int16_t kVersionV4a = 5;
 
 // Header block: header, version, the given part count and, for version 4 and v4a, the
 // auto-detail and pixel-height line.
-void WriteHeaderBlock(TextOut& lines, SmfModel& model, const WriteOptions& options,
+void WriteHeaderBlock(TextOut& lines, const SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten);
 
-// The texture name as the output version wants it, changed in the part and returned.
-const std::string& ApplyTextureRule(SmfPart& part, const WriteOptions& options);
+// The texture name as the output version writes it.
+std::string TextureWritten(std::string_view name, const WriteOptions& options);
 
 // Part block: name, status, part version, counts with the given frame count, the v4a marker,
 // the material line and the v4a bump line. The texture written is the part's own after the
-// texture rule, or textureWritten when given (the part's own name is then left alone).
-void WritePartBlock(TextOut& lines, SmfPart& part, const WriteOptions& options,
+// texture rule, or textureWritten when given.
+void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& options,
                     std::int16_t frameCountWritten, const std::string* textureWritten = nullptr);
 
 // The vertex lines of one frame.
@@ -47,33 +49,24 @@ void WriteVertexLines(TextOut& out, const SmfFrame& frame);
 void WriteFaceLines(TextOut& out, const SmfPart& part);
 
 // A whole part: its part block, the vertex lines of all its frames and its face lines.
-void WriteWholePart(TextOut& out, SmfPart& part, const WriteOptions& options,
+void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options,
                     const std::string* textureWritten = nullptr);
 
-// The fields that the steps change in a model, kept before a write so that one that is
-// stopped half-way can leave the model as it was.
-class WrittenFields {
-public:
-    explicit WrittenFields(const SmfModel& model);
-    void Restore(SmfModel& model) const;
-
-private:
-    struct Part {
-        std::string marker;
-        float materialFactor, specularComponent, specularPower;
-        std::int16_t useTransparency, useEnvMapping;
-        std::string textureName;
-    };
-    std::int16_t m_autoDetail;
-    float m_pixelHeight;
-    std::vector<Part> m_parts;
-};
-
 // A whole model, every part in order, as the Format panel saves it.
-void WriteModel(TextOut& out, SmfModel& model, const WriteOptions& options);
+void WriteModel(TextOut& out, const SmfModel& model, const WriteOptions& options);
 
 // The same text in memory.
-std::string WriteModelText(SmfModel& model, const WriteOptions& options);
+std::string WriteModelText(const SmfModel& model, const WriteOptions& options);
+
+// Gives the model the values that a save with these options wrote for it in place of its own:
+// the header's auto-detail and pixel height (version 4 and v4a), and in every part the v4a
+// marker, the material of the Normalized face type and the texture name. Called once a save
+// has succeeded, so that a later save with other options goes on from the names this one wrote
+// (a v4a save turns wall.bmp into WALL.TIF, a v4 save after it then writes WALL.RAW).
+void ApplyWriteRules(SmfModel& model, const WriteOptions& options);
+// The same for a save that wrote the header and only the part numbered onlyPart (from 0): the
+// parts it did not write keep their values.
+void ApplyWriteRules(SmfModel& model, const WriteOptions& options, std::size_t onlyPart);
 
 // The vertex and face lines of a part, of a model.
 std::size_t LineCount(const SmfPart& part);

@@ -20,21 +20,18 @@ FormatStats FillFormatStats(const SmfModel& model) {
     return stats;
 }
 
-Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
+Outcome WriteFormat(const std::string& title, const SmfModel& model, const WriteOptions& options,
                     const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
-    const WrittenFields before(model);
     const auto steps = [&](TextOut& out) { WriteModel(out, model, options); };
     const std::optional<WriteResult> result =
         WriteLinesAtomically(PathInFolder(outDir, *name), LineCount(model), control, steps);
-    if (!result) {
-        before.Restore(model);
+    if (!result)
         return Cancelled();
-    }
     if (!*result)
         return CannotWrite(*name, result->fault);
     return Done("Saved as : " + *name + " !", {*name});

@@ -24,8 +24,9 @@ FormatStats FillFormatStats(const SmfModel& model);
 
 // Saves the model as "New" + title in outDir (empty: the current folder). "No File Selected"
 // for "*.SMF" or an empty title; "Saved as : NAME !" when done.
-// A stop asked for through control ends it as cancelled, the model as it was.
-Outcome WriteFormat(const std::string& title, SmfModel& model, const WriteOptions& options,
+// A stop asked for through control ends it as cancelled. The model is only read: once the save
+// is done, ApplyWriteRules gives it what was written.
+Outcome WriteFormat(const std::string& title, const SmfModel& model, const WriteOptions& options,
                     const std::string& outDir, const ReplaceRules& existing = {},
                     const WriteControl& control = {});
 

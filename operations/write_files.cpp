@@ -27,18 +27,15 @@ std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::si
     return file.Finish();
 }
 
-Outcome WriteEachFile(SmfModel& model, const std::string& outDir, const std::vector<std::string>& names,
+Outcome WriteEachFile(const std::string& outDir, const std::vector<std::string>& names,
                       const WriteControl& control, const std::function<std::size_t(std::size_t i)>& lineCount,
                       const std::function<void(TextOut& out, std::size_t i)>& lines) {
-    const WrittenFields before(model);
     std::vector<std::string> written;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::optional<WriteResult> result = WriteLinesAtomically(
             PathInFolder(outDir, names[i]), lineCount(i), control, [&](TextOut& out) { lines(out, i); });
-        if (!result) {
-            before.Restore(model);
+        if (!result)
             return Cancelled(std::move(written));
-        }
         if (!*result)
             return CannotWrite(names[i], result->fault, std::move(written));
         written.push_back(names[i]);

@@ -33,9 +33,8 @@ std::optional<WriteResult> WriteLinesAtomically(const std::string& path, std::si
 
 // Writes the files named (in folder outDir) one after another, file i (from 0) holding the
 // lines(out, i) make, of which there are lineCount(i), and ends in the save's outcome. A
-// stop gives the model back the fields the writer steps changed in it; a fault ends the save
-// and keeps the files written before it.
-Outcome WriteEachFile(SmfModel& model, const std::string& outDir, const std::vector<std::string>& names,
+// stop or a fault ends the save and keeps the files written before it.
+Outcome WriteEachFile(const std::string& outDir, const std::vector<std::string>& names,
                       const WriteControl& control, const std::function<std::size_t(std::size_t i)>& lineCount,
                       const std::function<void(TextOut& out, std::size_t i)>& lines);
 

@@ -8,11 +8,12 @@ namespace quorvel {
 
 namespace {
 
-using JoinLines = void (*)(TextOut&, std::vector<SmfModel>&, std::int16_t, const WriteOptions&);
+using JoinLines = void (*)(TextOut&, const std::vector<SmfModel>&, std::int16_t, const WriteOptions&);
 
-void AniLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count, const WriteOptions& options) {
-    SmfModel& first = models.front();
-    SmfPart& part = first.parts.front();
+void AniLines(TextOut& out, const std::vector<SmfModel>& models, std::int16_t count,
+              const WriteOptions& options) {
+    const SmfModel& first = models.front();
+    const SmfPart& part = first.parts.front();
     WriteHeaderBlock(out, first, options, 1);
     WritePartBlock(out, part, options, count);
     for (const SmfModel& model : models)
@@ -20,19 +21,19 @@ void AniLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count, c
     WriteFaceLines(out, part);
 }
 
-void MergeLines(TextOut& out, std::vector<SmfModel>& models, std::int16_t count,
+void MergeLines(TextOut& out, const std::vector<SmfModel>& models, std::int16_t count,
                 const WriteOptions& options) {
-    SmfModel& first = models.front();
+    const SmfModel& first = models.front();
     WriteHeaderBlock(out, first, options, count);
-    WriteWholePart(out, first.parts.front(), options);
-    const std::string texture = first.parts.front().textureName; // as the texture rule left it
-    for (std::size_t i = 1; i < models.size(); ++i)
+    // Every part carries the name the texture rule makes of model 1's part 1.
+    const std::string texture = TextureWritten(first.parts.front().textureName, options);
+    for (std::size_t i = 0; i < models.size(); ++i)
         WriteWholePart(out, models[i].parts.front(), options, &texture);
 }
 
-Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                    const std::string& outDir, const ReplaceRules& existing, JoinLines lines,
-                    const WriteControl& control) {
+Outcome WriteJoined(const std::string& baseName, const std::vector<SmfModel>& models,
+                    const WriteOptions& options, const std::string& outDir, const ReplaceRules& existing,
+                    JoinLines lines, const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
         return Refusal(kNoBaseName);
@@ -47,17 +48,11 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
     std::size_t lineCount = 0;
     for (const SmfModel& model : models)
         lineCount += LineCount(model);
-    std::vector<WrittenFields> before;
-    for (const SmfModel& model : models)
-        before.emplace_back(model);
     const auto steps = [&](TextOut& out) { lines(out, models, count, options); };
     const std::optional<WriteResult> result =
         WriteLinesAtomically(PathInFolder(outDir, *name), lineCount, control, steps);
-    if (!result) {
-        for (std::size_t i = 0; i < models.size(); ++i)
-            before[i].Restore(models[i]);
+    if (!result)
         return Cancelled();
-    }
     if (!*result)
         return CannotWrite(*name, result->fault);
     return SavedFiles({*name}, false);
@@ -65,13 +60,15 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>& models, 
 
 } // namespace
 
-Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                 const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
+Outcome WriteAni(const std::string& baseName, const std::vector<SmfModel>& models,
+                 const WriteOptions& options, const std::string& outDir, const ReplaceRules& existing,
+                 const WriteControl& control) {
     return WriteJoined(baseName, models, options, outDir, existing, &AniLines, control);
 }
 
-Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>& models, const WriteOptions& options,
-                   const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
+Outcome WriteMerge(const std::string& baseName, const std::vector<SmfModel>& models,
+                   const WriteOptions& options, const std::string& outDir, const ReplaceRules& existing,
+                   const WriteControl& control) {
     return WriteJoined(baseName, models, options, outDir, existing, &MergeLines, control);
 }
 

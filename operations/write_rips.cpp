@@ -8,9 +8,9 @@ namespace quorvel {
 namespace {
 
 // One single-frame model: every part with the given frame (from 0) and a frame count of 1.
-void RipLines(TextOut& out, SmfModel& model, std::size_t frame, const WriteOptions& options) {
+void RipLines(TextOut& out, const SmfModel& model, std::size_t frame, const WriteOptions& options) {
     WriteHeaderBlock(out, model, options, model.partCount);
-    for (SmfPart& part : model.parts) {
+    for (const SmfPart& part : model.parts) {
         WritePartBlock(out, part, options, 1);
         WriteVertexLines(out, part.frames[frame]);
         WriteFaceLines(out, part);
@@ -39,7 +39,7 @@ FrameList FillFrameList(const SmfModel& model) {
     return list;
 }
 
-Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
+Outcome WriteRips(const RipRequest& request, const SmfModel& model, const WriteOptions& options,
                   const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
@@ -73,7 +73,7 @@ Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions
             lines += part.frames[frameOf(i)].vertices.size() + part.faces.size();
         return lines;
     };
-    return WriteEachFile(model, outDir, names, control, lineCount,
+    return WriteEachFile(outDir, names, control, lineCount,
                          [&](TextOut& out, std::size_t i) { RipLines(out, model, frameOf(i), options); });
 }
 

@@ -43,8 +43,8 @@ struct RipRequest {
 // "Nothing to Extract" or "Frame Count Mismatch in" + CR LF + the part's name before anything
 // is written; every output is written whole or not at all.
 // A stop asked for through control ends it as cancelled: the file being written is abandoned,
-// those written before stay, the model is as it was.
-Outcome WriteRips(const RipRequest& request, SmfModel& model, const WriteOptions& options,
+// those written before stay. The model is only read (see ApplyWriteRules).
+Outcome WriteRips(const RipRequest& request, const SmfModel& model, const WriteOptions& options,
                   const std::string& outDir, const ReplaceRules& existing = {},
                   const WriteControl& control = {});
 

@@ -24,7 +24,7 @@ PartList FillPartList(const SmfModel& model) {
     return list;
 }
 
-Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
+Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
                     const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
@@ -38,7 +38,7 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
 
     const int fileCount = selected ? 1 : request.entryCount;
     // The part that file i (from 0) holds.
-    const auto partOfFile = [&](std::size_t i) -> SmfPart& {
+    const auto partOfFile = [&](std::size_t i) -> const SmfPart& {
         return model.parts[selected ? static_cast<std::size_t>(request.selectedEntry) : i];
     };
     std::vector<std::string> names;
@@ -55,7 +55,7 @@ Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOpt
         return *refusal;
 
     return WriteEachFile(
-        model, outDir, names, control, [&](std::size_t i) { return LineCount(partOfFile(i)); },
+        outDir, names, control, [&](std::size_t i) { return LineCount(partOfFile(i)); },
         [&](TextOut& out, std::size_t i) {
             WriteHeaderBlock(out, model, options, 1);
             WriteWholePart(out, partOfFile(i), options);

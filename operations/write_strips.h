@@ -40,8 +40,8 @@ struct StripRequest {
 // Writes the parts into outDir (empty: the current folder). Refuses with "No Base Name" or
 // "Nothing to Extract" before anything is written.
 // A stop asked for through control ends it as cancelled: the file being written is abandoned,
-// those written before stay, the model is as it was.
-Outcome WriteStrips(const StripRequest& request, SmfModel& model, const WriteOptions& options,
+// those written before stay. The model is only read (see ApplyWriteRules).
+Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
                     const std::string& outDir, const ReplaceRules& existing = {},
                     const WriteControl& control = {});
 

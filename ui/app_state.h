@@ -26,8 +26,10 @@ struct AppState {
 
     // Replaced only by a read that got the whole file, so a failed read leaves the panels'
     // model in place. The list panels' models come from the batch reader and are not kept.
-    // Shared with the preview, which reads its frames and faces on a worker thread: a write
-    // changes only header values, markers, materials and texture names, never those.
+    // Shared with the preview, which reads it on a worker thread, and with a save in the
+    // background, which only reads it too. The one change after reading, ApplyWriteRules once
+    // a save is done, runs on the window's thread and touches header values, markers,
+    // materials and texture names, never the frames and faces a preview worker reads.
     std::shared_ptr<SmfModel> loadedModel;
 
     WriteOptions SaveOptions() const { return WriteOptions{gVersion, gBump, gFaceType}; }

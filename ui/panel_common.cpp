@@ -223,7 +223,7 @@ SmfModel& ModelPanel::Model() {
     return loaded ? *loaded : m_none;
 }
 
-void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
     Outcome outcome;
     if (lines < kBusyFromLines) {
         outcome = save(WriteControl{});
@@ -236,11 +236,12 @@ void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(con
         });
     }
     if (outcome.cancelled)
-        return;
+        return outcome;
     // The status bar first, so that it tells the same behind the message box.
     if (!outcome.written.empty())
         host.Saved(outcome.written, OutputFolder());
     host.Messages().Show(outcome.message);
+    return outcome;
 }
 
 QString Shown(std::string_view text) {

@@ -164,8 +164,9 @@ private:
 };
 
 // Runs a save that writes that many vertex and face lines, in the background when they are
-// many, and shows its outcome unless the user cancelled it.
-void RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
+// many, and shows its outcome unless the user cancelled it. The outcome is returned for what
+// the panel does after a save that is done.
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.
 QString Shown(std::string_view text);

@@ -61,9 +61,13 @@ void FormatPanel::FillFormatStats() {
 void FormatPanel::Save() {
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
-    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
-        return WriteFormat(m_title, Model(), options, folder, ExistingFiles::Replace, control);
+    const SmfModel& model = Model();
+    const Outcome outcome = RunSave(m_host, LineCount(model), [&](const WriteControl& control) {
+        return WriteFormat(m_title, model, options, folder, ExistingFiles::Replace, control);
     });
+    // The model takes what was written only when the whole save went through.
+    if (outcome.done)
+        ApplyWriteRules(Model(), options);
 }
 
 void FormatPanel::Reset() {

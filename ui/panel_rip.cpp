@@ -130,9 +130,13 @@ void RipPanel::Save() {
 
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
-    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
-        return WriteRips(request, Model(), options, folder, ExistingFiles::Replace, control);
+    const SmfModel& model = Model();
+    const Outcome outcome = RunSave(m_host, LineCount(model), [&](const WriteControl& control) {
+        return WriteRips(request, model, options, folder, ExistingFiles::Replace, control);
     });
+    // The model takes what was written only when the whole save went through.
+    if (outcome.done)
+        ApplyWriteRules(Model(), options);
 }
 
 void RipPanel::Reset() {

@@ -154,9 +154,18 @@ void StripPanel::Save() {
 
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
-    RunSave(m_host, LineCount(Model()), [&](const WriteControl& control) {
-        return WriteStrips(request, Model(), options, folder, ExistingFiles::Replace, control);
+    const SmfModel& model = Model();
+    const Outcome outcome = RunSave(m_host, LineCount(model), [&](const WriteControl& control) {
+        return WriteStrips(request, model, options, folder, ExistingFiles::Replace, control);
     });
+    // The model takes what was written only when the whole save went through, and only in the
+    // parts that were written.
+    if (!outcome.done)
+        return;
+    if (request.choice == ExtractChoice::Selected)
+        ApplyWriteRules(Model(), options, static_cast<std::size_t>(request.selectedEntry));
+    else
+        ApplyWriteRules(Model(), options);
 }
 
 void StripPanel::Reset() {

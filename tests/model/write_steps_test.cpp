@@ -85,13 +85,19 @@ TEST(WriteModel, TextureAndBumpNames) {
         if (c.bumpLine) {
             EXPECT_NE(text.find(material + c.bumpLine + "\r\n"), std::string::npos) << c.texture;
         }
-        EXPECT_EQ(model.parts[0].textureName, c.written) << "the model keeps the written name";
+        EXPECT_EQ(model.parts[0].textureName, c.texture) << "the write leaves the model alone";
+        EXPECT_EQ(TextureWritten(c.texture, Options(c.version, c.bump)), c.written) << c.texture;
+        ApplyWriteRules(model, Options(c.version, c.bump));
+        EXPECT_EQ(model.parts[0].textureName, c.written) << "the rules give the model the written name";
     }
 }
 
 TEST(WriteModel, AutoDetailAndPixelHeight) {
     SmfModel model = ExampleModel();
-    WriteModelText(model, Options(4));
+    EXPECT_NE(WriteModelText(model, Options(4)).find("\r\n0,50.000000\r\n"), std::string::npos);
+    EXPECT_EQ(model.autoDetail, 1);
+    EXPECT_EQ(model.pixelHeight, 1.0F);
+    ApplyWriteRules(model, Options(4));
     EXPECT_EQ(model.autoDetail, 0);
     EXPECT_EQ(model.pixelHeight, 50.0F);
 
@@ -120,19 +126,82 @@ TEST(WriteModel, FaceTypeDecidesTheMaterialLine) {
     SmfModel normalized = ExampleModel();
     EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"),
               std::string::npos);
+    EXPECT_EQ(normalized.parts[0].specularPower, 8.0F);
+    ApplyWriteRules(normalized, Options(4, 1, 0));
     EXPECT_EQ(normalized.parts[0].specularPower, 0.0F);
     SmfModel unchanged = ExampleModel();
     EXPECT_NE(WriteModelText(unchanged, Options(4, 1, 1)).find("\r\n0.5,0.25,8,1,1,body.bmp\r\n"),
               std::string::npos);
 }
 
-TEST(WriteModel, ChangesInPlaceAndASecondWriteIsTheSame) {
-    SmfModel model = ExampleModel();
-    const std::string first = WriteModelText(model, Options(kVersionV4a, 0, 0));
-    EXPECT_EQ(model.parts[0].marker, "v1");
-    EXPECT_EQ(model.parts[0].textureName, "BODY.TIF");
-    EXPECT_EQ(model.parts[0].materialFactor, 1.0F);
-    EXPECT_EQ(WriteModelText(model, Options(kVersionV4a, 0, 0)), first);
+TEST(WriteModel, LeavesTheModelAsItWasWhateverTheOptions) {
+    for (const std::int16_t version : {std::int16_t{2}, std::int16_t{3}, std::int16_t{4}, kVersionV4a}) {
+        for (const std::int16_t faceType : {std::int16_t{0}, std::int16_t{1}}) {
+            SmfModel model = ExampleModel("body.tif");
+            const SmfModel original = model;
+            WriteModelText(model, Options(version, 0, faceType));
+            EXPECT_TRUE(model == original) << "version " << version << ", face type " << faceType;
+        }
+    }
+}
+
+TEST(ApplyWriteRules, GivesTheModelWhatTheSaveWrote) {
+    const struct {
+        WriteOptions options;
+        std::int16_t autoDetail;
+        float pixelHeight;
+        const char* marker;
+        float materialFactor;
+        const char* texture;
+    } cases[] = {
+        {Options(2, 1, 1), 1, 1.0F, "", 0.5F, "BODY.RAW"},
+        {Options(3, 1, 0), 1, 1.0F, "", 1.0F, "BODY.RAW"},
+        {Options(4, 1, 1), 0, 50.0F, "", 0.5F, "BODY.RAW"},
+        {Options(kVersionV4a, 0, 0), 0, 50.0F, "v1", 1.0F, "body.tif"},
+    };
+    for (const auto& c : cases) {
+        SmfModel model = ExampleModel("body.tif");
+        const std::string first = WriteModelText(model, c.options);
+        ApplyWriteRules(model, c.options);
+        const SmfPart& part = model.parts[0];
+        const std::string version = std::to_string(c.options.gVersion);
+        EXPECT_EQ(model.autoDetail, c.autoDetail) << version;
+        EXPECT_EQ(model.pixelHeight, c.pixelHeight) << version;
+        EXPECT_EQ(part.marker, c.marker) << version;
+        EXPECT_EQ(part.materialFactor, c.materialFactor) << version;
+        EXPECT_EQ(part.useEnvMapping, c.options.gFaceType == 0 ? 0 : 1) << version;
+        EXPECT_EQ(part.textureName, c.texture) << version;
+        // Saving twice gives the same text, and the rules change nothing more the second time.
+        EXPECT_EQ(WriteModelText(model, c.options), first) << version;
+        const SmfModel once = model;
+        ApplyWriteRules(model, c.options);
+        EXPECT_TRUE(model == once) << version;
+    }
+}
+
+TEST(ApplyWriteRules, ASecondSaveWithOtherOptionsStartsFromTheFirstsNames) {
+    SmfModel model = ExampleModel("wall.bmp");
+    ApplyWriteRules(model, Options(kVersionV4a));
+    EXPECT_NE(WriteModelText(model, Options(4)).find(",WALL.RAW\r\n"), std::string::npos);
+    // Without the rules the same second save writes the name the file gave.
+    EXPECT_NE(WriteModelText(ExampleModel("wall.bmp"), Options(4)).find(",wall.bmp\r\n"), std::string::npos);
+}
+
+TEST(ApplyWriteRules, OnlyThePartWrittenChanges) {
+    SmfModel model =
+        Read(test::SmfText({{"A", 3, 1, 1, "a.bmp"}, {"B", 3, 1, 1, "b.bmp"}, {"C", 3, 1, 1, "c.bmp"}}));
+    model.autoDetail = 1;
+    ApplyWriteRules(model, Options(kVersionV4a, 1, 0), 1);
+    EXPECT_EQ(model.autoDetail, 0) << "the header was written";
+    EXPECT_EQ(model.parts[0].textureName, "a.bmp");
+    EXPECT_EQ(model.parts[0].marker, "");
+    EXPECT_EQ(model.parts[1].textureName, "B.TIF");
+    EXPECT_EQ(model.parts[1].marker, "v1");
+    EXPECT_EQ(model.parts[2].textureName, "c.bmp");
+    // A part past the end changes no part.
+    const SmfModel before = model;
+    ApplyWriteRules(model, Options(kVersionV4a, 1, 0), 3);
+    EXPECT_TRUE(model == before);
 }
 
 TEST(WriteModel, WhatEachVersionWritesReadsBack) {

@@ -137,7 +137,12 @@ TEST(WriteRips, AFaultPartWayKeepsTheFilesBeforeAndLeavesNoPartialFile) {
 TEST(WriteRips, ASecondSaveWritesTheModelAsTheFirstLeftIt) {
     test::TempDir dir;
     SmfModel model = Model({{"A", 1, 2, 1, "skin.bmp"}});
-    WriteRips(Selected("one", 0, 2), model, WriteOptions{5, 1, 1}, dir.path().string());
+    const SmfModel original = model;
+    const WriteOptions v4a{5, 1, 1};
+    ASSERT_TRUE(WriteRips(Selected("one", 0, 2), model, v4a, dir.path().string()).done);
+    EXPECT_TRUE(model == original) << "the save only reads the model";
+    EXPECT_NE(test::ReadBytes(dir / "one.smf").find(",SKIN.TIF\r\n"), std::string::npos);
+    ApplyWriteRules(model, v4a); // what the window does once the save is done
     WriteRips(Selected("two", 0, 2), model, WriteOptions{4, 1, 1}, dir.path().string());
     EXPECT_NE(test::ReadBytes(dir / "two.smf").find(",SKIN.RAW\r\n"), std::string::npos);
 }

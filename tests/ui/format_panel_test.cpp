@@ -120,6 +120,27 @@ TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
         EXPECT_NE(name.rfind("New", 0), 0U) << name << " was written";
 }
 
+TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("skin.smf", {{"Body", 3, 1, 1, "skin.bmp"}}));
+    const std::string copy = dir / "Newskin.smf";
+    const auto save = [&](std::int16_t version) {
+        window->State().gVersion = version;
+        Save();
+        return ReadBytes(copy);
+    };
+    // A save that fails leaves the model's names as they were.
+    std::filesystem::create_directory(copy);
+    Save();
+    std::filesystem::remove(copy);
+    EXPECT_NE(save(4).find(",skin.bmp\r\n"), std::string::npos);
+    EXPECT_NE(save(kVersionV4a).find(",SKIN.TIF\r\n"), std::string::npos);
+    EXPECT_NE(save(4).find(",SKIN.RAW\r\n"), std::string::npos) << "as the v4a save left the name";
+    const std::vector<Message> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 4U);
+    EXPECT_EQ(shown[0].title, "File Not Saved");
+    EXPECT_EQ(shown[3], (Message{"Saved as : Newskin.smf !", "Done", MessageIcon::Information}));
+}
+
 TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {
     const std::string good = Model("good.smf", {{"a", 10, 1, 5}, {"b", 20, 1, 6}});
     OpenIn(QStringLiteral("cmdFormat_0"), good);

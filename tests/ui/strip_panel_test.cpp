@@ -98,6 +98,23 @@ TEST_F(StripPanelTest, PickingAPartProposesItsName) {
     EXPECT_EQ(PartsIn("ArmL.smf"), (Written{{"Arm L", 10}}));
 }
 
+TEST_F(StripPanelTest, ASavedPartKeepsTheNamesItWasWrittenWithAndTheOthersTheirOwn) {
+    Open(Model("crate.smf", {{"Body", 3, 1, 1, "wood.bmp"}, {"Lid", 3, 1, 1, "lid.bmp"}}));
+    window->State().gVersion = kVersionV4a;
+    Pick(QStringLiteral("ComboStrip"), 1);
+    Save();
+    EXPECT_NE(ReadBytes(dir / "Lid.smf").find(",LID.TIF\r\n"), std::string::npos);
+
+    window->State().gVersion = 4;
+    Click(QStringLiteral("optStrip_1"));
+    Save();
+    EXPECT_EQ(TakeMessages(),
+              Messages({Done("File Saved as : Lid.smf !"), Done("Last File Saved : 02Lid.smf !")}));
+    EXPECT_NE(ReadBytes(dir / "01Body.smf").find(",wood.bmp\r\n"), std::string::npos) << "not saved before";
+    EXPECT_NE(ReadBytes(dir / "02Lid.smf").find(",LID.RAW\r\n"), std::string::npos)
+        << "as the v4a save left it";
+}
+
 TEST_F(StripPanelTest, APickedPartsNameNeverChoosesTheFolder) {
     Open(Model("models/deep/hostile.smf", {{"../../x"}, {"/abs/y"}}));
     for (const int part : {0, 1}) {
