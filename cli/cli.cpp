@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/interchange_commands.h"
 #include "cli/render_command.h"
 #include "fixer/line_endings.h"
 #include "io/atomic_file.h"
@@ -55,6 +56,12 @@ Commands:
         [--part N]           part N alone, framed on its own
         [--wireframe]        the triangles' edges alone
         [--yaw D --pitch D]  the view's angles in degrees (default 35 and 25)
+  import FILE [-o OUT.smf]   read a model of another format (OBJ, glTF, FBX,
+        [--fps N] [--scale F] COLLADA, STL, PLY, 3DS ...) into one SMF model,
+                             animation baked into frames (default output: the
+                             file's name with .smf, in the current folder)
+  export FILE -o OUT         write the model as OUT's extension says: .gltf or
+        [--frame N] [--fps N] .glb (every frame), .obj, .stl or .ply (frame N)
 
 Options (before or after the files; after "--" every word is a file):
   -s, --smf-version 2|3|4|4a output SMF version
@@ -110,6 +117,8 @@ constexpr OptionSpec kOptions[] = {
     {"--part", 0, true},
     {"--all"},
     {"--names", 0, true},
+    {"--fps", 0, true},
+    {"--scale", 0, true},
     {"--no-clobber", 'n'},
     {"--force"},
     {"--verbose", 'v'},
@@ -322,7 +331,11 @@ struct Run {
     bool quiet = false;   // nothing but faults
     bool verbose = false; // every file written, too
     std::string outDir;
-    ReplaceRules existing;
+    ExistingFiles existing = ExistingFiles::Replace;
+    // The files the command reads, which its outputs may not replace; none under --force.
+    std::vector<std::string> sources;
+
+    ReplaceRules Replacing() const { return ReplaceRules(existing, sources); }
 };
 
 Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
@@ -333,9 +346,9 @@ Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
                command.Has("--quiet"),
                command.Has("--verbose"),
                Value(command, "--out-dir").value_or(std::string()),
+               command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace,
                // Scripts rely on outputs replacing what is there, but never the inputs unless told.
-               ReplaceRules(command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace,
-                            command.Has("--force") ? std::vector<std::string>() : command.files)};
+               command.Has("--force") ? std::vector<std::string>() : command.files};
 }
 
 // One fault, one line, as compilers tell them so that editors and build logs can jump to it:
@@ -425,7 +438,7 @@ int Format(const Command& command, const Run& run, const SettingsStore& settings
         if (!model)
             return kExitRefused;
         const Outcome outcome =
-            WriteFormat(FileNameFromPath(path), *model, options, run.outDir, run.existing);
+            WriteFormat(FileNameFromPath(path), *model, options, run.outDir, run.Replacing());
         return Report(run, outcome, path, files.size() > 1);
     });
 }
@@ -454,7 +467,7 @@ int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(run, WriteRips(request, *model, options, run.outDir, run.existing), path, false);
+    return Report(run, WriteRips(request, *model, options, run.outDir, run.Replacing()), path, false);
 }
 
 int Strip(const Command& command, const Run& run, const SettingsStore& settings) {
@@ -485,7 +498,7 @@ int Strip(const Command& command, const Run& run, const SettingsStore& settings)
         request.baseName = kDefaultBaseName;
     }
     request.baseName = Value(command, "--base").value_or(request.baseName);
-    return Report(run, WriteStrips(request, *model, options, run.outDir, run.existing), path, false);
+    return Report(run, WriteStrips(request, *model, options, run.outDir, run.Replacing()), path, false);
 }
 
 int Join(const Command& command, const Run& run, const SettingsStore& settings, ListSelector list) {
@@ -503,10 +516,42 @@ int Join(const Command& command, const Run& run, const SettingsStore& settings, 
         return kExitRefused;
     }
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
-    const Outcome outcome = list == ListSelector::Ani
-                                ? WriteAni(base, batch.models, options, run.outDir, run.existing)
-                                : WriteMerge(base, batch.models, options, run.outDir, run.existing);
+    const Outcome outcome =
+        list == ListSelector::Ani
+            ? WriteAni(base, std::move(batch.models), options, run.outDir, run.Replacing())
+            : WriteMerge(base, std::move(batch.models), options, run.outDir, run.Replacing());
     return Report(run, outcome, {}, false);
+}
+
+int Interchange(const Command& command, const Run& run, const SettingsStore& settings) {
+    const bool import = command.name == "import";
+    if (import)
+        Allow(command, {"--output", "--fps", "--scale"}, true);
+    else
+        Allow(command, {"--output", "--fps", "--frame", "--no-clobber"}, false);
+    InterchangeRun request;
+    request.command = command.name;
+    request.files = command.files;
+    request.output = Value(command, "--output");
+    request.fps = Value(command, "--fps");
+    request.scale = Value(command, "--scale");
+    request.frame = Value(command, "--frame");
+    if (import)
+        request.options = Options(command, settings);
+    request.outDir = run.outDir;
+    request.quiet = run.quiet;
+    request.verbose = run.verbose;
+    request.existing = run.existing;
+    request.out = &run.out;
+    request.err = &run.err;
+    request.fault = [&run](const std::string& file, std::size_t line, std::string_view title, const std::string& text) {
+        Fault(run, file, line, title, text);
+    };
+    try {
+        return RunInterchange(request);
+    } catch (const InterchangeUsageFault& fault) {
+        throw UsageFault{fault.text};
+    }
 }
 
 int Fix(const Command& command, const Run& run) {
@@ -530,7 +575,7 @@ int Render(const Command& command, const Run& run) {
     options.yaw = Value(command, "--yaw");
     options.pitch = Value(command, "--pitch");
     options.wireframe = command.Has("--wireframe");
-    options.existing = run.existing.existing;
+    options.existing = run.existing;
     CheckRenderOptions(options);
     const std::optional<SmfModel> model = Load(run, path);
     if (!model)
@@ -569,6 +614,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return Join(command, run, settings, ListSelector::Merge);
         if (command.name == "fix")
             return Fix(command, run);
+        if (command.name == "import" || command.name == "export")
+            return Interchange(command, run, settings);
         if (command.name == "render")
             return Render(command, run);
         throw UsageFault{command.name.empty() ? "no command given" : "unknown command " + command.name};

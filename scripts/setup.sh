@@ -16,17 +16,31 @@ packages=(
     g++-mingw-w64-x86-64-posix wine64
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
+    # import and export of other formats; Khronos' glTF validator for the tests of the export
+    libassimp-dev nlohmann-json3-dev libstb-dev nodejs
 )
+# A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Khronos' glTF validator, one pinned version, into the build folder where the export tests
+# look for it (build/gltf-validator); npm fetches it from its registry once.
+validator_version=2.0.0-dev.3.10
+validator_dir="$(cd "$(dirname "$0")/.." && pwd)/build/gltf-validator"
+if ! grep -qs "\"version\": \"$validator_version\"" "$validator_dir/node_modules/gltf-validator/package.json"; then
+    echo "Installing gltf-validator $validator_version into $validator_dir"
+    mkdir -p "$validator_dir"
+    npm install --prefix "$validator_dir" --no-audit --no-fund --loglevel=error "gltf-validator@$validator_version" >/dev/null
+fi

@@ -5,10 +5,10 @@
 _quorvel_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="info format rip strip animate merge fix render help"
+    local commands="info format rip strip animate merge fix render import export help"
     local options="--help --version --smf-version --verbose --quiet --no-clobber --base --bump
         --no-bump --face-type --out-dir --frame --part --all --names --output --size --all-frames
-        --wireframe --yaw --pitch"
+        --wireframe --yaw --pitch --fps --scale"
     COMPREPLY=()
 
     case $prev in
@@ -34,7 +34,7 @@ _quorvel_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    --base | --frame | --part | --size | --yaw | --pitch)
+    --base | --frame | --part | --size | --yaw | --pitch | --fps | --scale)
         return # a value of the user's own
         ;;
     esac
@@ -47,8 +47,7 @@ _quorvel_cli() {
             after_options=1
         elif [[ -z $after_options && $word == -* ]]; then
             case $word in
-            -s | --smf-version | --face-type | --names | --out-dir | --base | --frame | --part | -o | --output | \
-                --size | --yaw | --pitch) ((i++)) ;;
+    --base | --frame | --part | --size | --yaw | --pitch | --fps | --scale)
             esac
         elif [[ -z $command ]]; then
             command=$word
