@@ -32,6 +32,21 @@ std::string FolderOfPath(std::string_view path) {
     return std::string(path.substr(0, root ? last + 1 : last));
 }
 
+std::string SameFileKey(std::string_view path) {
+    std::string key(path);
+#if defined(_WIN32) || defined(__APPLE__)
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#ifdef _WIN32
+        if (c == '/')
+            c = '\\';
+#endif
+    }
+#endif
+    return key;
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
     std::error_code ec;
     const file_system::FileStamp one = file_system::StampOf(PathFromUtf8(first), ec);
