@@ -59,7 +59,7 @@ std::string ProposedName(ExtractKind kind, const std::string& entryText) {
 }
 
 Outcome WriteExtracts(ExtractKind kind, const ExtractRequest& request, const SmfModel& model,
-                      const WriteOptions& options, const std::string& outDir, ExistingFiles existing,
+                      const WriteOptions& options, const std::string& outDir, const ReplaceRules& existing,
                       const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)

@@ -62,7 +62,7 @@ struct ExtractRequest {
 // those written before stay. The model is only read (see ApplyExtractRules).
 Outcome WriteExtracts(ExtractKind kind, const ExtractRequest& request, const SmfModel& model,
                       const WriteOptions& options, const std::string& outDir,
-                      ExistingFiles existing = ExistingFiles::Replace, const WriteControl& control = {});
+                      const ReplaceRules& existing = {}, const WriteControl& control = {});
 
 // After a done WriteExtracts: the model takes the values it was written with (ApplyWriteRules),
 // the header and every part for frames, the header and the parts written for parts.

@@ -29,7 +29,7 @@ inline std::string ProposedRipName(const std::string& entryText) {
 
 // Every file holds frame N of every part, each part declaring one frame.
 inline Outcome WriteRips(const RipRequest& request, const SmfModel& model, const WriteOptions& options,
-                         const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                         const std::string& outDir, const ReplaceRules& existing = {},
                          const WriteControl& control = {}) {
     return WriteExtracts(ExtractKind::Frames, request, model, options, outDir, existing, control);
 }

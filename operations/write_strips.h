@@ -28,7 +28,7 @@ inline std::string ProposedStripName(const std::string& entryText) {
 
 // Every file holds one part whole, with all its frames, and declares one part.
 inline Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
-                           const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                           const std::string& outDir, const ReplaceRules& existing = {},
                            const WriteControl& control = {}) {
     return WriteExtracts(ExtractKind::Parts, request, model, options, outDir, existing, control);
 }

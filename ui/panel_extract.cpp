@@ -17,7 +17,7 @@ const ExtractPanelKind kRipPanel{ExtractKind::Frames,
                                  "Frame Num",
                                  "Frame Number",
                                  "Frame List",
-                                 {"Selected Frame", "All Frames"},
+                                 {"S&elected Frame", "&All Frames"},
                                  false};
 
 const ExtractPanelKind kStripPanel{ExtractKind::Parts,
@@ -28,7 +28,7 @@ const ExtractPanelKind kStripPanel{ExtractKind::Parts,
                                    "Part Name",
                                    "Part Name",
                                    "Part List",
-                                   {"Selected Part", "All Parts"},
+                                   {"Selec&ted Part", "&All Parts"},
                                    true};
 
 ExtractPanel::ExtractPanel(const ExtractPanelKind& kind, PanelHost& host, TwipsLayout& layout,
@@ -90,7 +90,7 @@ ExtractPanel::ExtractPanel(const ExtractPanelKind& kind, PanelHost& host, TwipsL
         m_namingFrame->setFrameStyle(QFrame::NoFrame);
         m_namingFrame->setAccessibleName(QStringLiteral("Output names"));
         layout.Place(m_namingFrame, {1920, 1920, 1600, 750});
-        constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
+        constexpr std::array<const char*, 2> kNaming{"use &part name", "use bas&e name"};
         for (int i = 0; i < 2; ++i) {
             auto* option =
                 new OptionButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_namingFrame);
