@@ -59,6 +59,9 @@ void MakeNameBox(QLineEdit* box) {
 void LabelControl(QLabel* caption, QWidget* control) {
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
+    // An editable combo box's text field is a control of its own to a screen reader.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->lineEdit() != nullptr)
+        combo->lineEdit()->setAccessibleName(caption->text());
 }
 
 void SetTabOrder(const std::vector<QWidget*>& order) {
