@@ -18,7 +18,7 @@ add_library(quorvel_ui STATIC
     preview_window.cpp preview_window.h
     window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC
-    quorvel_operations quorvel_qt_widgets quorvel_qt_settings
+    quorvel_operations quorvel_interchange quorvel_qt_widgets quorvel_qt_settings
     quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview Qt6::Widgets
     Qt6::OpenGL Qt6::OpenGLWidgets Qt6::Concurrent)
 quorvel_warnings(quorvel_ui)

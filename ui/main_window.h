@@ -101,6 +101,8 @@ private:
     // Ctrl+O and Ctrl+S: the current panel's "..." (Add in the list panels) and its "Save".
     void OpenCommand();
     void SaveCommand();
+    void ImportCommand();
+    void ExportCommand();
     void ShowPreview();
     // Tells the Preview window what the current mode has; many changes in one event make one
     // update.
