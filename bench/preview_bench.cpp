@@ -11,7 +11,7 @@
 
 #include "preview/ground.h"
 #include "preview/mesh.h"
-#include "ui/preview_view.h"
+#include "viewer/preview_view.h"
 
 namespace {
 

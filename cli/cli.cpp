@@ -482,9 +482,10 @@ int Join(const Command& command, const Run& run, const SettingsStore& settings, 
         return kExitRefused;
     }
     const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
-    const Outcome outcome = list == ListSelector::Ani
-                                ? WriteAni(base, batch.models, options, run.outDir, run.existing)
-                                : WriteMerge(base, batch.models, options, run.outDir, run.existing);
+    const Outcome outcome =
+        list == ListSelector::Ani
+            ? WriteAni(base, std::move(batch.models), options, run.outDir, run.existing)
+            : WriteMerge(base, std::move(batch.models), options, run.outDir, run.existing);
     return Report(run, outcome, {}, false);
 }
 

@@ -125,7 +125,7 @@ std::string TextureWritten(std::string_view name, const WriteOptions& options) {
 }
 
 void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& options,
-                    std::int16_t frameCountWritten, const std::string* textureWritten) {
+                    std::int16_t frameCountWritten) {
     std::string& out = lines.Lines();
     const bool v4a = options.gVersion == kVersionV4a;
     Line(out, part.name);
@@ -144,7 +144,7 @@ void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& opt
         Line(out, kMarker);
 
     const Material material = MaterialWritten(part, options);
-    const std::string texture = textureWritten ? *textureWritten : TextureWritten(part.textureName, options);
+    const std::string texture = TextureWritten(part.textureName, options);
 
     AppendSingle(out, material.materialFactor);
     out.push_back(',');
@@ -179,9 +179,8 @@ void WriteFaceLines(TextOut& out, const SmfPart& part) {
     out.FaceLines(part.faces);
 }
 
-void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options,
-                    const std::string* textureWritten) {
-    WritePartBlock(out, part, options, part.frameCount, textureWritten);
+void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options) {
+    WritePartBlock(out, part, options, part.frameCount);
     for (const SmfFrame& frame : part.frames)
         WriteVertexLines(out, frame);
     WriteFaceLines(out, part);

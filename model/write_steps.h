@@ -1,6 +1,6 @@
 // The writer steps that every SMF output shares. Each function adds CR LF-terminated lines
 // to a TextOut; the operations combine them and override what they write differently
-// (the part count, a frame count, one frame, one part, the texture name).
+// (the part count, a frame count, one frame, one part).
 //
 // The steps read the model and never change it: what a save writes in place of the model's
 // own values (autoDetail 1 as 0, pixelHeight 1.0 as 50.0, the v4a marker, the reset material,
@@ -37,10 +37,9 @@ void WriteHeaderBlock(TextOut& lines, const SmfModel& model, const WriteOptions&
 std::string TextureWritten(std::string_view name, const WriteOptions& options);
 
 // Part block: name, status, part version, counts with the given frame count, the v4a marker,
-// the material line and the v4a bump line. The texture written is the part's own after the
-// texture rule, or textureWritten when given.
+// the material line and the v4a bump line.
 void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& options,
-                    std::int16_t frameCountWritten, const std::string* textureWritten = nullptr);
+                    std::int16_t frameCountWritten);
 
 // The vertex lines of one frame.
 void WriteVertexLines(TextOut& out, const SmfFrame& frame);
@@ -49,8 +48,7 @@ void WriteVertexLines(TextOut& out, const SmfFrame& frame);
 void WriteFaceLines(TextOut& out, const SmfPart& part);
 
 // A whole part: its part block, the vertex lines of all its frames and its face lines.
-void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options,
-                    const std::string* textureWritten = nullptr);
+void WriteWholePart(TextOut& out, const SmfPart& part, const WriteOptions& options);
 
 // A whole model, every part in order, as the Format panel saves it.
 void WriteModel(TextOut& out, const SmfModel& model, const WriteOptions& options);

@@ -1,6 +1,7 @@
 #include "operations/write_joined.h"
 
 #include "operations/file_lists.h"
+#include "operations/join_models.h"
 #include "operations/output_names.h"
 #include "operations/write_files.h"
 
@@ -8,32 +9,9 @@ namespace quorvel {
 
 namespace {
 
-using JoinLines = void (*)(TextOut&, const std::vector<SmfModel>&, std::int16_t, const WriteOptions&);
-
-void AniLines(TextOut& out, const std::vector<SmfModel>& models, std::int16_t count,
-              const WriteOptions& options) {
-    const SmfModel& first = models.front();
-    const SmfPart& part = first.parts.front();
-    WriteHeaderBlock(out, first, options, 1);
-    WritePartBlock(out, part, options, count);
-    for (const SmfModel& model : models)
-        WriteVertexLines(out, model.parts.front().frames.front());
-    WriteFaceLines(out, part);
-}
-
-void MergeLines(TextOut& out, const std::vector<SmfModel>& models, std::int16_t count,
-                const WriteOptions& options) {
-    const SmfModel& first = models.front();
-    WriteHeaderBlock(out, first, options, count);
-    // Every part carries the name the texture rule makes of model 1's part 1.
-    const std::string texture = TextureWritten(first.parts.front().textureName, options);
-    for (std::size_t i = 0; i < models.size(); ++i)
-        WriteWholePart(out, models[i].parts.front(), options, &texture);
-}
-
-Outcome WriteJoined(const std::string& baseName, const std::vector<SmfModel>& models,
-                    const WriteOptions& options, const std::string& outDir, ExistingFiles existing,
-                    JoinLines lines, const WriteControl& control) {
+Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
+                    const std::string& outDir, ExistingFiles existing, ListSelector list,
+                    const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
         return Refusal(kNoBaseName);
@@ -42,15 +20,12 @@ Outcome WriteJoined(const std::string& baseName, const std::vector<SmfModel>& mo
     // The count lines hold 16-bit numbers.
     if (models.size() > static_cast<std::size_t>(kMostFiles))
         return Refusal(kTooManyFiles);
-    const auto count = static_cast<std::int16_t>(models.size());
     if (auto refusal = RefuseExisting(outDir, {*name}, existing))
         return *refusal;
-    std::size_t lineCount = 0;
-    for (const SmfModel& model : models)
-        lineCount += LineCount(model);
-    const auto steps = [&](TextOut& out) { lines(out, models, count, options); };
+    const SmfModel joined = JoinModels(std::move(models), list);
     const std::optional<WriteResult> result =
-        WriteLinesAtomically(PathInFolder(outDir, *name), lineCount, control, steps);
+        WriteLinesAtomically(PathInFolder(outDir, *name), LineCount(joined), control,
+                             [&](TextOut& out) { WriteModel(out, joined, options); });
     if (!result)
         return Cancelled();
     if (!*result)
@@ -60,16 +35,14 @@ Outcome WriteJoined(const std::string& baseName, const std::vector<SmfModel>& mo
 
 } // namespace
 
-Outcome WriteAni(const std::string& baseName, const std::vector<SmfModel>& models,
-                 const WriteOptions& options, const std::string& outDir, ExistingFiles existing,
-                 const WriteControl& control) {
-    return WriteJoined(baseName, models, options, outDir, existing, &AniLines, control);
+Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
+                 const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, std::move(models), options, outDir, existing, ListSelector::Ani, control);
 }
 
-Outcome WriteMerge(const std::string& baseName, const std::vector<SmfModel>& models,
-                   const WriteOptions& options, const std::string& outDir, ExistingFiles existing,
-                   const WriteControl& control) {
-    return WriteJoined(baseName, models, options, outDir, existing, &MergeLines, control);
+Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
+                   const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+    return WriteJoined(baseName, std::move(models), options, outDir, existing, ListSelector::Merge, control);
 }
 
 } // namespace quorvel

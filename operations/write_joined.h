@@ -11,14 +11,17 @@
 
 namespace quorvel {
 
-// One part whose frames are frame 1 of part 1 of each model, in order; the rest from model 1.
-Outcome WriteAni(const std::string& baseName, const std::vector<SmfModel>& models,
-                 const WriteOptions& options, const std::string& outDir,
-                 ExistingFiles existing = ExistingFiles::Replace, const WriteControl& control = {});
+// Writes the model JoinModels makes of the list: for WriteAni one part whose frames are frame 1
+// of part 1 of each model, for WriteMerge part 1 of each model with model 1's texture name.
+// "No Base Name", "No files in list box" and "Too many files in list box" refuse before
+// anything is written, and the models are then left as they were; otherwise they are taken
+// apart for the joined model.
+Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
+                 const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                 const WriteControl& control = {});
 
-// One part per model, part 1 of each, all with the texture name of model 1's part 1.
-Outcome WriteMerge(const std::string& baseName, const std::vector<SmfModel>& models,
-                   const WriteOptions& options, const std::string& outDir,
-                   ExistingFiles existing = ExistingFiles::Replace, const WriteControl& control = {});
+Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
+                   const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                   const WriteControl& control = {});
 
 } // namespace quorvel

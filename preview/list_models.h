@@ -10,19 +10,13 @@
 
 namespace quorvel {
 
-// Ani-mate: part 1 of the first model, whose frames are frame 1 of part 1 of each model in
-// list order.
-SmfModel AnimationOfList(const std::vector<SmfModel>& models);
-
-// Part-mate: part 1 of each model in list order, each with the texture name of the first.
-SmfModel PartsOfList(const std::vector<SmfModel>& models);
-
 struct ListModel {
     std::optional<SmfModel> model; // the joined model when every file was read
     std::string fault;             // else the batch reader's fault: its text and the file's path
 };
 
-// Reads the list as its Save does, with the same checks, and joins what was read.
+// Reads the list as its Save does, with the same checks, and joins what was read as the Save
+// joins it (JoinModels).
 ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list);
 
 } // namespace quorvel

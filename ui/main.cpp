@@ -11,6 +11,7 @@
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"
+#include "viewer/preview_window.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
     quorvel::QtSettingsStore store;
     quorvel::MainWindow window(store);
+    window.UsePreviews(quorvel::MakePreviewWindow);
     window.show();
     if (const QStringList files = arguments.positionalArguments(); !files.isEmpty()) {
         const std::string path =

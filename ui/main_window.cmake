@@ -2,7 +2,6 @@
 
 add_library(quorvel_ui STATIC
     app_state.h
-    background_work.cpp background_work.h
     main_menus.cpp
     main_toolbar.cpp
     main_window.cpp main_window.h
@@ -13,20 +12,17 @@ add_library(quorvel_ui STATIC
     panel_rip.cpp panel_rip.h
     panel_strip.cpp panel_strip.h
     prefs_dialog.cpp prefs_dialog.h
-    preview_request.h
-    preview_view.cpp preview_view.h
-    preview_window.cpp preview_window.h
     window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC
     quorvel_operations quorvel_interchange quorvel_qt_widgets quorvel_qt_settings
-    quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview Qt6::Widgets
-    Qt6::OpenGL Qt6::OpenGLWidgets Qt6::Concurrent)
+    quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview quorvel_viewer_seam
+    Qt6::Widgets)
 quorvel_warnings(quorvel_ui)
 
 add_executable(Quorvel main.cpp)
 set_target_properties(Quorvel PROPERTIES OUTPUT_NAME Quorvel WIN32_EXECUTABLE ON)
 target_compile_definitions(Quorvel PRIVATE
     QUORVEL_VERSION="${PROJECT_VERSION}" QUORVEL_DESKTOP_ID="${QUORVEL_APP_ID}")
-target_link_libraries(Quorvel PRIVATE quorvel_ui)
+target_link_libraries(Quorvel PRIVATE quorvel_ui quorvel_viewer)
 quorvel_warnings(Quorvel)
 install(TARGETS Quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

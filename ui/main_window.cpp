@@ -18,10 +18,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stop_token>
 
 #include "operations/options.h"
 #include "operations/recent_files.h"
 #include "operations/status_texts.h"
+#include "platform/background_work.h"
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
@@ -29,9 +31,27 @@
 #include "ui/panel_lists.h"
 #include "ui/panel_rip.h"
 #include "ui/panel_strip.h"
-#include "ui/preview_window.h"
 
 namespace quorvel {
+
+namespace {
+
+// The window's own runner: a short job runs here, a long one through RunBusy.
+class WindowJobs final : public JobRunner {
+public:
+    explicit WindowJobs(MainWindow& window) : m_window(window) {}
+
+    JobEnd Run(const JobSpec& spec, const BusyWork& work) override {
+        if (spec.background)
+            return m_window.RunBusy(spec.caption, work);
+        return RunCatching(work, {}, [](std::uint64_t, std::uint64_t) {});
+    }
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace
 
 MainWindow::MainWindow(SettingsStore& store) : m_store(store) {
     m_ownPrompter = std::make_unique<QtPrompter>(this, QStringLiteral("Quorvel"));
@@ -56,6 +76,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Load() {
+    m_ownJobs = std::make_unique<WindowJobs>(*this);
+    m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("frmProj"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
@@ -121,14 +143,20 @@ void MainWindow::BuildPanels(TwipsLayout& layout) {
     }
 }
 
+void MainWindow::UsePreviews(PreviewMaker make) {
+    m_makePreview = std::move(make);
+}
+
 void MainWindow::ShowPreview() {
     if (m_preview == nullptr) {
-        m_preview = new PreviewWindow(m_store, this);
+        if (!m_makePreview)
+            return;
+        m_preview = m_makePreview(m_store, this);
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
         // It shows this window's work and goes with it; it keeps no program alive by itself.
         m_preview->setAttribute(Qt::WA_QuitOnClose, false);
-        connect(m_preview, &PreviewWindow::HelpAsked, this,
-                [this] { ShowHelpAt(QString::fromLatin1(PreviewWindow::kHelpTopic)); });
+        connect(m_preview, &PreviewSurface::HelpAsked, this,
+                [this] { ShowHelpAt(QString::fromLatin1(PreviewSurface::kHelpTopic)); });
     }
     UpdatePreview();
     m_preview->show();
@@ -136,7 +164,7 @@ void MainWindow::ShowPreview() {
     m_preview->activateWindow();
 }
 
-PreviewWindow* MainWindow::Preview() const {
+PreviewSurface* MainWindow::Preview() const {
     return m_preview.data();
 }
 
@@ -270,7 +298,7 @@ void MainWindow::Unload() {
     m_state.gMergeFiles.Clear();
 }
 
-void MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
+JobEnd MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusBusy"));
     bar->setSizeGripEnabled(false);
@@ -296,23 +324,30 @@ void MainWindow::RunBusy(const std::string& caption, const BusyWork& work) {
     for (QWidget* widget : resting)
         widget->setEnabled(false);
     m_busyCancel = cancel;
-    auto restore = [&] {
-        m_busyCancel = nullptr;
-        for (QWidget* widget : resting)
-            widget->setEnabled(true);
-        setStatusBar(nullptr);
-        delete bar; // now rather than later, so that no trace of it outlasts the work
-        setFixedSize(before);
-    };
-    try {
-        RunOffWindowThread(work, *label, *progress, *cancel);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+
+    constexpr int kSteps = 1000;
+    progress->setRange(0, kSteps);
+    progress->setValue(0);
+    std::stop_source stop;
+    connect(cancel, &QPushButton::clicked, cancel, [&stop, cancel, label] {
+        stop.request_stop();
+        cancel->setEnabled(false);
+        label->setText(QStringLiteral("Cancelling..."));
+    });
+    const JobEnd end = RunWhileTakingEvents(work, stop, [progress](std::uint64_t done, std::uint64_t total) {
+        if (total != 0)
+            progress->setValue(static_cast<int>(std::min(done, total) * kSteps / total));
+    });
+
+    m_busyCancel = nullptr;
+    for (QWidget* widget : resting)
+        widget->setEnabled(true);
+    setStatusBar(nullptr);
+    delete bar; // now rather than later, so that no trace of it outlasts the work
+    setFixedSize(before);
     if (m_closeWhenIdle)
         QTimer::singleShot(0, this, &QWidget::close); // once the handler that ran the work has ended
+    return end;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@
 #include "ui/app_state.h"
 #include "ui/panel_host.h"
 #include "ui/window_layout.h"
+#include "viewer/preview_surface.h"
 
 class QDialog;
 class QLabel;
@@ -35,7 +36,6 @@ class RipPanel;
 class StripPanel;
 class ListPanel;
 class PrefsDialog;
-class PreviewWindow;
 
 class MainWindow final : public QMainWindow, public PanelHost {
     Q_OBJECT
@@ -55,11 +55,19 @@ public:
     void ShowNote(const std::string& text) override;
     void Opened(const std::vector<std::string>& paths) override;
     void Saved(const std::vector<std::string>& written, const std::string& folder) override;
-    void RunBusy(const std::string& caption, const BusyWork& work) override;
 
     AppState& State() override { return m_state; }
     Prompter& Messages() override { return *m_prompter; }
     FileChooser& Chooser() override { return *m_chooser; }
+    JobRunner& Jobs() override { return *m_jobs; }
+
+    // Runs work off the window's thread, its caption (a word or two) and progress in the status
+    // bar with a Cancel button, the rest of the window at rest until it has ended: what the
+    // window's own job runner does with a job in the background.
+    JobEnd RunBusy(const std::string& caption, const BusyWork& work);
+    // The panels' jobs go to jobs instead, as a test holds them; jobs may hand them on to
+    // RunBusy.
+    void UseJobs(JobRunner& jobs) { m_jobs = &jobs; }
 
     // The window's outer height in twips, as the toolbar style sets it.
     int OuterHeightTwips() const { return m_outerHeight; }
@@ -70,7 +78,9 @@ public:
     void UseHelpFolder(const QString& folder) { m_helpFolder = folder; }
 
     // The Preview window while it is open, else null.
-    PreviewWindow* Preview() const;
+    PreviewSurface* Preview() const;
+    // How the Preview window is made; without a maker there is no Preview to open.
+    void UsePreviews(PreviewMaker make);
 
     // The window offers no menu to hide its toolbar: the View menu alone sets the style.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -127,6 +137,8 @@ private:
     std::unique_ptr<FileChooser> m_ownChooser;
     Prompter* m_prompter = nullptr;
     FileChooser* m_chooser = nullptr;
+    std::unique_ptr<JobRunner> m_ownJobs;
+    JobRunner* m_jobs = nullptr;
 
     AppState m_state;
     bool m_unloaded = false;
@@ -159,7 +171,8 @@ private:
     QPointer<QDialog> m_prefs;
     QPointer<QDialog> m_fixer;
     QPointer<QDialog> m_about;
-    QPointer<PreviewWindow> m_preview;
+    PreviewMaker m_makePreview;
+    QPointer<PreviewSurface> m_preview;
     QTimer m_previewUpdate;
 };
 

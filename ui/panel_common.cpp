@@ -170,19 +170,22 @@ void ModelPanel::OpenPath(const std::string& path) {
 }
 
 void ModelPanel::Read(const std::string& path) {
-    ReadResult read;
-    if (FileSize(path) < kBusyFromBytes) {
-        read = ReadModelFile(path);
-    } else {
-        m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
-            ReadRules rules;
-            rules.stop = std::move(stop);
-            rules.progress = progress.Teller();
-            read = ReadModelFile(path, rules);
-        });
-    }
-    if (read.cancelled)
+    const JobSpec spec{"Reading...", FileSize(path) >= kBusyFromBytes};
+    JobResult<ReadResult> job =
+        RunJob(m_host.Jobs(), spec, path,
+               [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
+                   ReadRules rules;
+                   rules.stop = std::move(stop);
+                   rules.progress = tell;
+                   return ReadModelFile(file, rules);
+               });
+    if (job.cancelled || (job.result && job.result->cancelled))
         return; // the loaded model and the panels stay as they were
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleReadError);
+        return;
+    }
+    ReadResult& read = *job.result;
     if (!read.ok()) {
         m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
@@ -228,18 +231,27 @@ SmfModel& ModelPanel::Model() {
     return loaded ? *loaded : m_none;
 }
 
+void ShowJobFault(PanelHost& host, const std::string& fault, const char* title) {
+    host.Messages().Show(Message{fault, title, MessageIcon::Exclamation});
+}
+
 Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
-    Outcome outcome;
-    if (lines < kBusyFromLines) {
-        outcome = save(WriteControl{});
-    } else {
-        host.RunBusy("Saving...", [&](std::stop_token stop, BusyProgress& progress) {
+    const JobSpec spec{"Saving...", lines >= kBusyFromLines};
+    struct NoInputs {};
+    JobResult<Outcome> job = RunJob(
+        host.Jobs(), spec, NoInputs{}, [&save](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
             WriteControl control;
             control.stop = std::move(stop);
-            control.progress = progress.Teller();
-            outcome = save(control);
+            control.progress = [&tell](std::size_t done, std::size_t total) { tell(done, total); };
+            return save(control);
         });
+    if (!job.fault.empty()) {
+        ShowJobFault(host, job.fault, kTitleNotSaved);
+        return Refusal(job.fault);
     }
+    // The writer alone knows whether its files went in before a late Cancel: a save that
+    // committed them says so, one that abandoned them says nothing.
+    Outcome outcome = job.result ? std::move(*job.result) : Cancelled();
     if (outcome.cancelled)
         return outcome;
     // The status bar first, so that it tells the same behind the message box.

@@ -19,7 +19,7 @@
 #include "operations/write_files.h"
 #include "platform/qt_twips.h"
 #include "ui/panel_host.h"
-#include "ui/preview_request.h"
+#include "viewer/preview_request.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -171,9 +171,12 @@ private:
     std::string m_shownPath; // the file whose model the panel shows, or empty
 };
 
+// Tells the fault a job threw (memory ran out) under the title of the action.
+void ShowJobFault(PanelHost& host, const std::string& fault, const char* title);
+
 // Runs a save that writes that many vertex and face lines, in the background when they are
-// many, and shows its outcome unless the user cancelled it. The outcome is returned for what
-// the panel does after a save that is done.
+// many, and shows its outcome unless the user cancelled it before its files went in. The
+// outcome is returned for what the panel does after a save that is done.
 Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.

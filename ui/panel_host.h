@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "platform/file_chooser.h"
+#include "platform/job_runner.h"
 #include "platform/prompter.h"
 #include "ui/app_state.h"
-#include "ui/background_work.h"
 
 namespace quorvel {
+
+// Files from this size and saves of this many lines go to the background; smaller ones take
+// less time than a thread and a status bar would cost.
+inline constexpr std::uint64_t kBusyFromBytes = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t kBusyFromLines = 40000;
 
 class PanelHost {
 public:
@@ -27,9 +32,10 @@ public:
     // A save wrote these files into folder: the status bar says so.
     virtual void Saved(const std::vector<std::string>& written, const std::string& folder) = 0;
 
-    // Runs work off the window's thread, its caption (a word or two) and progress in the status
-    // bar with a Cancel button, the rest of the window at rest until it has ended.
-    virtual void RunBusy(const std::string& caption, const BusyWork& work) = 0;
+    // Where the panels' reads and saves run: a job in the background runs off the window's
+    // thread, its caption and progress in the status bar with a Cancel button, the rest of the
+    // window at rest until it has ended.
+    virtual JobRunner& Jobs() = 0;
 
 protected:
     ~PanelHost() = default;

@@ -183,9 +183,15 @@ void ListPanel::Save() {
         m_host.Messages().Show(Message{"No files in list box", kTitleNotSaved, MessageIcon::Exclamation});
         return;
     }
-    BatchResult batch = ReadInBackgroundIfLong(Files().Paths());
-    if (batch.cancelled)
+    JobResult<BatchResult> job = ReadInBackgroundIfLong(Files().Paths());
+    // A Cancel that came after the read's last look at its stop still cancels: nothing is saved.
+    if (job.cancelled || (job.result && job.result->cancelled))
         return;
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleReadError);
+        return;
+    }
+    BatchResult& batch = *job.result;
     if (!batch.ok()) {
         m_host.Messages().Show(*batch.fault);
         // Files that disagree cannot be joined in any order: the user starts both lists afresh.
@@ -200,29 +206,28 @@ void ListPanel::Save() {
     for (const SmfModel& model : batch.models)
         lines += LineCount(model);
     RunSave(m_host, lines, [&](const WriteControl& control) {
-        return m_kind == Kind::Ani
-                   ? WriteAni(baseName, batch.models, options, folder, ExistingFiles::Replace, control)
-                   : WriteMerge(baseName, batch.models, options, folder, ExistingFiles::Replace, control);
+        return m_kind == Kind::Ani ? WriteAni(baseName, std::move(batch.models), options, folder,
+                                              ExistingFiles::Replace, control)
+                                   : WriteMerge(baseName, std::move(batch.models), options, folder,
+                                                ExistingFiles::Replace, control);
     });
 }
 
-BatchResult ListPanel::ReadInBackgroundIfLong(const std::vector<std::string>& paths) {
+JobResult<BatchResult> ListPanel::ReadInBackgroundIfLong(std::vector<std::string> paths) {
     const ListSelector selector = m_kind == Kind::Ani ? ListSelector::Ani : ListSelector::Merge;
     std::uint64_t bytes = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& path : paths)
         bytes += FileSize(path);
-    }
-    if (static_cast<int>(paths.size()) <= kProgressAbove && bytes < kBusyFromBytes)
-        return ReadBatch(paths, selector);
-
-    BatchResult batch;
-    m_host.RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
-        BatchControl control;
-        control.stop = std::move(stop);
-        control.bytes = progress.Teller();
-        batch = ReadBatch(paths, selector, {}, control);
-    });
-    return batch;
+    const JobSpec spec{"Reading...",
+                       static_cast<int>(paths.size()) > kProgressAbove || bytes >= kBusyFromBytes};
+    return RunJob(
+        m_host.Jobs(), spec, std::move(paths),
+        [selector](const std::vector<std::string>& files, std::stop_token stop, const ProgressTeller& tell) {
+            BatchControl control;
+            control.stop = std::move(stop);
+            control.bytes = tell;
+            return ReadBatch(files, selector, {}, control);
+        });
 }
 
 void ListPanel::FillList() {

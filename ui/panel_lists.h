@@ -51,7 +51,7 @@ private:
     void Remove();
     void RemoveAll();
     void Save();
-    BatchResult ReadInBackgroundIfLong(const std::vector<std::string>& paths);
+    JobResult<BatchResult> ReadInBackgroundIfLong(std::vector<std::string> paths);
 
     // FillAniList / FillMergeList: the list box rebuilt from the file list, no row selected.
     void FillList();

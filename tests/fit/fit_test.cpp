@@ -12,6 +12,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/help.h"
 #include "ui/window_layout.h"
+#include "viewer/preview_window.h"
 
 namespace quorvel::test {
 namespace {
@@ -32,7 +33,10 @@ QWidget* OpenTopLevel(const char* className) {
 
 class FitTest : public WindowTest, public ::testing::WithParamInterface<double> {
 protected:
-    FitTest() : m_look(Look{GetParam()}) { Restart(); }
+    FitTest() : m_look(Look{GetParam()}) {
+        UsePreviews(MakePreviewWindow);
+        Restart();
+    }
 
     void ExpectWindowFits(const char* state) {
         SCOPED_TRACE(std::string(state) + " at " + Setting(GetParam()));

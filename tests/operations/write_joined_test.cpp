@@ -25,7 +25,7 @@ TEST(WriteAni, FirstFramesOfTheFilesBecomeTheFrames) {
     auto models = Models({{{"a", 2, 2, 1, "a.bmp", 1}, {"a2"}},
                           {{"b", 2, 2, 1, "b.bmp", 2}, {"b2"}},
                           {{"c", 2, 2, 1, "c.bmp", 3}}});
-    const Outcome outcome = WriteAni("walk", models, WriteOptions{}, dir.path().string());
+    const Outcome outcome = WriteAni("walk", std::move(models), WriteOptions{}, dir.path().string());
     EXPECT_EQ(outcome.message, (Message{"File Saved as : walk.SMF !", "Done", MessageIcon::Information}));
     EXPECT_EQ(test::ReadBytes(dir / "walk.SMF"),
               CrLf({"C3DMODEL", "4", "1", "0,50.000000", "a", "0", "0", "2,3,1,0", "1,0,0,0,0,a.bmp",
@@ -36,7 +36,7 @@ TEST(WriteAni, FirstFramesOfTheFilesBecomeTheFrames) {
 TEST(WriteAni, V4aWritesTheMarker) {
     test::TempDir dir;
     auto models = Models({{{"a"}}});
-    WriteAni("one", models, WriteOptions{5, 1, 1}, dir.path().string());
+    WriteAni("one", std::move(models), WriteOptions{5, 1, 1}, dir.path().string());
     EXPECT_EQ(test::ReadBytes(dir / "one.SMF").substr(0, 50),
               CrLf({"C3DMODEL", "4", "1", "0,50.000000", "a", "0", "0", "3,1,1,0", "v1"}).substr(0, 50));
 }
@@ -47,7 +47,8 @@ TEST(WriteMerge, FirstPartsOfTheFilesWithTheFirstTexture) {
         Models({{{"body", 1, 1, 1, "body.bmp", 1}, {"extra"}}, {{"wheel", 2, 2, 2, "wheel.bmp", 2}}});
     models[1].header = "c3dmodel";
     models[1].pixelHeight = 7.0F;
-    const Outcome outcome = WriteMerge("my part", models, WriteOptions{5, 0, 1}, dir.path().string());
+    const Outcome outcome =
+        WriteMerge("my part", std::move(models), WriteOptions{5, 0, 1}, dir.path().string());
     EXPECT_EQ(outcome.message.text, "File Saved as : mypart.SMF !");
     EXPECT_EQ(test::ReadBytes(dir / "mypart.SMF"), CrLf({"C3DMODEL",
                                                          "4",
@@ -81,16 +82,17 @@ TEST(WriteJoined, RefusalsAndNames) {
     for (const char* base : {"", "*.SMF"}) {
         test::TempDir dir;
         auto models = Models({{{"a"}}});
-        EXPECT_EQ(WriteAni(base, models, WriteOptions{}, dir.path().string()).message,
+        EXPECT_EQ(WriteAni(base, std::move(models), WriteOptions{}, dir.path().string()).message,
                   (Message{"No Base Name", "File Not Saved", MessageIcon::Exclamation}));
-        EXPECT_EQ(WriteMerge(base, models, WriteOptions{}, dir.path().string()).message.text, "No Base Name");
+        ASSERT_EQ(models.size(), 1U) << "a refusal leaves the models as they were";
+        EXPECT_EQ(WriteMerge(base, std::move(models), WriteOptions{}, dir.path().string()).message.text,
+                  "No Base Name");
         EXPECT_TRUE(dir.Files().empty());
     }
     test::TempDir dir;
-    auto models = Models({{{"a"}}});
-    EXPECT_EQ(WriteMerge("walk.smf", models, WriteOptions{}, dir.path().string()).written,
+    EXPECT_EQ(WriteMerge("walk.smf", Models({{{"a"}}}), WriteOptions{}, dir.path().string()).written,
               std::vector<std::string>{"walk.smf"});
-    EXPECT_EQ(WriteAni("   ", models, WriteOptions{}, dir.path().string()).written,
+    EXPECT_EQ(WriteAni("   ", Models({{{"a"}}}), WriteOptions{}, dir.path().string()).written,
               std::vector<std::string>{".SMF"});
 }
 

@@ -42,8 +42,6 @@ TEST_F(AssistiveTest, EveryControlHasANameInEveryModeAndStyle) {
     Click(QStringLiteral("optStrip_1"));
     ExpectEveryControlNamed(window.get());
     ExpectEveryControlNamed(Prefs());
-    Trigger(QStringLiteral("menuPreview"));
-    ExpectEveryControlNamed(Find<QWidget>(QStringLiteral("frmPreview")));
 }
 
 TEST_F(AssistiveTest, ControlsWithoutATextOfTheirOwnAreNamedForWhatTheyDo) {

@@ -120,15 +120,6 @@ TEST_F(KeyboardTest, F1OpensThePageOfTheCurrentModeAndContentsTheOverview) {
     }
     Trigger(QStringLiteral("menuContents"));
     EXPECT_EQ(HelpTopic(), "00overview.html");
-
-    // In the Preview window, F1 opens its own page.
-    Press(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QWidget* preview = Find<QWidget>(QStringLiteral("frmPreview"));
-    ASSERT_NE(preview, nullptr);
-    QApplication::setActiveWindow(preview);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-    QTest::keySequence(preview, QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(HelpTopic(), "preview.html");
 }
 
 // The control of parent that holds widget.

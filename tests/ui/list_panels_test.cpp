@@ -3,12 +3,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "model/read_file.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/panel_lists.h"
 
 namespace quorvel::test {
 namespace {
@@ -275,7 +278,7 @@ TEST_F(ListPanelsTest, ADroppedFileOpensInTheRipAndStripPanels) {
     EXPECT_EQ(Label(QStringLiteral("lblFilerip"))->text(), QStringLiteral("*.SMF"));
 }
 
-// What the window shows of background work whenever it takes events meanwhile.
+// What the window shows of background work while the work waits.
 struct Busy {
     QString caption;
     int progress = -1;
@@ -287,34 +290,37 @@ struct Busy {
 TEST_F(ListPanelsTest, ALongListReadsInTheBackgroundWithProgressInTheStatusBar) {
     Trigger(QStringLiteral("menuMode_2"));
     std::vector<std::string> frames;
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= ListPanel::kProgressAbove + 3; ++i)
         frames.push_back(Frame("f" + std::to_string(i) + ".smf"));
     AddTo(QStringLiteral("cmdAni_0"), frames);
     const int heightBefore = window->height();
 
-    std::vector<Busy> seen;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [this, &seen] {
-        if (window->findChild<QStatusBar*>(QStringLiteral("statusBusy")) == nullptr)
-            return;
-        seen.push_back(Busy{Label(QStringLiteral("lblBusy"))->text(),
-                            window->findChild<QProgressBar*>(QStringLiteral("progressBusy"))->value(),
-                            Find<QPushButton>(QStringLiteral("cmdCancel"))->isEnabled(),
-                            Panel(2)->isEnabled(), window->menuBar()->isEnabled()});
+    std::optional<Busy> seen;
+    int expectedProgress = -1;
+    std::unique_ptr<HeldJobs> jobs;
+    jobs = std::make_unique<HeldJobs>(*window, HeldJobs::At::FirstProgress, [&] {
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("progressBusy"));
+        ASSERT_NE(bar, nullptr) << "no status bar while reading";
+        // The bar follows the work's progress on its own time; the work waits until it has.
+        expectedProgress = static_cast<int>(jobs->HeldDone() * static_cast<std::uint64_t>(bar->maximum()) /
+                                            jobs->HeldTotal());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == expectedProgress; }, 10000));
+        seen = Busy{Label(QStringLiteral("lblBusy"))->text(), bar->value(),
+                    Find<QPushButton>(QStringLiteral("cmdCancel"))->isEnabled(), Panel(2)->isEnabled(),
+                    window->menuBar()->isEnabled()};
     });
-    watch.start(0);
+    window->UseJobs(*jobs);
     Click(QStringLiteral("cmdAni_5"));
-    watch.stop();
 
-    ASSERT_FALSE(seen.empty()) << "no events were taken while reading";
-    for (const Busy& busy : seen) {
-        EXPECT_EQ(busy.caption, QStringLiteral("Reading..."));
-        EXPECT_TRUE(busy.cancelEnabled);
-        EXPECT_FALSE(busy.panelEnabled) << "nothing else may start meanwhile";
-        EXPECT_FALSE(busy.menusEnabled);
-    }
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(),
-                               [](const Busy& a, const Busy& b) { return a.progress < b.progress; }));
+    EXPECT_EQ(jobs->Held(), 1);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->caption, QStringLiteral("Reading..."));
+    EXPECT_GT(expectedProgress, 0);
+    EXPECT_LT(expectedProgress, 1000) << "held at its first file of " << frames.size();
+    EXPECT_EQ(seen->progress, expectedProgress);
+    EXPECT_TRUE(seen->cancelEnabled);
+    EXPECT_FALSE(seen->panelEnabled) << "nothing else may start meanwhile";
+    EXPECT_FALSE(seen->menusEnabled);
     EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
     EXPECT_EQ(window->height(), heightBefore);
     EXPECT_TRUE(window->menuBar()->isEnabled());
@@ -323,29 +329,70 @@ TEST_F(ListPanelsTest, ALongListReadsInTheBackgroundWithProgressInTheStatusBar) 
     EXPECT_EQ(shown[0].title, "Done") << shown[0].text;
 }
 
-TEST_F(ListPanelsTest, CancelStopsTheReadAndLeavesEverythingAsItWas) {
+// A Cancel while the read is on its way, and one that comes when the read has already taken
+// its last look at the stop: both leave the list unsaved.
+class ListCancelTest : public ListPanelsTest, public ::testing::WithParamInterface<HeldJobs::At> {};
+
+TEST_P(ListCancelTest, CancelStopsTheReadAndLeavesEverythingAsItWas) {
     Trigger(QStringLiteral("menuMode_4"));
     std::vector<std::string> files;
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= ListPanel::kProgressAbove + 3; ++i)
         files.push_back(Frame("f" + std::to_string(i) + ".smf"));
     AddTo(QStringLiteral("cmdMerge_0"), files);
     const std::vector<std::string> rows = Rows(QStringLiteral("ListMerge"));
 
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [this] {
-        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
-            cancel && cancel->isEnabled())
-            cancel->click();
+    HeldJobs jobs(*window, GetParam(), [this] {
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(Label(QStringLiteral("lblBusy"))->text(), QStringLiteral("Cancelling..."));
+        EXPECT_FALSE(cancel->isEnabled()) << "one Cancel is enough";
     });
-    watch.start(0);
+    window->UseJobs(jobs);
     Click(QStringLiteral("cmdMerge_3"));
-    watch.stop();
 
+    EXPECT_EQ(jobs.Held(), 1);
     EXPECT_TRUE(TakeMessages().empty()) << "a cancel says nothing";
     EXPECT_EQ(Rows(QStringLiteral("ListMerge")), rows);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "NewFile.SMF"))
         << "nothing written";
     EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+    EXPECT_TRUE(Panel(4)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ListCancelTest,
+                         ::testing::Values(HeldJobs::At::FirstProgress, HeldJobs::At::End),
+                         [](const ::testing::TestParamInfo<HeldJobs::At>& each) {
+                             return each.param == HeldJobs::At::End ? std::string("AfterTheLastCheck")
+                                                                    : std::string("WhileReading");
+                         });
+
+// Work that throws (memory ran out as it ended) ends as a message under the action's title, and
+// the window shows what it showed.
+class ThrowingJobs final : public JobRunner {
+public:
+    JobEnd Run(const JobSpec& /*spec*/, const BusyWork& work) override {
+        return RunCatching(
+            [&work](std::stop_token stop, const ProgressTeller& tell) {
+                work(std::move(stop), tell);
+                throw std::bad_alloc();
+            },
+            {}, [](std::uint64_t, std::uint64_t) {});
+    }
+};
+
+TEST_F(ListPanelsTest, MemoryThatRunsOutInTheReadIsToldAndTheListStays) {
+    Trigger(QStringLiteral("menuMode_2"));
+    AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf"), Frame("b.smf")});
+    const std::vector<std::string> rows = Rows(QStringLiteral("ListAni"));
+    ThrowingJobs jobs;
+    window->UseJobs(jobs);
+    Click(QStringLiteral("cmdAni_5"));
+    EXPECT_EQ(TakeMessages(),
+              Messages({Message{"Not enough memory", "Source read error", MessageIcon::Exclamation}}));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), rows);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "NewFile.SMF"));
 }
 
 } // namespace

@@ -3,16 +3,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <set>
-#include <thread>
+#include <stdexcept>
 
+#include "preview/preview_texts.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/preview_window.h"
 #include "ui/window_layout.h"
+#include "viewer/preview_surface.h"
 
 namespace quorvel::test {
 namespace {
@@ -382,17 +386,47 @@ TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
 
 TEST_F(MainWindowTest, ClosingWhileWorkRunsCancelsItAndClosesOnceItHasEnded) {
     ASSERT_TRUE(window->isVisible());
-    QTimer::singleShot(50, window.get(), [this] { window->close(); });
+    // Taken once the work runs and the window takes events.
+    QMetaObject::invokeMethod(
+        window.get(), [this] { window->close(); }, Qt::QueuedConnection);
     bool stopped = false;
-    window->RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& /*progress*/) {
-        while (!stop.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stopped = true;
-    });
+    const JobEnd end =
+        window->RunBusy("Reading...", [&](std::stop_token stop, const ProgressTeller& /*tell*/) {
+            std::mutex mutex;
+            std::condition_variable_any asked;
+            std::unique_lock lock(mutex);
+            asked.wait(lock, stop, [] { return false; }); // until the stop is asked for
+            stopped = stop.stop_requested();
+        });
     EXPECT_TRUE(stopped);
+    EXPECT_TRUE(end.cancelled);
+    EXPECT_EQ(end.fault, "");
     EXPECT_TRUE(window->isVisible()) << "not while the handler that ran the work goes on";
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+// What the work threw comes back as the text the window shows, and the window is as before.
+TEST_F(MainWindowTest, AFaultInBackgroundWorkComesBackAsItsText) {
+    struct Case {
+        std::function<void()> thrower;
+        std::string fault;
+    };
+    const std::vector<Case> cases{{[] { throw std::bad_alloc(); }, "Not enough memory"},
+                                  {[] { throw std::runtime_error("Disk on fire"); }, "Disk on fire"},
+                                  {[] { throw 7; }, "Unexpected fault"}};
+    const QSize before = window->size();
+    for (const Case& each : cases) {
+        const JobEnd end = window->RunBusy("Saving...", [&](std::stop_token, const ProgressTeller& tell) {
+            tell(1, 2);
+            each.thrower();
+        });
+        EXPECT_EQ(end.fault, each.fault);
+        EXPECT_FALSE(end.cancelled);
+        EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+        EXPECT_EQ(window->size(), before);
+        EXPECT_TRUE(window->menuBar()->isEnabled());
+    }
 }
 
 } // namespace
@@ -401,18 +435,39 @@ TEST_F(MainWindowTest, ClosingWhileWorkRunsCancelsItAndClosesOnceItHasEnded) {
 namespace quorvel::test {
 namespace {
 
-// Qt's offscreen platform has no OpenGL, as some remote displays have none: the Preview
-// window says so instead of drawing, and the program goes on.
-TEST_F(MainWindowTest, PreviewWithoutOpenGlSaysSo) {
-    EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
+// The main window knows the Preview window only as a surface that its maker gives: made once,
+// on the first ask, and told what the current mode has.
+class FakePreview final : public PreviewSurface {
+public:
+    explicit FakePreview(QWidget* parent) : PreviewSurface(parent, Qt::Window) {}
+    void Show(PreviewRequest request) override { shown.push_back(std::move(request)); }
+    bool Busy() const override { return false; }
+    std::vector<PreviewRequest> shown;
+};
+
+TEST_F(MainWindowTest, ThePreviewIsMadeOnceByItsMakerAndToldWhatTheModeHas) {
     Trigger(QStringLiteral("menuPreview"));
-    ASSERT_NE(window->Preview(), nullptr);
-    EXPECT_TRUE(window->Preview()->isVisible());
-    EXPECT_EQ(window->Preview()->View(), nullptr);
-    EXPECT_EQ(Label(QStringLiteral("lblNoOpenGl"))->text().toStdString(), kNoOpenGl);
+    EXPECT_EQ(window->Preview(), nullptr) << "no maker, no Preview";
+
+    int made = 0;
+    FakePreview* fake = nullptr;
+    UsePreviews([&](SettingsStore& /*store*/, QWidget* parent) -> PreviewSurface* {
+        ++made;
+        fake = new FakePreview(parent);
+        return fake;
+    });
+    Trigger(QStringLiteral("menuPreview"));
+    Trigger(QStringLiteral("menuPreview"));
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(window->Preview(), fake);
+    EXPECT_TRUE(fake->isVisible());
+    ASSERT_FALSE(fake->shown.empty());
+    EXPECT_EQ(fake->shown.back().source, PreviewRequest::Source::Nothing);
+    EXPECT_EQ(fake->shown.back().emptyText, kNoModelOpen);
+
     Trigger(QStringLiteral("menuMode_2"));
-    QApplication::processEvents();
-    EXPECT_FALSE(window->Preview()->Busy());
+    QApplication::processEvents(); // the change goes out on a zero timer
+    EXPECT_EQ(fake->shown.back().emptyText, kNoFilesInList);
     EXPECT_EQ(VisiblePanels(), std::vector<int>{2});
 }
 

@@ -25,6 +25,7 @@ Part Quad(const std::string& name, Vec3 centre, int frames, int vertices, const 
 }
 
 PreviewTest::PreviewTest() {
+    UsePreviews(MakePreviewWindow);
     OpenPreview();
 }
 

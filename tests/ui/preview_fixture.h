@@ -6,7 +6,7 @@
 
 #include "preview/geometry.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/preview_window.h"
+#include "viewer/preview_window.h"
 
 namespace quorvel::test {
 
@@ -31,7 +31,7 @@ protected:
     std::string Write(const std::string& name, const std::vector<Part>& parts);
 
     void OpenPreview();
-    PreviewWindow* Preview() const { return window->Preview(); }
+    PreviewWindow* Preview() const { return qobject_cast<PreviewWindow*>(window->Preview()); }
     // Waits until the preview shows what the main window asked for, and gives its picture.
     QImage Settled();
 

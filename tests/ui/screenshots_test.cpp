@@ -3,10 +3,10 @@
 // with a dark palette. Written to QUORVEL_SCREENSHOT_DIR.
 #include <QDir>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
-#include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "tests/support/desktop_look.h"
 #include "tests/ui/ui_fixture.h"
@@ -93,18 +93,25 @@ TEST_P(ScreenshotTest, PreferencesDialog) {
 
 TEST_P(ScreenshotTest, BackgroundWorkInTheStatusBar) {
     OpenIn(QStringLiteral("cmdFormat_0"), Model("My Barrel.smf", {{"a", 400, 200, 5}}));
-    // Work that stands at 40 % until it is cancelled, pictured on its way.
-    QTimer::singleShot(100, window.get(), [&] {
-        Save(window.get(), QStringLiteral("busy"));
-        Find<QPushButton>(QStringLiteral("cmdCancel"))->click();
-    });
+    // Work that stands at 40 % until it is cancelled, pictured on its way once the bar shows it.
     bool stopped = false;
-    window->RunBusy("Reading...", [&](std::stop_token stop, BusyProgress& progress) {
-        progress.total = 10;
-        progress.done = 4;
-        while (!stop.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stopped = true;
+    window->RunBusy("Reading...", [&](std::stop_token stop, const ProgressTeller& tell) {
+        tell(4, 10);
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&] {
+                auto* bar = window->findChild<QProgressBar*>(QStringLiteral("progressBusy"));
+                ASSERT_NE(bar, nullptr);
+                EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() == 400; }, 10000));
+                Save(window.get(), QStringLiteral("busy"));
+                Find<QPushButton>(QStringLiteral("cmdCancel"))->click();
+            },
+            Qt::QueuedConnection);
+        std::mutex mutex;
+        std::condition_variable_any asked;
+        std::unique_lock lock(mutex);
+        asked.wait(lock, stop, [] { return false; }); // until the stop is asked for
+        stopped = stop.stop_requested();
     });
     EXPECT_TRUE(stopped);
 }

@@ -8,10 +8,44 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
+#include <latch>
 
 #include "model/read_file.h"
 
 namespace quorvel::test {
+
+JobEnd HeldJobs::Run(const JobSpec& spec, const BusyWork& work) {
+    if (!spec.background)
+        return RunCatching(work, {}, [](std::uint64_t, std::uint64_t) {});
+    return m_window.RunBusy(spec.caption, [this, &work](std::stop_token stop, const ProgressTeller& tell) {
+        bool heldOnce = false;
+        const ProgressTeller held = [&](std::uint64_t done, std::uint64_t total) {
+            tell(done, total);
+            if (m_at == At::FirstProgress && !heldOnce && done > 0) {
+                heldOnce = true;
+                m_heldDone = done;
+                m_heldTotal = total;
+                Hold();
+            }
+        };
+        work(stop, held);
+        if (m_at == At::End)
+            Hold();
+    });
+}
+
+void HeldJobs::Hold() {
+    ++m_held;
+    std::latch acted(1);
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this, &acted] {
+            m_whileHeld();
+            acted.count_down();
+        },
+        Qt::QueuedConnection);
+    acted.wait();
+}
 
 WindowTest::WindowTest() : m_startFolder(std::filesystem::current_path()) {
     iniPath = dir / "settings.ini";
@@ -27,7 +61,14 @@ void WindowTest::Restart() {
     window.reset();
     store = std::make_unique<QtSettingsStore>(QString::fromStdString(iniPath));
     window = std::make_unique<MainWindow>(*store, prompter, chooser);
+    if (m_previews)
+        window->UsePreviews(m_previews);
     window->show();
+}
+
+void WindowTest::UsePreviews(PreviewMaker make) {
+    m_previews = std::move(make);
+    window->UsePreviews(m_previews);
 }
 
 std::string WindowTest::Model(const std::string& name, const std::vector<PartSpec>& parts) {

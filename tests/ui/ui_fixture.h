@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -39,6 +41,37 @@ inline std::vector<Message> Messages(std::initializer_list<Message> messages) {
     return messages;
 }
 
+// The window's jobs, held where a test wants to act while the work waits: at the first
+// progress the work tells with some done, or when the work has returned (past its last look at
+// its stop). While the work waits, whileHeld runs on the window's thread inside the window's
+// own loop, with the status bar up; the work goes on once it has returned. Jobs the window
+// would run here pass straight through. Nothing waits on a clock.
+class HeldJobs final : public JobRunner {
+public:
+    enum class At { FirstProgress, End };
+
+    HeldJobs(MainWindow& window, At at, std::function<void()> whileHeld)
+        : m_window(window), m_at(at), m_whileHeld(std::move(whileHeld)) {}
+
+    JobEnd Run(const JobSpec& spec, const BusyWork& work) override;
+
+    // How often the work was held, and the progress it had told when it was.
+    int Held() const { return m_held; }
+    std::uint64_t HeldDone() const { return m_heldDone; }
+    std::uint64_t HeldTotal() const { return m_heldTotal; }
+
+private:
+    // On the work's thread: hands whileHeld to the window's thread and waits until it has run.
+    void Hold();
+
+    MainWindow& m_window;
+    At m_at;
+    std::function<void()> m_whileHeld;
+    int m_held = 0;
+    std::uint64_t m_heldDone = 0;
+    std::uint64_t m_heldTotal = 0;
+};
+
 // A window test: builds frmProj on the seams and keeps the current folder as it found it.
 class WindowTest : public ::testing::Test {
 protected:
@@ -47,6 +80,8 @@ protected:
 
     // A new window on the same settings file, as a restart of the program gives.
     void Restart();
+    // The window, and every one a restart makes, opens its Preview windows with make.
+    void UsePreviews(PreviewMaker make);
 
     // Writes a model into the temporary folder (or a sub-folder of it) and gives its path.
     std::string Model(const std::string& name, const std::vector<PartSpec>& parts);
@@ -96,6 +131,7 @@ protected:
 
 private:
     std::filesystem::path m_startFolder;
+    PreviewMaker m_previews;
 };
 
 } // namespace quorvel::test

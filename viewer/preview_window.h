@@ -17,33 +17,25 @@
 
 #include "model/records.h"
 #include "platform/settings_store.h"
-#include "ui/preview_request.h"
-#include "ui/preview_view.h"
+#include "viewer/preview_request.h"
+#include "viewer/preview_surface.h"
+#include "viewer/preview_view.h"
 
 namespace quorvel {
 
 // A model made ready for the view on the worker thread.
 struct MadeModel;
 
-class PreviewWindow final : public QWidget {
+class PreviewWindow final : public PreviewSurface {
     Q_OBJECT
 public:
     PreviewWindow(SettingsStore& store, QWidget* parent);
     ~PreviewWindow() override;
 
-    // Shows what was asked as soon as it is ready; a newer request overtakes an older one.
-    void Show(PreviewRequest request);
-
-    // Whether a model or a frame is being made or waits to be.
-    bool Busy() const;
+    void Show(PreviewRequest request) override;
+    bool Busy() const override;
     // The 3D view; null until the window was first shown, or where OpenGL is missing.
     PreviewView* View() const { return m_view; }
-
-    // The window's help page, which F1 asks for.
-    static constexpr const char* kHelpTopic = "preview.html";
-
-signals:
-    void HelpAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,5 +91,8 @@ private:
     QFutureWatcher<FrameArrays> m_frameJob;
     SourceKey m_jobKey;
 };
+
+// The program's Preview window, as a PreviewMaker makes it.
+PreviewSurface* MakePreviewWindow(SettingsStore& store, QWidget* parent);
 
 } // namespace quorvel

@@ -1,4 +1,4 @@
-#include "ui/preview_view.h"
+#include "viewer/preview_view.h"
 
 #include <QKeyEvent>
 #include <QMatrix4x4>

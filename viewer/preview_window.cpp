@@ -1,4 +1,4 @@
-#include "ui/preview_window.h"
+#include "viewer/preview_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -132,7 +132,7 @@ bool OpenGlAvailable() {
 } // namespace
 
 PreviewWindow::PreviewWindow(SettingsStore& store, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_store(store) {
+    : PreviewSurface(parent, Qt::Window), m_store(store) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
     BuildControls();
@@ -464,6 +464,10 @@ void PreviewWindow::Tick() {
         return;
     m_wantedFrame = (m_shownFrame + 1) % m_shown->layout.frameCount;
     Pump();
+}
+
+PreviewSurface* MakePreviewWindow(SettingsStore& store, QWidget* parent) {
+    return new PreviewWindow(store, parent);
 }
 
 } // namespace quorvel

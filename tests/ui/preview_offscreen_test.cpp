@@ -1,0 +1,63 @@
+// The program's Preview window where Qt's offscreen platform gives no OpenGL, as some remote
+// displays give none: it says so instead of drawing, and keeps its controls, names and F1.
+#include <QKeySequence>
+#include <QTextBrowser>
+
+#include "tests/support/access_check.h"
+#include "tests/ui/ui_fixture.h"
+#include "viewer/preview_window.h"
+
+namespace quorvel::test {
+namespace {
+
+class PreviewOffscreenTest : public WindowTest {
+protected:
+    PreviewOffscreenTest() { UsePreviews(MakePreviewWindow); }
+
+    PreviewWindow* Preview() const { return qobject_cast<PreviewWindow*>(window->Preview()); }
+};
+
+TEST_F(PreviewOffscreenTest, WithoutOpenGlThePreviewSaysSo) {
+    EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
+    Trigger(QStringLiteral("menuPreview"));
+    ASSERT_NE(Preview(), nullptr);
+    EXPECT_TRUE(Preview()->isVisible());
+    EXPECT_EQ(Preview()->View(), nullptr);
+    EXPECT_EQ(Label(QStringLiteral("lblNoOpenGl"))->text().toStdString(), kNoOpenGl);
+    Trigger(QStringLiteral("menuMode_2"));
+    QApplication::processEvents();
+    EXPECT_FALSE(Preview()->Busy());
+    EXPECT_TRUE(Panel(2)->isVisible());
+}
+
+TEST_F(PreviewOffscreenTest, EveryControlHasAName) {
+    Trigger(QStringLiteral("menuPreview"));
+    ExpectEveryControlNamed(Find<QWidget>(QStringLiteral("frmPreview")));
+}
+
+TEST_F(PreviewOffscreenTest, F1OpensThePreviewsOwnPage) {
+    TempDir pages;
+    for (const char* topic : {"00overview.html", "preview.html"})
+        WriteBytes(pages / topic,
+                   std::string("<html><head><title>") + topic + "</title></head><body>x</body></html>");
+    window->UseHelpFolder(QString::fromStdString(pages.path().string()));
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QWidget* preview = Find<QWidget>(QStringLiteral("frmPreview"));
+    ASSERT_NE(preview, nullptr);
+    QApplication::setActiveWindow(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keySequence(preview, QKeySequence(Qt::Key_F1));
+    QWidget* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("helpWindow") && widget->isVisible())
+            help = widget;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->findChild<QTextBrowser*>()->documentTitle(), QStringLiteral("preview.html"));
+    delete help;
+}
+
+} // namespace
+} // namespace quorvel::test
