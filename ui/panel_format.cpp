@@ -108,20 +108,21 @@ void FormatPanel::Dropped(const std::vector<std::string>& paths) {
 }
 
 void FormatPanel::Import(const std::string& path) {
-    ImportResult imported;
-    if (FileSize(path) < kBusyFromBytes) {
-        imported = ImportModel(path);
-    } else {
-        m_host.RunBusy("Importing...", [&](std::stop_token stop, BusyProgress& progress) {
+    const JobSpec spec{"Importing...", FileSize(path) >= kBusyFromBytes};
+    JobResult<ImportResult> job =
+        RunJob(m_host.Jobs(), spec, path, [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
             ImportOptions options;
             options.stop = std::move(stop);
-            progress.total = 1000;
-            options.progress = [&progress](double done) { progress.done = static_cast<std::uint64_t>(done * 1000); };
-            imported = ImportModel(path, options);
+            options.progress = [&tell](double done) { tell(static_cast<std::uint64_t>(done * 1000), 1000); };
+            return ImportModel(file, options);
         });
-    }
-    if (imported.cancelled)
+    if (job.cancelled || (job.result && job.result->cancelled))
         return; // the loaded model and the panels stay as they were
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleReadError);
+        return;
+    }
+    ImportResult& imported = *job.result;
     if (!imported.ok()) {
         m_host.Messages().Show(Message{imported.fault + "\r\n" + path, kTitleReadError, MessageIcon::Information});
         return;
@@ -145,12 +146,20 @@ void FormatPanel::Export() {
         return;
     ExportOptions options;
     options.textureFolder = FolderOf(source); // the textures lie beside the model
+    // The export reads the model while the window waits for it: nothing changes the model then.
     const SmfModel& model = Model();
-    ExportResult exported;
-    if (LineCount(model) < kBusyFromLines)
-        exported = ExportModel(model, *path, options);
-    else
-        m_host.RunBusy("Exporting...", [&](std::stop_token, BusyProgress&) { exported = ExportModel(model, *path, options); });
+    const JobSpec spec{"Exporting...", LineCount(model) >= kBusyFromLines};
+    JobResult<ExportResult> job = RunJob(m_host.Jobs(), spec, *path,
+                                         [&model, &options](const std::string& file, std::stop_token, const ProgressTeller&) {
+                                             return ExportModel(model, file, options);
+                                         });
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleNotSaved);
+        return;
+    }
+    if (!job.result)
+        return;
+    const ExportResult& exported = *job.result;
     if (!exported.ok()) {
         m_host.Messages().Show(Message{exported.fault, kTitleNotSaved, MessageIcon::Exclamation});
         return;
