@@ -16,6 +16,7 @@
 #include "operations/file_lists.h"
 #include "operations/format.h"
 #include "operations/options.h"
+#include "operations/output_names.h"
 #include "operations/read_batch.h"
 #include "operations/write_joined.h"
 #include "operations/write_rips.h"
@@ -279,6 +280,19 @@ WriteOptions Options(const Command& command, const SettingsStore& settings) {
     return options;
 }
 
+// The --base the user typed, or fallback. Windows would turn a device's name, a stream's or
+// one with a dot or blank at its end into something else than the file asked for.
+std::string BaseName(const Command& command, std::string fallback) {
+    std::optional<std::string> base = Value(command, "--base");
+    if (!base)
+        return fallback;
+#ifdef _WIN32
+    if (const std::optional<std::string> fault = WindowsNameFault(*base))
+        throw UsageFault{"--base " + *fault};
+#endif
+    return std::move(*base);
+}
+
 // A list position from a 1-based number on the command line.
 int Entry(const std::string& option, const std::string& text, std::size_t count) {
     int number = 0;
@@ -432,7 +446,7 @@ int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
         request.choice = ExtractChoice::All;
         request.baseName = kDefaultBaseName;
     }
-    request.baseName = Value(command, "--base").value_or(request.baseName);
+    request.baseName = BaseName(command, request.baseName);
     return Report(run, WriteRips(request, *model, options, run.outDir, run.existing), path, false);
 }
 
@@ -463,7 +477,7 @@ int Strip(const Command& command, const Run& run, const SettingsStore& settings)
         request.naming = names.value_or("part") == "base" ? NameChoice::BaseName : NameChoice::PartName;
         request.baseName = kDefaultBaseName;
     }
-    request.baseName = Value(command, "--base").value_or(request.baseName);
+    request.baseName = BaseName(command, request.baseName);
     return Report(run, WriteStrips(request, *model, options, run.outDir, run.existing), path, false);
 }
 
@@ -481,7 +495,7 @@ int Join(const Command& command, const Run& run, const SettingsStore& settings, 
         Fault(run, path, at.line, kTitleReadError, batch.agreementFault ? at.text + " " + path : at.text);
         return kExitRefused;
     }
-    const std::string base = Value(command, "--base").value_or(kDefaultBaseName);
+    const std::string base = BaseName(command, kDefaultBaseName);
     const Outcome outcome =
         list == ListSelector::Ani
             ? WriteAni(base, std::move(batch.models), options, run.outDir, run.existing)
@@ -551,10 +565,32 @@ int Render(const Command& command, const Run& run) {
 
 } // namespace
 
+bool HasWildcard(std::string_view word) {
+    const std::size_t last = word.find_last_of("/\\");
+    const std::string_view name = last == std::string_view::npos ? word : word.substr(last + 1);
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           SettingsStore& settings) {
+           SettingsStore& settings, const ExpandWildcards& expand) {
     try {
-        const Command command = Parse(args);
+        Command command = Parse(args);
+        if (expand) {
+            std::vector<std::string> files;
+            for (const std::string& word : command.files) {
+                if (!HasWildcard(word)) {
+                    files.push_back(word);
+                    continue;
+                }
+                const std::vector<std::string> matches = expand(word);
+                if (matches.empty()) {
+                    err << word << ": no file matches\n";
+                    return kExitRefused;
+                }
+                files.insert(files.end(), matches.begin(), matches.end());
+            }
+            command.files = std::move(files);
+        }
         if (command.Has("--help") || command.name == "help") {
             out << kHelp;
             return kExitDone;

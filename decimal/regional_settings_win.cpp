@@ -61,13 +61,19 @@ std::string WindowsRegionalSettings::ReadDecimal(LocaleId locale) const {
 
 void WindowsRegionalSettings::WriteDecimal(LocaleId locale, const std::string& text) {
     // Windows refuses an empty separator, and so does this layer wherever that is not so (Wine
-    // takes one), since every program of the user would then write numbers without one. Text
-    // that is not UTF-8 arrives empty. A value the system finds too long it refuses itself;
-    // either way the next read shows what is in force.
+    // takes one), since every program of the user would then write numbers without one; and
+    // one of more than three characters, which is more than Windows keeps (Wine again takes
+    // it). Text that is not UTF-8 arrives empty. Either way the next read shows what is in force.
+    constexpr std::size_t kMostCharacters = 3;
     const std::wstring wide = WideFromUtf8(text);
-    if (wide.empty())
+    if (wide.empty() || wide.size() > kMostCharacters)
         return;
-    SetLocaleInfoW(static_cast<LCID>(locale), LOCALE_SDECIMAL, wide.c_str());
+    if (!SetLocaleInfoW(static_cast<LCID>(locale), LOCALE_SDECIMAL, wide.c_str()))
+        return;
+    // Programs that are running read the regional settings again when told; one that hangs is
+    // not waited for long.
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

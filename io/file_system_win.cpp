@@ -3,6 +3,7 @@
 #include "io/file_system.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -10,6 +11,40 @@
 namespace quorvel::file_system {
 
 namespace {
+
+// Windows' own texts for its error codes, asked for as UTF-16 and given as UTF-8, never in the
+// ANSI code page, whose bytes would show as other characters on a UTF-8 console or in a file.
+class WindowsCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "windows"; }
+    std::string message(int code) const override {
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+            return "it is open in another program";
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+            reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+        std::string utf8;
+        if (length != 0) {
+            const int size =
+                WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+            utf8.resize(static_cast<std::size_t>(size));
+            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr,
+                                nullptr);
+        }
+        LocalFree(text);
+        while (!utf8.empty() &&
+               (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == ' ' || utf8.back() == '.'))
+            utf8.pop_back();
+        return utf8.empty() ? "Windows error " + std::to_string(code) : utf8;
+    }
+};
+
+const std::error_category& Windows() {
+    static const WindowsCategory category;
+    return category;
+}
 
 // The system's reason for the last failed call. Where the C library has a word for it, that
 // word, so that a reason reads the same on every platform; else Windows' own.
@@ -36,7 +71,7 @@ std::error_code LastError() {
     case ERROR_DIRECTORY:
         return std::make_error_code(std::errc::not_a_directory);
     default:
-        return {static_cast<int>(code), std::system_category()};
+        return {static_cast<int>(code), Windows()};
     }
 }
 
@@ -125,7 +160,12 @@ FileFacts Inspect(const std::filesystem::path& path, std::error_code& ec) {
 }
 
 File CreateNew(const std::filesystem::path& path, std::error_code& ec) {
-    return Open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, ec);
+    // Hidden, as a name that starts with a dot is elsewhere, until it takes the target's place.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    ec = handle == INVALID_HANDLE_VALUE ? LastError() : std::error_code();
+    return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
 File OpenExisting(const std::filesystem::path& path, std::error_code& ec) {
@@ -224,11 +264,59 @@ std::error_code Flush(const File& file) {
 }
 
 std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    // Write-through: the call returns once the new name is on disk, as the folder's fsync
-    // makes sure of on POSIX.
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return LastError();
-    return {};
+    const bool exists = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!exists) {
+        // A new file shows like any other; the temporary was hidden.
+        SetFileAttributesW(from.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    // Antivirus programs and indexers open a file for a moment as it appears: a sharing
+    // violation is tried again for about a second before it is told. The file is asked for
+    // first, so that a replace that cannot succeed leaves nothing behind.
+    for (int attempt = 0;; ++attempt) {
+        DWORD code = ERROR_SUCCESS;
+        if (exists) {
+            const HANDLE probe =
+                CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE)
+                code = GetLastError();
+            else
+                CloseHandle(probe);
+        }
+        // ReplaceFileW keeps what the user or the system set on the old file: its access list,
+        // owner, alternate streams (Zone.Identifier among them) and file ID. Write-through
+        // moves return once the new name is on disk, as the folder's fsync makes sure of on
+        // POSIX.
+        if (code == ERROR_SUCCESS) {
+            // Whole paths: a name relative to the current folder is refused by some of its forms.
+            const auto whole = [](const std::filesystem::path& path) {
+                std::error_code ignored;
+                return path.is_absolute() ? path : std::filesystem::absolute(path, ignored);
+            };
+            const bool done = exists ? ReplaceFileW(whole(to).c_str(), whole(from).c_str(), nullptr,
+                                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                                     : MoveFileExW(from.c_str(), to.c_str(),
+                                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            if (done)
+                return {};
+            code = GetLastError();
+            // Wine's ReplaceFileW takes no \\?\ path, which long paths need: a plain move then.
+            if (code == ERROR_INVALID_NAME && exists &&
+                MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return {};
+        }
+        const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                          code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+        if (code == ERROR_ACCESS_DENIED)
+            return std::make_error_code(std::errc::permission_denied); // the file's access list
+        if (!held) {
+            SetLastError(code);
+            return LastError();
+        }
+        if (attempt == 10)
+            return {ERROR_SHARING_VIOLATION, Windows()};
+        Sleep(100);
+    }
 }
 
 void IgnoreFileSizeSignal() {

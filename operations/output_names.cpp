@@ -82,7 +82,9 @@ std::string FileNumber(int number) {
 }
 
 std::string SafeFileName(std::string_view name) {
-    std::string safe(name);
+    // A name from an old file in a Windows code page is no UTF-8: its odd bytes cannot name a
+    // file on Windows, and would read as another name on every other system.
+    std::string safe = ValidUtf8(name, '_');
     for (char& c : safe) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
@@ -97,6 +99,18 @@ std::string SafeFileName(std::string_view name) {
     if (IsDeviceName(std::string_view(safe).substr(0, safe.find('.'))))
         safe.insert(0, 1, '_');
     return safe;
+}
+
+std::optional<std::string> WindowsNameFault(std::string_view path) {
+    const std::size_t last = path.find_last_of("/\\");
+    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    if (name.find(':') != std::string_view::npos)
+        return "\"" + std::string(name) + "\" holds \":\", which names a stream of another file on Windows";
+    if (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        return "\"" + std::string(name) + "\" ends in a dot or a space, which Windows drops";
+    if (IsDeviceName(name.substr(0, name.find('.'))))
+        return "\"" + std::string(name) + "\" names a device on Windows, not a file";
+    return std::nullopt;
 }
 
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,

@@ -34,10 +34,16 @@ std::optional<std::string> JoinedOutputName(std::string_view typed);
 std::string FileNumber(int number);
 
 // A name from a model made safe as a file name, so that it can never steer where a file is
-// written: \ / : * ? " < > | and control characters become "_", a name of dots only becomes
+// written: bytes that are no part of a UTF-8 character, \ / : * ? " < > | and control
+// characters become "_", a name of dots only becomes
 // "_", each dot or space at the end becomes "_", and a Windows device name (CON, PRN, AUX,
 // NUL, COM1-COM9, LPT1-LPT9, any case, with or without an extension) gets a "_" in front.
 std::string SafeFileName(std::string_view name);
+
+// Why Windows cannot give the last name of a path typed by the user to a file of its own: it
+// names a device (CON, NUL, COM1, ... with or without an extension), holds ":" (which names a
+// stream of another file) or ends in a dot or a space (which Windows drops). Nothing when it can.
+std::optional<std::string> WindowsNameFault(std::string_view path);
 
 // When existing files are to be kept, NotReplacing for the first of names that is already in
 // folder (anything by that name, a dangling symlink too); otherwise nothing, and the action

@@ -30,7 +30,8 @@ std::string FormattedDecimal(LocaleId locale) {
     return utf8;
 }
 
-// The user's own separator comes back whatever a test did.
+// The user's own separator comes back whatever a test did. The tests run in a Wine prefix of
+// the build's own, so that even a test killed half-way leaves no real user's setting changed.
 class RestoreDecimal {
 public:
     RestoreDecimal(WindowsRegionalSettings& settings, LocaleId locale)
@@ -70,6 +71,10 @@ TEST(WindowsRegionalSettings, SetsTheUserSeparatorReadsItBackAndRestoresIt) {
         EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
         settings.WriteDecimal(user, "\xFF"); // not UTF-8
         EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
+        settings.WriteDecimal(user, "abcd"); // more than Windows keeps
+        EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
+        settings.WriteDecimal(user, "abc"); // as much as it keeps
+        EXPECT_EQ(settings.ReadDecimal(user), "abc");
     }
     EXPECT_EQ(settings.ReadDecimal(user), own);
     EXPECT_EQ(FormattedDecimal(user), own);

@@ -110,6 +110,60 @@ TEST(WindowsFileSystem, HardLinksStayTogether) {
     EXPECT_EQ(file_system::Inspect(PathFromUtf8(path), ec).linkCount, 2U);
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"one.smf", "two.smf"}));
 }
+
+// Paths past the old limit of 260 characters: the folder calls, the temporary, the replace and
+// the reads all take them.
+TEST(WindowsFileSystem, PathsLongerThan260CharactersAreWrittenAndReplaced) {
+    test::TempDir dir;
+    std::string folder = dir / std::string(100, 'a');
+    folder += "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+    fs::create_directories(PathFromUtf8(folder));
+    const std::string path = folder + "/model.smf";
+    ASSERT_GT(path.size(), 300U);
+    EXPECT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(WriteFileAtomically(path, "replaced").fault, "");
+    EXPECT_EQ(test::ReadBytes(path), "replaced");
+    // The runtime's folder listing takes no long path; the system's own does.
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((PathFromUtf8(folder) / L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << GetLastError();
+    do {
+        if (std::wstring_view(found.cFileName) != L"." && std::wstring_view(found.cFileName) != L"..")
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"model.smf"}));
+}
+
+// The temporary is hidden from Explorer while it is written; what takes the target's place
+// shows as any file does.
+TEST(WindowsFileSystem, TheTemporaryIsHiddenUntilItTakesItsPlace) {
+    test::TempDir dir;
+    AtomicFile file(dir / "model.smf");
+    file.Write("new");
+    const std::vector<std::string> files = dir.Files();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_TRUE(files.front().starts_with(".quorvel-")) << files.front();
+    EXPECT_NE(Attributes(dir / files.front()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(Attributes(dir / "model.smf") & FILE_ATTRIBUTE_HIDDEN, 0U);
+}
+
+// Another program that holds the file open, sharing nothing, is told apart from a read-only
+// file, and the file stays as it was.
+TEST(WindowsFileSystem, AFileHeldByAnotherProgramIsToldAsSuch) {
+    test::TempDir dir;
+    const std::string path = dir / "held.smf";
+    test::WriteBytes(path, "older");
+    const HANDLE held = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(WriteFileAtomically(path, "newer").fault, "it is open in another program");
+    CloseHandle(held);
+    EXPECT_EQ(test::ReadBytes(path), "older");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"held.smf"}));
+}
 #endif
 
 } // namespace

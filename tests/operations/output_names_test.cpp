@@ -68,11 +68,29 @@ TEST(OutputNames, NamesFromAModelNeverChooseAFolder) {
         {"Arm L", "Arm L"},
         {".hidden", ".hidden"},
         {"v1.2", "v1.2"},
-        {"K\xc3\xb6rper", "K\xc3\xb6rper"}, // other bytes are left alone
+        {"K\xc3\xb6rper", "K\xc3\xb6rper"}, // UTF-8 is left alone
+        {"\xe6\xa8\xa1\xf0\x9f\x99\x82", "\xe6\xa8\xa1\xf0\x9f\x99\x82"},
+        // A name in a Windows code page (Latin-1 "Körper", "café") is no UTF-8: its odd bytes
+        // become "_", as do overlong forms, surrogates and sequences cut short.
+        {"K\xf6rper", "K_rper"},
+        {"caf\xe9", "caf_"},
+        {"\xc0\xaf", "__"},
+        {"\xed\xa0\x80", "___"},
+        {"\xe6\xa8", "__"},
+        {"\xf4\x90\x80\x80", "____"},
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+}
+
+TEST(OutputNames, NamesThatWindowsGivesToNoFileOfTheirOwn) {
+    for (const char* refused : {"CON", "nul", "Aux.smf", "COM1", "prn.txt", "x:y", "ab:cd", "name.", "name ",
+                                "out/LPT1", "C:\\work\\NUL.smf"})
+        EXPECT_TRUE(WindowsNameFault(refused).has_value()) << refused;
+    for (const char* fine : {"CONSOLE", "COM10", "walk", "out/walk", "a.b", ".hidden", ""})
+        EXPECT_EQ(WindowsNameFault(fine), std::nullopt) << fine;
+    EXPECT_EQ(WindowsNameFault("CON.smf"), "\"CON.smf\" names a device on Windows, not a file");
 }
 
 } // namespace
