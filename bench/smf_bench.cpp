@@ -345,6 +345,69 @@ void BM_WriteModel(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+// Many small parts, as a scene of props has: 30,000 parts of three vertices and one face,
+// the text handed on and dropped. Threads pay here only if small parts stay off them.
+SmfModel& SmallPartsModel() {
+    static SmfModel model = [] {
+        SmfModel made;
+        made.header = "C3DMODEL";
+        made.version = 4;
+        made.partCount = 30000;
+        for (int p = 0; p < 30000; ++p) {
+            SmfPart& part = made.parts.emplace_back();
+            part.name = "PROP" + std::to_string(p + 1);
+            part.vertexCount = 3;
+            part.frameCount = 1;
+            part.faceCount = 1;
+            part.materialFactor = 1.0F;
+            part.textureName = "prop.bmp";
+            SmfFrame& frame = part.frames.emplace_back();
+            for (int v = 0; v < 3; ++v) {
+                const auto at = static_cast<float>(p) * 0.25F + static_cast<float>(v);
+                frame.vertices.push_back(SmfVertex{at, at * 0.5F, -at, 0.0F, 1.0F, 0.0F, 0.5F, 0.25F});
+            }
+            part.faces.push_back(SmfFace{0, 1, 2});
+        }
+        return made;
+    }();
+    return model;
+}
+
+void BM_WriteSmallParts(benchmark::State& state) {
+    SmfModel& model = SmallPartsModel();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    std::size_t bytes = 0;
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        pieces = 0;
+        TextOut out(
+            [&](std::string_view piece) {
+                bytes += piece.size();
+                ++pieces;
+                benchmark::DoNotOptimize(piece.data());
+                return true;
+            },
+            threads);
+        WriteModel(out, model, WriteOptions{4, 1, 1});
+        out.Finish();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+// The large model to a sink that refuses its first piece, as a full disk or a Cancel does:
+// what is left to do after the refusal should be nothing worth timing.
+void BM_WriteRefused(benchmark::State& state) {
+    Fixture& f = Data();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        TextOut out([](std::string_view) { return false; }, threads);
+        WriteModel(out, f.model, WriteOptions{4, 1, 1});
+        benchmark::DoNotOptimize(out.Finish());
+    }
+}
+
 // The writer into an output file, committed.
 void BM_WriteModelFile(benchmark::State& state) {
     Fixture& f = Data();
@@ -414,6 +477,8 @@ QUORVEL_BENCHMARK(BM_FastFloat);
 QUORVEL_BENCHMARK(BM_TinyObjLoader);
 QUORVEL_BENCHMARK(BM_WriteModel)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_WriteModelFile)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_WriteSmallParts)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_WriteRefused)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_ToCharsGeneral7);
 QUORVEL_BENCHMARK(BM_ToCharsShortest);
 
@@ -566,12 +631,18 @@ int RunOnce(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b"))
         return RunOnce(argc, argv);
+    // A chosen few benchmarks give no report: its ratios need them all.
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i)
+        chosen = chosen || std::string_view(argv[i]).starts_with("--benchmark_filter");
     benchmark::Initialize(&argc, argv);
     Data();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintReport(reporter);
-    PrintLargeReport();
+    if (!chosen) {
+        PrintReport(reporter);
+        PrintLargeReport();
+    }
     benchmark::Shutdown();
     return 0;
 }

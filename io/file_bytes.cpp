@@ -8,11 +8,11 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "io/file_system.h"
 #include "io/utf8_path.h"
+#include "threads/thread_count.h"
 
 namespace quorvel {
 
@@ -20,7 +20,6 @@ namespace {
 
 // Below a slice of this size a thread of its own costs more than it saves.
 constexpr std::size_t kSliceBytes = std::size_t{8} << 20;
-constexpr unsigned kMostThreads = 8;
 
 // Reads up to count bytes from offset into target: how many it read, or nothing when the
 // file cannot be opened or read.
@@ -86,8 +85,7 @@ bool FileBytes::Read(const std::string& path) {
 }
 
 bool FileBytes::ReadInSlices(const std::string& path, std::size_t size) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t slices = std::clamp<std::size_t>(size / kSliceBytes, 1, std::min(cores, kMostThreads));
+    const std::size_t slices = threads::ThreadsFor(size / kSliceBytes);
     const std::size_t sliceBytes = size / slices + 1;
 
     struct Slice {
@@ -100,23 +98,10 @@ bool FileBytes::ReadInSlices(const std::string& path, std::size_t size) {
         parts[i].offset = std::min(size, i * sliceBytes);
         parts[i].count = std::min(size, parts[i].offset + sliceBytes) - parts[i].offset;
     }
-    auto read = [&](Slice& slice) {
+    threads::RunShares(slices, [&](std::size_t i) {
+        Slice& slice = parts[i];
         slice.got = ReadAt(path, slice.offset, m_data.get() + slice.offset, slice.count);
-    };
-
-    std::vector<std::jthread> threads; // joined on every way out, before the slices go
-    std::size_t inlineFrom = 1;        // the first slice is always this thread's own
-    try {
-        for (; inlineFrom < slices; ++inlineFrom)
-            threads.emplace_back(read, std::ref(parts[inlineFrom]));
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest is read here.
-    }
-    read(parts[0]);
-    for (std::size_t i = inlineFrom; i < slices; ++i)
-        read(parts[i]);
-    for (std::jthread& thread : threads)
-        thread.join();
+    });
 
     for (const Slice& slice : parts) {
         if (!slice.got)

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/plain_number.h"
+#include "threads/thread_count.h"
 
 namespace quorvel {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 // Below this a read uses one thread: starting more would cost more than they save.
 constexpr std::uint64_t kThreadedFrom = std::uint64_t{4} << 20;
-constexpr unsigned kMostThreads = 8;
 // Room before a chunk's bytes for the bytes after the last cut: a partial line, as a rule.
 constexpr std::size_t kHeadroom = 4096;
 
@@ -109,7 +109,7 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
         return threads;
     if (size < kThreadedFrom)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+    return threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes);
 }
 
 BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop)

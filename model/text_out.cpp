@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "model/number_text.h"
 
@@ -14,7 +15,10 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kVerticesPerPiece = 4096; // about 400 kB of lines
 constexpr std::size_t kFacesPerPiece = 16384;   // about 250 kB
-constexpr unsigned kMostThreads = 8;
+// Fewer lines than these are formatted here: a hand-off to a worker and back costs as much
+// as some hundred lines.
+constexpr std::size_t kInlineVertices = kVerticesPerPiece / 4;
+constexpr std::size_t kInlineFaces = kFacesPerPiece / 4;
 
 constexpr std::size_t kVertexLineChars = 8 * (kMaxSingleChars + 1) + 2;
 constexpr std::size_t kFaceLineChars = 3 * (kMaxIntegerChars + 1) + 2;
@@ -58,31 +62,18 @@ template <class T, class Write> void InSlices(std::span<const T> span, std::size
 
 TextOut::TextOut() = default;
 
-TextOut::TextOut(Sink sink, unsigned threads) : m_sink(std::move(sink)) {
-    if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+TextOut::TextOut(Sink sink, unsigned threads)
+    : m_sink(std::move(sink)), m_threads(threads != 0 ? threads : threads::ThreadsFor(threads::kMostThreads)) {
     m_lines.reserve(kPieceBytes + kVertexLineChars);
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            m_helpers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            break; // fewer helpers, or none: the lines are then formatted here
-        }
-    }
 }
 
-TextOut::~TextOut() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    m_helpers.clear();
-}
+TextOut::~TextOut() = default;
 
 void TextOut::VertexLines(std::span<const SmfVertex> vertices) {
     m_linesTaken += vertices.size();
-    if (!m_helpers.empty())
+    if (m_refused)
+        return;
+    if (m_sink && m_threads > 1 && vertices.size() >= kInlineVertices)
         return InSlices(vertices, kVerticesPerPiece, [this](auto slice) { Queue(slice, {}); });
     InSlices(vertices, kVerticesPerPiece, [this](auto slice) {
         if (m_refused)
@@ -94,7 +85,9 @@ void TextOut::VertexLines(std::span<const SmfVertex> vertices) {
 
 void TextOut::FaceLines(std::span<const SmfFace> faces) {
     m_linesTaken += faces.size();
-    if (!m_helpers.empty())
+    if (m_refused)
+        return;
+    if (m_sink && m_threads > 1 && faces.size() >= kInlineFaces)
         return InSlices(faces, kFacesPerPiece, [this](auto slice) { Queue({}, slice); });
     InSlices(faces, kFacesPerPiece, [this](auto slice) {
         if (m_refused)
@@ -107,90 +100,78 @@ void TextOut::FaceLines(std::span<const SmfFace> faces) {
 void TextOut::HandOnLines() {
     if (!m_sink || m_lines.size() < kPieceBytes)
         return;
-    if (!m_refused)
-        m_refused = !m_sink(m_lines);
+    if (m_pipeline && m_pipeline->InFlight() != 0) {
+        // Pieces are still being formatted ahead of these lines: they go after them.
+        Piece gathered{SpareText(), {}, {}};
+        std::swap(gathered.text, m_lines);
+        return Push(std::move(gathered));
+    }
+    m_refused = !m_sink(m_lines);
     m_lines.clear(); // the same buffer again, already of its full size
 }
 
+std::string TextOut::SpareText() {
+    if (m_spare.empty())
+        return {};
+    std::string text = std::move(m_spare.back());
+    m_spare.pop_back();
+    return text;
+}
+
 void TextOut::Queue(std::span<const SmfVertex> vertices, std::span<const SmfFace> faces) {
-    std::unique_lock lock(m_mutex);
-    auto piece = [this] {
-        auto made = std::make_unique<Piece>();
-        if (!m_spare.empty()) {
-            made->text = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-        return made;
-    };
-    if (!m_lines.empty()) {
-        // The lines written before go first, as a piece that needs no formatting.
-        auto before = piece();
-        std::swap(before->text, m_lines);
-        before->ready = true;
-        m_pieces.push_back(std::move(before));
+    if (m_refused)
+        return;
+    if (!m_pipeline) {
+        m_pipeline = std::make_unique<threads::OrderedPipeline<Piece>>(m_threads - 1, [](Piece& piece) {
+            AppendVertexLines(piece.text, piece.vertices);
+            AppendFaceLines(piece.text, piece.faces);
+        });
     }
-    auto bulk = piece();
-    bulk->vertices = vertices;
-    bulk->faces = faces;
-    m_pieces.push_back(std::move(bulk));
-    m_changed.notify_all();
-    // Hand on what is done, and wait when too much is in flight.
-    const std::size_t most = 2 * m_helpers.size() + 2;
-    while (!m_pieces.empty() && (m_pieces.front()->ready || m_pieces.size() > most)) {
-        m_changed.wait(lock, [this] { return m_pieces.front()->ready; });
-        std::unique_ptr<Piece> done = std::move(m_pieces.front());
-        m_pieces.pop_front();
-        m_nextToFormat -= m_nextToFormat > 0 ? 1 : 0; // a ready piece may not have been looked at
-        lock.unlock();
+    // The lines gathered before go first, in the same piece.
+    Piece piece{SpareText(), vertices, faces};
+    std::swap(piece.text, m_lines);
+    Push(std::move(piece));
+    if (m_lines.capacity() < kPieceBytes)
+        m_lines.reserve(kPieceBytes + kVertexLineChars);
+}
+
+void TextOut::Push(Piece piece) {
+    // This thread is the producer and the consumer: it hands on what is done, and waits for
+    // the oldest piece while too many are in flight.
+    const std::size_t most = 2 * std::size_t{m_threads} + 2;
+    while (!m_refused && m_pipeline->InFlight() >= most) {
+        if (std::optional<Piece> done = m_pipeline->Pop())
+            HandOn(*done);
+    }
+    if (m_refused || !m_pipeline->Push(std::move(piece), most))
+        return;
+    while (!m_refused) {
+        std::optional<Piece> done = m_pipeline->TryPop();
+        if (!done)
+            break;
         HandOn(*done);
-        lock.lock();
-        done->text.clear();
-        m_spare.push_back(std::move(done->text));
     }
 }
 
 void TextOut::HandOn(Piece& piece) {
     if (!m_refused && !piece.text.empty())
         m_refused = !m_sink(piece.text);
-}
-
-void TextOut::Work() {
-    for (;;) {
-        Piece* piece = nullptr;
-        {
-            // A piece that needs no formatting may be handed on and gone at any moment: it is
-            // only looked at under the lock.
-            std::unique_lock lock(m_mutex);
-            do {
-                m_changed.wait(lock, [this] { return m_stopping || m_nextToFormat < m_pieces.size(); });
-                if (m_stopping)
-                    return;
-                piece = m_pieces[m_nextToFormat++].get();
-            } while (piece->ready);
-        }
-        AppendVertexLines(piece->text, piece->vertices);
-        AppendFaceLines(piece->text, piece->faces);
-        {
-            const std::lock_guard lock(m_mutex);
-            piece->ready = true;
-        }
-        m_changed.notify_all();
-    }
+    if (m_refused)
+        m_pipeline->Refuse(); // the pieces still waiting are not formatted
+    piece.text.clear();
+    m_spare.push_back(std::move(piece.text));
 }
 
 bool TextOut::Finish() {
     if (!m_sink)
         return true;
-    if (!m_helpers.empty()) {
-        std::unique_lock lock(m_mutex);
-        while (!m_pieces.empty()) {
-            m_changed.wait(lock, [this] { return m_pieces.front()->ready; });
-            std::unique_ptr<Piece> done = std::move(m_pieces.front());
-            m_pieces.pop_front();
-            m_nextToFormat -= m_nextToFormat > 0 ? 1 : 0;
-            lock.unlock();
+    if (m_pipeline) {
+        m_pipeline->Close();
+        while (!m_refused) {
+            std::optional<Piece> done = m_pipeline->Pop();
+            if (!done)
+                break;
             HandOn(*done);
-            lock.lock();
         }
     }
     if (!m_refused && !m_lines.empty())

@@ -1,22 +1,20 @@
 // Where the writer steps put their lines: all in memory, or handed on to a sink (the output
 // file) in pieces of bounded size, so that a large model is never held twice. The vertex and
 // face lines of large parts are formatted by several threads, a piece each, and handed on
-// in order.
+// in order; small parts, and the lines between, are formatted here and gathered into pieces
+// of up to a megabyte, since handing a few lines to a thread costs more than writing them.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "model/records.h"
+#include "threads/ordered_pipeline.h"
 
 namespace quorvel {
 
@@ -43,6 +41,9 @@ public:
     // Hands on what is left. False when the sink refused a piece.
     bool Finish();
 
+    // The sink has refused a piece: nothing more is formatted or handed on.
+    bool Refused() const noexcept { return m_refused; }
+
     // The vertex and face lines given to it so far.
     std::size_t LinesTaken() const noexcept { return m_linesTaken; }
 
@@ -50,31 +51,29 @@ public:
     const std::string& Text() const noexcept { return m_lines; }
 
 private:
+    // A piece of the text: the lines already in text, then those of the vertices and faces,
+    // which a worker formats.
     struct Piece {
         std::string text;
         std::span<const SmfVertex> vertices;
         std::span<const SmfFace> faces;
-        bool ready = false;
     };
 
     void HandOnLines();
     void Queue(std::span<const SmfVertex> vertices, std::span<const SmfFace> faces);
+    void Push(Piece piece);
     void HandOn(Piece& piece);
-    void Work();
+    std::string SpareText();
 
     Sink m_sink;
+    unsigned m_threads = 1;
     bool m_refused = false;
     std::size_t m_linesTaken = 0;
     std::string m_lines;
-
-    // With helpers: pieces in order, formatted by them, handed on here.
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Piece>> m_pieces;
-    std::size_t m_nextToFormat = 0;   // into m_pieces
     std::vector<std::string> m_spare; // buffers to reuse
-    bool m_stopping = false;
-    std::vector<std::jthread> m_helpers; // last, so that they stop before the rest goes
+    // Started at the first part large enough to pay for its hand-off; a model of small parts
+    // never starts a thread.
+    std::unique_ptr<threads::OrderedPipeline<Piece>> m_pipeline;
 };
 
 } // namespace quorvel

@@ -1,6 +1,9 @@
 #include "platform/qt_prompter.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStringDecoder>
 
 namespace quorvel {
@@ -25,7 +28,28 @@ void QtPrompter::Show(const Message& message) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString title = message.title.empty() ? m_fallbackTitle : DisplayText(message.title);
     QMessageBox box(icon, title, text, QMessageBox::Ok, m_parent);
+    WidenForTitle(box);
     box.exec();
+}
+
+int TitleRoom(const QString& title, const QFont& font) {
+    // Window managers draw titles in a bold face of about the system font, beside an icon and
+    // up to three buttons of about a line's height each.
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 5 * metrics.height();
+}
+
+void WidenForTitle(QMessageBox& box) {
+    // The box sizes itself to its text when shown; a spacer as wide as the title needs keeps
+    // a short text from leaving a box so narrow that its title is cut.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    grid->addItem(new QSpacerItem(TitleRoom(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QString DisplayText(const std::string& bytes) {

@@ -1,10 +1,13 @@
 // The message box seam on QMessageBox: modal, one OK button, the message's icon and title.
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/prompter.h"
+
+class QMessageBox;
 
 namespace quorvel {
 
@@ -18,6 +21,11 @@ private:
     QPointer<QWidget> m_parent;
     QString m_fallbackTitle;
 };
+
+// The width a window needs for its title to show whole in a window manager's title bar.
+int TitleRoom(const QString& title, const QFont& font);
+// Makes a message box at least as wide as its title needs.
+void WidenForTitle(QMessageBox& box);
 
 // Decodes file or model text for display: UTF-8 when it is valid, else Latin-1.
 QString DisplayText(const std::string& bytes);

@@ -1,8 +1,9 @@
 #include "preview/mesh.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+#include <vector>
+
+#include "threads/thread_count.h"
 
 namespace quorvel {
 
@@ -10,7 +11,6 @@ namespace {
 
 // Below this many corners a thread of its own costs more than it saves.
 constexpr std::size_t kCornersPerThread = 200'000;
-constexpr unsigned kMostThreads = 8;
 
 // The vertices that every frame of the part holds. The reader gives every frame the part's
 // vertex count; the smaller of the two is what may be read in any case.
@@ -176,28 +176,18 @@ FrameArrays BuildFrame(const SmfModel& model, const MeshLayout& layout, int fram
 
     // A large model is made by several threads, each a run of whole parts of about the same
     // number of corners: fresh memory touched for the first time costs most of the work.
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        tiles ? std::clamp<std::size_t>(corners / kCornersPerThread, 1, std::min(cores, kMostThreads)) : 1;
-    std::vector<std::jthread> workers;
-    std::size_t from = 0;
-    try {
-        for (std::size_t t = 1; t < threads; ++t) {
-            std::size_t to = from;
-            const std::size_t share = corners * t / threads;
-            while (to < layout.parts.size() &&
-                   layout.parts[to].firstCorner + layout.parts[to].corners <= share)
-                ++to;
-            if (to == from)
-                continue;
-            workers.emplace_back(fill, from, to);
-            from = to;
-        }
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest is made here.
+    const std::size_t threads = tiles ? threads::ThreadsFor(corners / kCornersPerThread) : 1;
+    std::vector<std::size_t> runs{0}; // where each thread's run of parts starts
+    for (std::size_t t = 1; t < threads; ++t) {
+        std::size_t to = runs.back();
+        const std::size_t share = corners * t / threads;
+        while (to < layout.parts.size() && layout.parts[to].firstCorner + layout.parts[to].corners <= share)
+            ++to;
+        if (to != runs.back())
+            runs.push_back(to);
     }
-    fill(from, layout.parts.size());
-    workers.clear(); // joined here, not after the arrays have been handed on
+    runs.push_back(layout.parts.size());
+    threads::RunShares(runs.size() - 1, [&](std::size_t run) { fill(runs[run], runs[run + 1]); });
     return arrays;
 }
 

@@ -16,6 +16,9 @@ packages=(
     g++-mingw-w64-x86-64-posix wine64
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
+    lintian
+    # window managers that the focus tests run under Xvfb
+    openbox xfwm4
     # import and export of other formats; Khronos' glTF validator for the tests of the export
     libassimp-dev nlohmann-json3-dev libstb-dev nodejs
 )

@@ -38,7 +38,8 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     m_frame2 = new QGroupBox(QStringLiteral("SMF Version"), this);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
     layout.Place(m_frame2, {120, 120, 2100, 3015});
-    constexpr std::array<const char*, 6> kVersions{"", "Bin", "v2", "v3", "v4", "v4a"};
+    // Each option has an access key of its own; "v4&a" because "4" is v4's.
+    constexpr std::array<const char*, 6> kVersions{"", "&Bin", "v&2", "v&3", "v&4", "v4&a"};
     for (int i = 1; i <= 5; ++i) {
         QRadioButton* option =
             AddOption(m_frame2, layout, m_versionGroup, i, QStringLiteral("optVersion_%1").arg(i),
@@ -54,18 +55,18 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     m_frame3->setAccessibleName(QStringLiteral("Bump names"));
     layout.Place(m_frame3, {600, 2040, 1335, 800});
     m_optBump[0] =
-        AddOption(m_frame3, layout, m_bumpGroup, 0, QStringLiteral("optBump_0"), "with bump", 120, 160, 1095);
+        AddOption(m_frame3, layout, m_bumpGroup, 0, QStringLiteral("optBump_0"), "&with bump", 120, 160, 1095);
     m_optBump[1] =
-        AddOption(m_frame3, layout, m_bumpGroup, 1, QStringLiteral("optBump_1"), "no bump", 120, 460, 1095);
+        AddOption(m_frame3, layout, m_bumpGroup, 1, QStringLiteral("optBump_1"), "&no bump", 120, 460, 1095);
     m_frame3->hide();
 
     m_frame1 = new QGroupBox(QStringLiteral("Face Type"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     layout.Place(m_frame1, {2360, 120, 1740, 3015});
     m_optFaceType[0] = AddOption(m_frame1, layout, m_faceTypeGroup, 0, QStringLiteral("optFaceType_0"),
-                                 "Normalized", 240, 360, 1200);
+                                 "N&ormalized", 240, 360, 1200);
     m_optFaceType[1] = AddOption(m_frame1, layout, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"),
-                                 "Unchanged", 240, 720, 1200);
+                                 "&Unchanged", 240, 720, 1200);
 
     auto* okay = new QPushButton(QStringLiteral("OK"), this);
     okay->setObjectName(QStringLiteral("cmdOkay"));
@@ -85,6 +86,13 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     Select(m_bumpGroup, m_state.gBump);
     if (m_state.gVersion == 5)
         OptVersionClick(5);
+    // The dialog opens on the choice it shows, where the arrow keys move it as in any radio
+    // group; with none checked, on the first that can be chosen.
+    const int checked = m_versionGroup.checkedId();
+    QAbstractButton* start = m_versionGroup.button(checked >= 2 ? checked : 4);
+    if (checked == 1)
+        start = m_optVersion[1]; // a stored Bin: not choosable, but it is what is checked
+    start->setFocus();
 
     CenterOnScreen(this);
 }

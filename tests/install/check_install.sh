@@ -42,7 +42,7 @@ expected=(
     "share/metainfo/$quorvel_id.metainfo.xml" "share/metainfo/$dottrin_id.metainfo.xml"
     share/mime/packages/quorvel.xml
     share/man/man1/Quorvel.1 share/man/man1/Dottrin.1 share/man/man1/quorvel-cli.1
-    share/bash-completion/completions/quorvel-cli
+    share/bash-completion/completions/quorvel-cli share/doc/quorvel/copyright
     share/quorvel/help/00overview.html share/quorvel/help/help.css share/quorvel/help/images/quorvel.svg
 )
 for id in "$quorvel_id" "$dottrin_id"; do
@@ -74,6 +74,10 @@ done
 validates desktop-file-validate "$share/applications/$quorvel_id.desktop" "$share/applications/$dottrin_id.desktop"
 validates appstreamcli validate --no-net --strict "$share/metainfo/$quorvel_id.metainfo.xml" \
     "$share/metainfo/$dottrin_id.metainfo.xml"
+# What software centres show beside the description: the terms, the home page, a picture.
+for tag in '<project_license>' '<url type="homepage">' '<screenshot type="default">'; do
+    grep -qF "$tag" "$share/metainfo/$quorvel_id.metainfo.xml" || fail "the Quorvel metainfo lacks $tag"
+done
 # The metainfo against the tree: its launchable desktop entry and icon are there.
 validates appstreamcli validate-tree --no-net "$prefix"
 for page in "$share"/man/man1/*.1; do

@@ -17,12 +17,13 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.l
     echo "FAIL: cpack -G DEB"
     exit 1
 fi
-debs=("$work"/quorvel_"$version"_*.deb)
-[[ -f ${debs[0]} ]] || { echo "FAIL: no quorvel_${version}_*.deb in $work"; exit 1; }
+# The package's version is the program's and a Debian revision: 1.2.2-1.
+debs=("$work"/quorvel_"$version"-*_*.deb)
+[[ -f ${debs[0]} ]] || { echo "FAIL: no quorvel_${version}-*_*.deb in $work"; exit 1; }
 deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == quorvel ]] || fail "package name is not quorvel"
-[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version is not $version"
+[[ $(dpkg-deb -f "$deb" Version) =~ ^"$version"-[0-9]+$ ]] || fail "package version is not $version-N"
 # dpkg-shlibdeps names the libraries the programs link; the window system plugins come by name.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
@@ -35,11 +36,25 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/Quorvel ./usr/bin/Dottrin ./usr/bin/quorvel-cli ./usr/bin/quorvel-thumbnailer \
     ./usr/share/thumbnailers/quorvel.thumbnailer \
     ./usr/share/applications/org.quorvel.Quorvel.desktop ./usr/share/mime/packages/quorvel.xml \
-    ./usr/share/quorvel/help/00overview.html; do
+    ./usr/share/quorvel/help/00overview.html ./usr/share/doc/quorvel/copyright \
+    ./usr/share/doc/quorvel/changelog.Debian.gz ./usr/share/man/man1/Quorvel.1.gz; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contents")
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"
+
+grep -qF qt6-image-formats-plugins <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+    fail "Recommends lacks qt6-image-formats-plugins (TIFF textures)"
+
+# What Debian's own checker finds: no error at all. Its warnings are printed for a look.
+if command -v lintian >/dev/null; then
+    lintian_out=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)
+    lintian_rc=$?
+    grep -v 'running with root privileges' <<<"$lintian_out"
+    ((lintian_rc == 0)) || fail "lintian reports errors"
+else
+    fail "lintian is not installed (scripts/setup.sh installs it)"
+fi
 
 if ((failures > 0)); then
     echo "$failures package checks failed"

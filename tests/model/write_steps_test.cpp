@@ -252,6 +252,50 @@ TEST(WriteModel, StreamedInPiecesOnAnyNumberOfThreadsTheTextIsTheSame) {
     }
 }
 
+// Small parts between large ones: the lines written here and the pieces formatted by the
+// workers must keep their order.
+SmfModel SmallAndLargeParts() {
+    const auto part = [](std::string name, int vertices) {
+        std::string text = name + "\r\n0\r\n0\r\n" + std::to_string(vertices) + ",1,1,0\r\n1,0,0,0,0,t.bmp\r\n";
+        for (int v = 0; v < vertices; ++v)
+            text += std::to_string(v) + ".25,1,-2,0,0,1,0.5," + name.substr(1) + "\r\n";
+        return text + "0,1,2\r\n";
+    };
+    std::string body;
+    int parts = 0;
+    for (int round = 0; round < 3; ++round) {
+        body += part("L" + std::to_string(round), 9000);
+        ++parts;
+        for (int small = 0; small < 1500; ++small, ++parts)
+            body += part("S" + std::to_string(parts), 3);
+    }
+    return Read("C3DMODEL\r\n4\r\n" + std::to_string(parts) + "\r\n0,50\r\n" + body);
+}
+
+TEST(WriteModel, SmallPartsBetweenLargeOnesKeepTheirOrderAndAreGatheredIntoFewPieces) {
+    SmfModel model = SmallAndLargeParts();
+    const WriteOptions options = Options(4);
+    const std::string whole = WriteModelText(model, options);
+    for (const unsigned threads : {1U, 3U, 8U}) {
+        std::string streamed;
+        std::size_t pieces = 0;
+        TextOut out(
+            [&](std::string_view piece) {
+                streamed.append(piece);
+                ++pieces;
+                return true;
+            },
+            threads);
+        WriteModel(out, model, options);
+        EXPECT_TRUE(out.Finish());
+        EXPECT_TRUE(streamed == whole) << threads << " threads";
+        // 4,500 small parts and three of 9,000 vertices: three pieces for each large part's
+        // vertices (the first with what stands before them), the rest gathered at the end,
+        // where a piece each would make over 9,000.
+        EXPECT_LE(pieces, 10U) << threads << " threads";
+    }
+}
+
 TEST(WriteModel, ASinkThatRefusesEndsTheWriteAsFailed) {
     SmfModel model = LargeModel();
     for (const unsigned threads : {1U, 8U}) {

@@ -1,6 +1,7 @@
 // The Preferences dialog: what it shows, OK and Cancel, and what a save then writes.
 #include <QDialog>
 #include <QPointer>
+#include <set>
 
 #include "model/read_file.h"
 #include "tests/ui/ui_fixture.h"
@@ -61,8 +62,8 @@ TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
     EXPECT_FALSE(In(prefs, QStringLiteral("optVersion_1"))->isEnabled());
     const Names captions{"Bin", "v2", "v3", "v4", "v4a"};
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(In(prefs, QStringLiteral("optVersion_%1").arg(i))->text().toStdString(),
-                  captions[static_cast<std::size_t>(i - 1)]);
+        EXPECT_EQ(In(prefs, QStringLiteral("optVersion_%1").arg(i))->text().remove(QLatin1Char('&')).toStdString(),
+                  captions[static_cast<std::size_t>(i - 1)]); // as shown, its access key underlined
 }
 
 TEST_F(PrefsDialogTest, OnlyV4aShowsTheBumpOptionsAndOkStoresThemAnyway) {
@@ -147,6 +148,50 @@ TEST_F(PrefsDialogTest, OkAppliesToTheNextSave) {
     ASSERT_TRUE(again.ok()) << again.fault;
     EXPECT_EQ(again.model.version, 2);
     EXPECT_EQ(Stored("Version"), "2");
+}
+
+TEST_F(PrefsDialogTest, OpensOnTheCheckedVersionAndArrowKeysMoveTheChoice) {
+    const struct {
+        const char* stored;
+        std::vector<int> keys;
+        const char* focus; // and checked, as in any radio group
+    } cases[] = {
+        {"4", {}, "optVersion_4"},
+        {"2", {}, "optVersion_2"},
+        {"4", {Qt::Key_Down}, "optVersion_5"},
+        {"3", {Qt::Key_Up}, "optVersion_2"},
+        // "Bin" cannot be chosen: the choice stays where it is.
+        {"2", {Qt::Key_Up}, "optVersion_2"},
+        {"5", {Qt::Key_Up, Qt::Key_Up}, "optVersion_3"},
+    };
+    for (const auto& c : cases) {
+        store->Set("SaveOptions", "Version", c.stored);
+        Restart();
+        PrefsDialog* prefs = OpenPrefs();
+        ASSERT_NE(prefs, nullptr);
+        // Keys go to the window that is active, as they do on a desktop.
+        prefs->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
+        for (const int key : c.keys)
+            QTest::keyClick(prefs->focusWidget(), static_cast<Qt::Key>(key));
+        ASSERT_NE(prefs->focusWidget(), nullptr) << c.stored;
+        EXPECT_EQ(prefs->focusWidget()->objectName().toStdString(), c.focus) << c.stored;
+        EXPECT_TRUE(In(prefs, QString::fromLatin1(c.focus))->isChecked()) << c.stored;
+        prefs->close();
+    }
+}
+
+TEST_F(PrefsDialogTest, EveryOptionHasItsOwnAccessKey) {
+    PrefsDialog* prefs = OpenPrefs();
+    ASSERT_NE(prefs, nullptr);
+    std::set<QChar> keys;
+    for (QRadioButton* button : prefs->findChildren<QRadioButton*>()) {
+        const QString text = button->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << button->objectName().toStdString() << " has no access key";
+        EXPECT_TRUE(keys.insert(text.at(amp + 1).toLower()).second)
+            << button->objectName().toStdString() << " shares its key";
+    }
 }
 
 } // namespace

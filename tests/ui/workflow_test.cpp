@@ -2,9 +2,12 @@
 // Save and Open Recent, the Save buttons' tooltips and the status line.
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QStatusBar>
 #include <QUrl>
 
+#include "platform/qt_prompter.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/prefs_dialog.h"
 
@@ -162,6 +165,61 @@ TEST_F(WorkflowTest, AfterASaveTheStatusLineTellsWhatWasWrittenAndLinksTheFolder
     EXPECT_EQ(line->toolTip().toStdString(), folder.toStdString());
     ChoosePrefs(3, 1);
     EXPECT_EQ(StatusLine(), "Output: SMF v3, unchanged faces");
+}
+
+TEST_F(WorkflowTest, OpenRecentListsTheLastFilesAndOpensThemInTheCurrentPanel) {
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{});
+    EXPECT_FALSE(Action(QStringLiteral("menuClearRecent"))->isEnabled());
+    const std::string robot = Model("robot.smf", kOnePart);
+    const std::string walk = Model("walk.smf", kAnimated);
+    OpenIn(QStringLiteral("cmdFormat_0"), robot);
+    Mode(2);
+    AddTo(QStringLiteral("cmdAni_0"), {walk, robot});
+    EXPECT_EQ(RecentCaptions(), (std::vector<std::string>{"&1 " + walk, "&2 " + robot}));
+
+    // Kept over a restart, and opened where the user is now: the Format panel, then a list.
+    Restart();
+    EXPECT_EQ(RecentCaptions(), (std::vector<std::string>{"&1 " + walk, "&2 " + robot}));
+    Mode(0);
+    Trigger(QStringLiteral("menuRecent_1"));
+    EXPECT_EQ(Title(), "robot.smf - Quorvel");
+    EXPECT_EQ(RecentCaptions(), (std::vector<std::string>{"&1 " + robot, "&2 " + walk}));
+    Mode(4);
+    Trigger(QStringLiteral("menuRecent_1"));
+    EXPECT_EQ(Rows(QStringLiteral("ListMerge")), std::vector<std::string>{"walk.smf"});
+    EXPECT_TRUE(TakeMessages().empty());
+
+    // A file gone since is said to be gone and leaves the list.
+    std::filesystem::remove(robot);
+    Mode(0);
+    Trigger(QStringLiteral("menuRecent_1"));
+    EXPECT_EQ(TakeMessages(), Messages({{"File cannot be opened\r\nNo such file or directory\r\n" + robot,
+                                         kTitleReadError}}));
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{"&1 " + walk});
+
+    Trigger(QStringLiteral("menuClearRecent"));
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{});
+    Restart();
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{});
+}
+
+TEST_F(WorkflowTest, AMessageBoxIsWideEnoughForItsTitle) {
+    QtPrompter boxes(window.get(), QStringLiteral("Quorvel"));
+    for (const char* title : {kTitleDone, kTitleNotSaved, kTitleReadError, kTitleNote}) {
+        int width = 0;
+        int needed = 0;
+        // Looked at once it is up, and closed: exec returns then.
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            needed = TitleRoom(box->windowTitle(), box->font());
+            box->accept();
+        });
+        boxes.Show(Message{"!", title, MessageIcon::Exclamation});
+        EXPECT_GT(needed, 0) << title;
+        EXPECT_GE(width, needed) << title;
+    }
 }
 
 TEST_F(WorkflowTest, ARefusedSaveLeavesTheStatusLineAsItWas) {

@@ -1,0 +1,179 @@
+// An ordered, bounded, fault-carrying pipeline: producer and consumer with a bounded pool of
+// worker threads between them and an in-order hand-off at the end.
+//
+// The producer pushes jobs in order; the workers each take the oldest job nobody has taken and
+// run the work on it; the consumer pops the jobs in the order they were pushed, each once its
+// work is done, however the workers raced. At most `most` jobs are in flight (pushed and not
+// yet popped): a producer that runs ahead waits for the consumer, so memory stays bounded. A
+// fault the work throws is carried to the consumer, thrown by the pop of that job, at its
+// place in the order: the jobs before it arrive whole. A consumer that wants no more refuses:
+// the producer's next push says so, and the jobs still waiting are not worked on.
+//
+// With no worker threads (none asked for, or none to be had) a push runs the work itself,
+// on the producer's thread, so that callers need no second path.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "threads/thread_count.h"
+
+namespace quorvel::threads {
+
+template <class Job> class OrderedPipeline {
+public:
+    using Work = std::function<void(Job&)>;
+
+    // work(job) runs on up to `workers` threads.
+    OrderedPipeline(std::size_t workers, Work work) : m_work(std::move(work)) {
+        StartHelpers(m_workers, workers, [this](std::size_t) { WorkerLoop(); });
+    }
+    ~OrderedPipeline() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_workers.clear();
+    }
+    OrderedPipeline(const OrderedPipeline&) = delete;
+    OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+    std::size_t Workers() const noexcept { return m_workers.size(); }
+
+    // Producer: hands job on, after waiting while `most` jobs are in flight. False, and the
+    // job dropped, once the consumer has refused.
+    bool Push(Job job, std::size_t most) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_refused || m_slots.size() < most; });
+        if (m_refused)
+            return false;
+        Slot& slot = m_slots.emplace_back(std::move(job));
+        ++m_pushed;
+        if (m_workers.empty()) {
+            // No worker: the work is done here, so the slot is ready as soon as it is in.
+            ++m_nextToWork;
+            lock.unlock();
+            Run(slot);
+            lock.lock();
+            slot.done = true;
+        }
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Producer: no more jobs will come.
+    void Close() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // Consumer: the next job in order once it is worked, waiting for it; nothing once the
+    // producer has closed and every job has been popped, or when stop is requested. The
+    // fault of the job's work is thrown here instead.
+    std::optional<Job> Pop(std::stop_token stop = {}) {
+        std::unique_lock lock(m_mutex);
+        const bool ready = m_changed.wait(lock, stop, [this] { return FrontDone() || (m_slots.empty() && m_closed); });
+        if (!ready || m_slots.empty())
+            return std::nullopt;
+        return TakeFront(lock);
+    }
+
+    // Consumer: the next job in order when it is worked already; else nothing.
+    std::optional<Job> TryPop() {
+        std::unique_lock lock(m_mutex);
+        if (!FrontDone())
+            return std::nullopt;
+        return TakeFront(lock);
+    }
+
+    // Consumer: wants no more. Jobs not yet worked on are left alone.
+    void Refuse() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_refused = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::size_t InFlight() {
+        const std::lock_guard lock(m_mutex);
+        return m_slots.size();
+    }
+
+private:
+    struct Slot {
+        explicit Slot(Job&& made) : job(std::move(made)) {}
+        Job job;
+        std::exception_ptr fault;
+        bool done = false;
+    };
+
+    bool FrontDone() const noexcept { return !m_slots.empty() && m_slots.front().done; }
+
+    std::optional<Job> TakeFront(std::unique_lock<std::mutex>& lock) {
+        Slot slot = std::move(m_slots.front());
+        m_slots.pop_front();
+        ++m_popped;
+        lock.unlock();
+        m_changed.notify_all(); // room for the producer
+        if (slot.fault)
+            std::rethrow_exception(slot.fault);
+        return std::move(slot.job);
+    }
+
+    void Run(Slot& slot) {
+        try {
+            m_work(slot.job);
+        } catch (...) {
+            slot.fault = std::current_exception();
+        }
+    }
+
+    void WorkerLoop() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || m_nextToWork < m_pushed; });
+            if (m_stopping)
+                return;
+            // A slot's place in the deque is its number less the ones popped; the deque keeps
+            // it where it is while others come and go at the ends.
+            Slot& slot = m_slots[static_cast<std::size_t>(m_nextToWork++ - m_popped)];
+            if (!m_refused) {
+                lock.unlock();
+                Run(slot);
+                lock.lock();
+            }
+            slot.done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    Work m_work;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::deque<Slot> m_slots; // in flight, oldest first
+    std::uint64_t m_pushed = 0;
+    std::uint64_t m_popped = 0;
+    std::uint64_t m_nextToWork = 0; // the number of the next job to give a worker
+    bool m_closed = false;
+    bool m_refused = false;
+    bool m_stopping = false;
+    std::vector<std::jthread> m_workers; // last, so that they stop before the rest goes
+};
+
+} // namespace quorvel::threads
