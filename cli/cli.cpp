@@ -413,7 +413,18 @@ int Format(const Command& command, const Run& run, const SettingsStore& settings
     Allow(command, {}, true);
     const std::vector<std::string>& files = SomeFiles(command);
     const WriteOptions options = Options(command, settings);
+    // Where letter case does not count, "a.smf" and "A.smf" would both become one NewA.smf: the
+    // second would silently replace what the first just wrote.
+    std::map<std::string, std::string> written; // SameFileKey of an output, as first spelt
     return ForEachFile(files, [&](const std::string& path) {
+        const std::optional<std::string> name = FormatOutputName(FileNameFromPath(path));
+        if (name) {
+            const auto [first, fresh] = written.emplace(SameFileKey(PathInFolder(run.outDir, *name)), *name);
+            if (!fresh && first->second != *name)
+                return Refused(
+                    run, path,
+                    Refusal(*name + " and " + first->second + " name one file on this system").message);
+        }
         std::optional<SmfModel> model = Load(run, path);
         if (!model)
             return kExitRefused;
@@ -524,9 +535,8 @@ int Interchange(const Command& command, const Run& run, const SettingsStore& set
     request.existing = run.existing;
     request.out = &run.out;
     request.err = &run.err;
-    request.fault = [&run](const std::string& file, std::size_t line, std::string_view title, const std::string& text) {
-        Fault(run, file, line, title, text);
-    };
+    request.fault = [&run](const std::string& file, std::size_t line, std::string_view title,
+                           const std::string& text) { Fault(run, file, line, title, text); };
     try {
         return RunInterchange(request);
     } catch (const InterchangeUsageFault& fault) {
@@ -542,8 +552,9 @@ int Fix(const Command& command, const Run& run) {
 }
 
 int Render(const Command& command, const Run& run) {
-    Allow(command, {"--output", "--size", "--frame", "--all-frames", "--part", "--wireframe", "--yaw", "--pitch",
-                    "--no-clobber"},
+    Allow(command,
+          {"--output", "--size", "--frame", "--all-frames", "--part", "--wireframe", "--yaw", "--pitch",
+           "--no-clobber"},
           false);
     const std::string& path = SingleFile(command);
     RenderOptions options;

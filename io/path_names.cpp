@@ -29,4 +29,19 @@ std::string FolderOfPath(std::string_view path) {
     return std::string(path.substr(0, root ? last + 1 : last));
 }
 
+std::string SameFileKey(std::string_view path) {
+    std::string key(path);
+#if defined(_WIN32) || defined(__APPLE__)
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#ifdef _WIN32
+        if (c == '/')
+            c = '\\';
+#endif
+    }
+#endif
+    return key;
+}
+
 } // namespace quorvel

@@ -15,4 +15,10 @@ std::string FileNameFromPath(std::string_view path);
 // text when it holds none.
 std::string FolderOfPath(std::string_view path);
 
+// The form under which two spellings of a path name one file on this system: on Windows and
+// macOS, whose file systems ignore letter case, the letters A to Z in small letters (and on
+// Windows "/" as "\\"); elsewhere the path as it stands. Other letters keep their case: the
+// file systems' own tables for them differ.
+std::string SameFileKey(std::string_view path);
+
 } // namespace quorvel

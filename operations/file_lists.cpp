@@ -1,7 +1,6 @@
 #include "operations/file_lists.h"
 
 #include <algorithm>
-#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -10,11 +9,14 @@
 namespace quorvel {
 
 std::optional<int> FileList::Add(const std::vector<std::string>& paths) {
-    // A set, so that adding thousands of files does not compare each with all the others.
-    std::unordered_set<std::string_view> listed(m_paths.begin(), m_paths.end());
+    // A set, so that adding thousands of files does not compare each with all the others. Two
+    // spellings of one file (where letter case does not count) are one entry.
+    std::unordered_set<std::string> listed;
+    for (const std::string& path : m_paths)
+        listed.insert(SameFileKey(path));
     std::vector<const std::string*> fresh;
     for (const std::string& path : paths) {
-        if (listed.insert(path).second)
+        if (listed.insert(SameFileKey(path)).second)
             fresh.push_back(&path);
     }
     if (m_paths.size() + fresh.size() > static_cast<std::size_t>(kMostFiles))

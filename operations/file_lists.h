@@ -18,7 +18,8 @@ inline constexpr const char* kTooManyFiles = "Too many files in list box";
 class FileList {
 public:
     // Appends the paths not listed yet, in the given order; a path counts as listed when it
-    // equals an entry exactly (case-sensitive, whole text). Returns how many were added, or
+    // names the same file as an entry by its whole text (SameFileKey: where letter case does
+    // not count, in any case). Returns how many were added, or
     // nothing, with the list as it was, when they would take it past kMostFiles.
     std::optional<int> Add(const std::vector<std::string>& paths);
 

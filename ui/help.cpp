@@ -3,15 +3,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #ifdef _WIN32
 #include <string>
@@ -23,6 +31,58 @@ namespace quorvel {
 
 namespace {
 
+// A page viewer whose pictures shrink to the width it has, so that a narrow screen never
+// makes a page scroll sideways; text wraps anyway.
+class PageBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        // A table as wide as the page draws its border a pixel past it: the page is laid out
+        // that much narrower than the view.
+        setLineWrapColumnOrWidth(std::max(viewport()->width() - 2, 1));
+        QTextBrowser::resizeEvent(event);
+        FitPictures();
+    }
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        QTextBrowser::doSetSource(name, type);
+        m_natural.clear();
+        FitPictures();
+    }
+
+private:
+    void FitPictures() {
+        // Room for a picture: the viewport less the page's margins and some air.
+        const qreal room = viewport()->width() - 2 * document()->documentMargin() - 2 * fontMetrics().height();
+        QTextCursor cursor(document());
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat())
+                    continue;
+                QTextImageFormat image = fragment.charFormat().toImageFormat();
+                const QString key = image.name();
+                if (!m_natural.contains(key))
+                    m_natural.insert(key, QSizeF(image.width(), image.height()));
+                const QSizeF natural = m_natural.value(key);
+                if (natural.width() <= 0)
+                    continue;
+                const qreal width = std::min(natural.width(), std::max(room, natural.width() / 4));
+                if (qFuzzyCompare(image.width(), width))
+                    continue;
+                image.setWidth(width);
+                image.setHeight(natural.height() * width / natural.width());
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(image);
+            }
+        }
+    }
+
+    QHash<QString, QSizeF> m_natural; // the pictures' sizes as the page gives them
+};
+
 // The HTML pages in a window of the program, with the usual way back and forth.
 class HelpWindow final : public QWidget {
 public:
@@ -30,7 +90,6 @@ public:
         setObjectName(QStringLiteral("helpWindow"));
         setWindowTitle(QStringLiteral("Quorvel Help"));
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(720, 560);
 
         auto* back = new QPushButton(QStringLiteral("Back"), this);
         back->setObjectName(QStringLiteral("helpBack"));
@@ -43,10 +102,13 @@ public:
         auto* home = new QPushButton(QStringLiteral("Home"), this);
         home->setObjectName(QStringLiteral("helpHome"));
 
-        m_browser = new QTextBrowser(this);
+        m_browser = new PageBrowser(this);
         m_browser->setObjectName(QStringLiteral("helpBrowser"));
         m_browser->setAccessibleName(QStringLiteral("Help page"));
         m_browser->setOpenExternalLinks(true);
+        // The pages wrap to the window; what cannot wrap (a picture, a long word) is kept
+        // narrower than the window by SizeToFont, so no page needs to scroll sideways.
+        m_browser->setLineWrapMode(QTextEdit::FixedPixelWidth);
 
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(back);
@@ -66,6 +128,31 @@ public:
         // A window to read and put away: Esc and Ctrl+W close it, as they close a viewer.
         for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
             connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+    }
+
+    // A size for reading at the system font: lines of about 80 characters, some 34 of them,
+    // and room beside the pages' pictures (460 pixels) and tables at a small font; no larger
+    // than the screen's free area; placed on that screen, centred on it.
+    void SizeToFont(const QScreen* screen) {
+        const QFontMetrics metrics(m_browser->font());
+        constexpr int kWidestPicture = 460;
+        const int width = std::max(metrics.averageCharWidth() * 80, kWidestPicture + 100) + 4 * metrics.height();
+        QSize size(width, metrics.lineSpacing() * 34);
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            resize(size);
+            return;
+        }
+        const QRect free = screen->availableGeometry();
+        // The window manager's frame and title come around it.
+        const QSize room = free.size() - QSize(8, metrics.height() * 3);
+        size = size.boundedTo(room);
+        resize(size);
+        QRect place(QPoint(0, 0), size);
+        place.moveCenter(free.center());
+        move(place.topLeft().x() < free.left() ? free.left() : place.left(),
+             place.topLeft().y() < free.top() ? free.top() : place.top());
     }
 
     // Shows a page of the pages whose overview is home; a different set of pages starts a
@@ -156,8 +243,10 @@ bool ShowHelpTopic(QWidget* mainWindow, const QString& helpFolder, const QString
         return false;
 
     QPointer<HelpWindow>& window = OpenHelpWindow();
-    if (!window)
+    if (!window) {
         window = new HelpWindow(mainWindow);
+        window->SizeToFont(mainWindow != nullptr ? mainWindow->screen() : nullptr);
+    }
     window->ShowPage(QUrl::fromLocalFile(overview.absoluteFilePath()),
                      QUrl::fromLocalFile(page.absoluteFilePath()));
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

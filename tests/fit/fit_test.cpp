@@ -2,7 +2,10 @@
 // inside its control and no control runs into another, in every mode, toolbar style and state.
 // ctest runs this at the scale factors 1, 1.5 and 2 as well (QT_SCALE_FACTOR).
 #include <QGuiApplication>
+#include <QDir>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QScreen>
 
 #include "decimal/decimal_window.h"
@@ -130,6 +133,35 @@ TEST_P(FitTest, HelpWindow) {
             help = widget;
     ExpectFits(help);
     delete help;
+}
+
+// The program's own pages, each at every font: the window lies on the screen and no page
+// scrolls sideways.
+TEST_P(FitTest, HelpPagesNeedNoSidewaysScrolling) {
+    const QString folder = QStringLiteral(QUORVEL_HELP_BUILT);
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pages.isEmpty()) << folder.toStdString();
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString() + " at " + Setting(GetParam()));
+        ASSERT_TRUE(ShowHelpTopic(window.get(), folder, page));
+        QWidget* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("helpWindow") && widget->isVisible())
+                help = widget;
+        ASSERT_NE(help, nullptr);
+        auto* browser = help->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        ASSERT_NE(browser, nullptr);
+        QApplication::processEvents();
+        const QRect free = help->screen()->availableGeometry();
+        EXPECT_TRUE(free.contains(help->geometry())) << "the window at " << help->x() << "," << help->y() << " "
+                                                     << help->width() << "x" << help->height();
+        // A page's widest word in its fixed font needs some 500 pixels: a screen narrower than
+        // any desktop's (the offscreen one at scale 2 is 400 wide) may scroll.
+        if (free.width() >= 500) {
+            EXPECT_FALSE(browser->horizontalScrollBar()->isVisible())
+                << "the page is " << browser->document()->idealWidth() << " wide in " << browser->viewport()->width();
+        }
+    }
 }
 
 // Offscreen, without OpenGL, the window holds its controls and the text that says so.

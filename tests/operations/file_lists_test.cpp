@@ -33,9 +33,11 @@ TEST(FileList, AddSkipsPathsAlreadyListedAndKeepsTheOrderGiven) {
     EXPECT_EQ(list.Add({"/m/c.smf", "/m/a.smf"}), 2);
     EXPECT_EQ(list.Add({"/m/a.smf", "/m/b.smf", "/m/b.smf"}), 1);
     EXPECT_EQ(list.Paths(), (Paths{"/m/c.smf", "/m/a.smf", "/m/b.smf"}));
-    // The comparison is exact: another letter case is another file.
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // Where letter case counts, another letter case is another file.
     EXPECT_EQ(list.Add({"/m/A.smf"}), 1);
     EXPECT_EQ(list.size(), 4);
+#endif
 }
 
 TEST(FileList, AnAddThatWouldPassTheLimitAddsNothing) {
@@ -81,10 +83,10 @@ TEST(FileList, SameNameInTwoFoldersGivesTwoRowsOfTheSameText) {
 
 TEST(FileList, SortOrdersByByteValueCapitalsFirst) {
     FileList list;
-    list.Add({"/m/a.smf", "/m/B.smf", "/m/b.smf", "/m/A.smf", "/l/z.smf", "/m/\xc3\xa9.smf"});
+    list.Add({"/m/a.smf", "/m/B.smf", "/m/c.smf", "/m/D.smf", "/l/z.smf", "/m/\xc3\xa9.smf"});
     list.Sort();
     EXPECT_EQ(list.Paths(),
-              (Paths{"/l/z.smf", "/m/A.smf", "/m/B.smf", "/m/a.smf", "/m/b.smf", "/m/\xc3\xa9.smf"}));
+              (Paths{"/l/z.smf", "/m/B.smf", "/m/D.smf", "/m/a.smf", "/m/c.smf", "/m/\xc3\xa9.smf"}));
 }
 
 struct MoveCase {
@@ -130,6 +132,29 @@ TEST(FileList, RemoveTakesOutOneRowAndClearTakesAll) {
     list.Clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.Rows().empty());
+}
+
+// Where letter case does not count, two spellings are one file: joined once, as a file listed
+// twice is.
+TEST(FileList, TwoSpellingsOfOneFileAreOneEntryWhereCaseDoesNotCount) {
+    FileList list;
+#if defined(_WIN32) || defined(__APPLE__)
+    EXPECT_EQ(list.Add({"C:/Models/walk.smf", "c:/models/WALK.smf", "C:/Models/run.smf"}), 2);
+    EXPECT_EQ(list.Paths(), (std::vector<std::string>{"C:/Models/walk.smf", "C:/Models/run.smf"}));
+#else
+    EXPECT_EQ(list.Add({"/models/walk.smf", "/models/WALK.smf"}), 2);
+#endif
+}
+
+TEST(PathNames, TheKeyOfAFileFoldsLetterCaseOnlyWhereTheSystemDoes) {
+#if defined(_WIN32)
+    EXPECT_EQ(SameFileKey("C:/Models/Walk.SMF"), "c:\\models\\walk.smf");
+    EXPECT_EQ(SameFileKey("K\xc3\x96rper.smf"), "k\xc3\x96rper.smf"); // only A to Z
+#elif defined(__APPLE__)
+    EXPECT_EQ(SameFileKey("/Models/Walk.SMF"), "/models/walk.smf");
+#else
+    EXPECT_EQ(SameFileKey("/Models/Walk.SMF"), "/Models/Walk.SMF");
+#endif
 }
 
 } // namespace
