@@ -9,6 +9,7 @@
 
 #include "cli/interchange_commands.h"
 #include "cli/render_command.h"
+#include "cli/check_command.h"
 #include "fixer/line_endings.h"
 #include "io/atomic_file.h"
 #include "io/path_names.h"
@@ -36,6 +37,14 @@ usage: quorvel-cli COMMAND [OPTIONS] FILE...
 Commands:
   info FILE...               print each model's version, parts, vertices, faces,
                              frames and whether it is animated
+        [-v]                 then a table of the parts: vertices, faces, frames,
+                             texture and bounding box
+        [--json]             one JSON document for all files (schema 1)
+  check FILE...              read each file to its end and list every problem:
+                             FILE:LINE: error|warning: TEXT, then a verdict
+        [--max-problems N]   list at most N problems a file (default 100; 0: all)
+        [--strict]           warnings fail the check too
+        [--json]             one JSON document for all files (schema 1)
   format FILE...             save a copy of each file named "New" + the file's
                              name, in the output version
   rip FILE --frame N         save frame N of every part as one model (FrameN.smf)
@@ -89,7 +98,8 @@ stop the others.
 Faults go to standard error, one line each, as compilers tell them:
 FILE:LINE: TITLE: TEXT (FILE: TITLE: TEXT where there is no line).
 Exit status: 0 done; 1 refused, or a fault in a file (in any of them); 2 a
-usage fault.
+usage fault. check: 0 when no file has errors (nor, with --strict, warnings),
+1 otherwise.
 )";
 
 struct UsageFault {
@@ -127,6 +137,9 @@ constexpr OptionSpec kOptions[] = {
     {"--wireframe"},
     {"--yaw", 0, true},
     {"--pitch", 0, true},
+    {"--json"},
+    {"--strict"},
+    {"--max-problems", 0, true},
 };
 
 // Options that every command takes.
@@ -386,27 +399,22 @@ template <typename EachFile> int ForEachFile(const std::vector<std::string>& fil
 }
 
 int Info(const Command& command, const Run& run) {
-    Allow(command, {}, false);
-    const std::vector<std::string>& files = SomeFiles(command);
-    bool first = true;
-    return ForEachFile(files, [&](const std::string& path) {
-        const std::optional<SmfModel> model = Load(run, path);
-        if (!model)
-            return kExitRefused;
-        if (run.quiet)
-            return kExitDone;
-        if (files.size() > 1)
-            run.out << (first ? "" : "\n") << "file: " << path << '\n';
-        first = false;
-        const FormatStats stats = FillFormatStats(*model);
-        run.out << "version: " << stats.version << '\n'
-                << "parts: " << stats.partCount << '\n'
-                << "vertices: " << stats.vertices << '\n'
-                << "faces: " << stats.faces << '\n'
-                << "frames: " << stats.frames << '\n'
-                << "animated: " << (stats.animated ? "yes" : "no") << '\n';
-        return kExitDone;
+    Allow(command, {"--json"}, false);
+    InfoCommandArgs args{SomeFiles(command), command.Has("--json"), run.verbose, run.quiet};
+    return RunInfoCommand(args, run.out, [&](const std::string& path, const ReadResult& read) {
+        Fault(run, path, read.line, kTitleReadError, ReadFaultLine(read));
     });
+}
+
+int Check(const Command& command, const Run& run) {
+    Allow(command, {"--json", "--strict", "--max-problems"}, false);
+    CheckCommandArgs args{SomeFiles(command), command.Has("--json"), command.Has("--strict"), run.quiet, 100};
+    if (const auto most = Value(command, "--max-problems")) {
+        const auto [end, ec] = std::from_chars(most->data(), most->data() + most->size(), args.maxProblems);
+        if (ec != std::errc() || end != most->data() + most->size())
+            throw UsageFault{"--max-problems must be a number (0 lists every problem)"};
+    }
+    return RunCheckCommand(args, run.out);
 }
 
 int Format(const Command& command, const Run& run, const SettingsStore& settings) {
@@ -617,6 +625,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const Run run = MakeRun(command, out, err);
         if (command.name == "info")
             return Info(command, run);
+        if (command.name == "check")
+            return Check(command, run);
         if (command.name == "format")
             return Format(command, run, settings);
         if (command.name == "rip")

@@ -78,6 +78,13 @@ MeshLayout LayOutMesh(const SmfModel& model) {
     return layout;
 }
 
+std::size_t SkippedFaces(const SmfPart& part) {
+    const std::size_t usable = UsableVertices(part);
+    return static_cast<std::size_t>(std::count_if(part.faces.begin(), part.faces.end(), [&](const SmfFace& face) {
+        return !Inside(face.v1, usable) || !Inside(face.v2, usable) || !Inside(face.v3, usable);
+    }));
+}
+
 Bounds PartBounds(const SmfPart& part) {
     Bounds bounds;
     const std::size_t usable = UsableVertices(part);

@@ -59,6 +59,9 @@ struct FrameArrays {
 // The box around every vertex of every frame of the part that faces may use.
 Bounds PartBounds(const SmfPart& part);
 
+// The faces of the part that the preview leaves out: those with an index outside its frames.
+std::size_t SkippedFaces(const SmfPart& part);
+
 // The faces of every part checked against its frames, and the bounds of all frames.
 MeshLayout LayOutMesh(const SmfModel& model);
 

@@ -15,6 +15,8 @@ packages=(
     xvfb xauth fonts-dejavu-core locales
     g++-mingw-w64-x86-64-posix wine64
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
+    # JSON documents parsed in the tests of quorvel-cli --json
+    nlohmann-json3-dev
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
     lintian
     # window managers that the focus tests run under Xvfb
