@@ -67,7 +67,9 @@ public:
             eglDestroySurface(m_display, m_surface);
         if (m_context != EGL_NO_CONTEXT)
             eglDestroyContext(m_display, m_context);
-        eglTerminate(m_display);
+        // The display stays initialised: EGL hands the same one to the next context of this
+        // process, and terminating it unloads the driver, whose memory would then look lost
+        // to a leak checker.
     }
 
     // OpenGL ES 3 on display; false with why in fault.
@@ -192,8 +194,11 @@ void* OsMesaLookup(const char* name) {
 class OsMesaContext final : public OffscreenContext {
 public:
     ~OsMesaContext() override {
-        if (m_context != nullptr)
-            m_destroy(m_context);
+        if (m_context == nullptr)
+            return;
+        // Let go of the buffer first: a context destroyed while current keeps its framebuffer.
+        m_makeCurrent(nullptr, nullptr, 0, 0, 0);
+        m_destroy(m_context);
         // The library stays loaded: the driver may have left threads or handlers behind.
     }
 
@@ -204,10 +209,10 @@ public:
             return false;
         }
         auto create = reinterpret_cast<CreateAttribs>(dlsym(library, "OSMesaCreateContextAttribs"));
-        auto makeCurrent = reinterpret_cast<MakeCurrent>(dlsym(library, "OSMesaMakeCurrent"));
+        m_makeCurrent = reinterpret_cast<MakeCurrent>(dlsym(library, "OSMesaMakeCurrent"));
         m_destroy = reinterpret_cast<DestroyContext>(dlsym(library, "OSMesaDestroyContext"));
         g_osMesaLookup = reinterpret_cast<GetProcAddress>(dlsym(library, "OSMesaGetProcAddress"));
-        if (create == nullptr || makeCurrent == nullptr || m_destroy == nullptr || g_osMesaLookup == nullptr) {
+        if (create == nullptr || m_makeCurrent == nullptr || m_destroy == nullptr || g_osMesaLookup == nullptr) {
             fault = "OSMesa: the library lacks OSMesaCreateContextAttribs";
             return false;
         }
@@ -221,7 +226,7 @@ public:
             return false;
         }
         // The pictures go to a framebuffer of their own; the context only needs some buffer.
-        if (makeCurrent(m_context, m_pixel.data(), gl::kUnsignedByte, 1, 1) == 0) {
+        if (m_makeCurrent(m_context, m_pixel.data(), gl::kUnsignedByte, 1, 1) == 0) {
             fault = "OSMesa: the context cannot be made current";
             return false;
         }
@@ -237,6 +242,7 @@ public:
 
 private:
     OsMesaContextHandle m_context = nullptr;
+    MakeCurrent m_makeCurrent = nullptr;
     DestroyContext m_destroy = nullptr;
     std::array<unsigned char, 4> m_pixel{};
 };

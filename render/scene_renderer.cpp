@@ -1,6 +1,7 @@
 #include "render/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "preview/part_colours.h"
@@ -11,11 +12,48 @@ namespace quorvel {
 
 namespace {
 
-// Anti-aliased edges against the transparent background, where the context allows it.
-constexpr int kWantedSamples = 4;
+// Edges are smoothed by drawing this many pixels across and down for each pixel of the picture
+// and averaging them. Multisampling would do the same on a GPU, but Mesa's software renderer
+// compiles extra shaders for it and for its resolve, which cost a thumbnail more than the
+// larger picture does.
+constexpr int kSupersampling = 2;
 
 gl::Uint Location(ShaderAttribute attribute) {
     return static_cast<gl::Uint>(attribute);
+}
+
+// The picture of width by height pixels drawn scale times larger: OpenGL's rows run from the
+// bottom up and its colours are premultiplied by their alpha, which is what averaging needs;
+// PNG's rows run from the top down, with straight alpha.
+RgbaImage Downsampled(const std::vector<std::uint8_t>& bottomUp, int drawnWidth, int drawnHeight, int scale) {
+    RgbaImage image;
+    image.width = drawnWidth / scale;
+    image.height = drawnHeight / scale;
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto height = static_cast<std::size_t>(image.height);
+    const auto across = static_cast<std::size_t>(scale);
+    const std::size_t drawnRow = static_cast<std::size_t>(drawnWidth) * 4;
+    const unsigned samples = static_cast<unsigned>(scale * scale);
+    image.pixels.resize(width * height * 4);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* to = image.pixels.data() + y * width * 4;
+        // The picture's top row is the last of the ones drawn.
+        const std::size_t firstDrawn = (height - 1 - y) * across;
+        for (std::size_t x = 0; x < width; ++x, to += 4) {
+            std::array<unsigned, 4> sum{};
+            for (std::size_t dy = 0; dy < across; ++dy) {
+                const std::uint8_t* from = bottomUp.data() + (firstDrawn + dy) * drawnRow + x * across * 4;
+                for (std::size_t dx = 0; dx < across; ++dx, from += 4)
+                    for (std::size_t c = 0; c < 4; ++c)
+                        sum[c] += from[c];
+            }
+            const unsigned alpha = (sum[3] + samples / 2) / samples;
+            for (std::size_t c = 0; c < 3; ++c)
+                to[c] = sum[3] == 0 ? 0 : static_cast<std::uint8_t>(std::min(255U, (sum[c] * 255U + sum[3] / 2) / sum[3]));
+            to[3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -28,9 +66,6 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const OffscreenContext& con
     gl::Int most = 0;
     gl.GetIntegerv(gl::kMaxRenderbufferSize, &most);
     renderer->m_mostPixels = most;
-    gl::Int samples = 0;
-    gl.GetIntegerv(gl::kMaxSamples, &samples);
-    renderer->m_samples = std::min(samples, kWantedSamples);
     gl.GenVertexArrays(1, &renderer->m_vao);
     for (gl::Uint* buffer : {&renderer->m_positions, &renderer->m_normals, &renderer->m_texCoords})
         gl.GenBuffers(1, buffer);
@@ -146,11 +181,9 @@ void SceneRenderer::SetModel(const MeshLayout& layout,
 }
 
 void SceneRenderer::ReleaseFramebuffers() {
-    for (gl::Uint* framebuffer : {&m_drawFramebuffer, &m_readFramebuffer})
-        if (*framebuffer != 0) {
-            m_gl.DeleteFramebuffers(1, framebuffer);
-            *framebuffer = 0;
-        }
+    if (m_framebuffer != 0)
+        m_gl.DeleteFramebuffers(1, &m_framebuffer);
+    m_framebuffer = 0;
     if (!m_renderbuffers.empty())
         m_gl.DeleteRenderbuffers(static_cast<gl::Sizei>(m_renderbuffers.size()), m_renderbuffers.data());
     m_renderbuffers.clear();
@@ -158,48 +191,24 @@ void SceneRenderer::ReleaseFramebuffers() {
     m_height = 0;
 }
 
-bool SceneRenderer::MakeFramebuffers(int width, int height, std::string& fault) {
-    if (width == m_width && height == m_height && m_drawFramebuffer != 0)
+bool SceneRenderer::MakeFramebuffer(int width, int height, std::string& fault) {
+    if (width == m_width && height == m_height && m_framebuffer != 0)
         return true;
     ReleaseFramebuffers();
-    const auto attach = [&](gl::Enum attachment, gl::Enum format, int samples) {
+    m_gl.GenFramebuffers(1, &m_framebuffer);
+    m_gl.BindFramebuffer(gl::kFramebuffer, m_framebuffer);
+    for (const auto& [attachment, format] : {std::pair{gl::kColorAttachment0, gl::kRgba8},
+                                            std::pair{gl::kDepthAttachment, gl::kDepthComponent24}}) {
         gl::Uint buffer = 0;
         m_gl.GenRenderbuffers(1, &buffer);
         m_renderbuffers.push_back(buffer);
         m_gl.BindRenderbuffer(gl::kRenderbuffer, buffer);
-        if (samples > 0)
-            m_gl.RenderbufferStorageMultisample(gl::kRenderbuffer, samples, format, width, height);
-        else
-            m_gl.RenderbufferStorage(gl::kRenderbuffer, format, width, height);
+        m_gl.RenderbufferStorage(gl::kRenderbuffer, format, width, height);
         m_gl.FramebufferRenderbuffer(gl::kFramebuffer, attachment, gl::kRenderbuffer, buffer);
-    };
-    // The resolved picture, then the framebuffer drawn in: multisampled where possible, else
-    // one sample, drawn straight into the picture read back.
-    m_gl.GenFramebuffers(1, &m_readFramebuffer);
-    m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
-    attach(gl::kColorAttachment0, gl::kRgba8, 0);
-    if (m_samples > 1) {
-        m_gl.GenFramebuffers(1, &m_drawFramebuffer);
-        m_gl.BindFramebuffer(gl::kFramebuffer, m_drawFramebuffer);
-        attach(gl::kColorAttachment0, gl::kRgba8, m_samples);
-        attach(gl::kDepthAttachment, gl::kDepthComponent24, m_samples);
-        if (m_gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete) {
-            m_gl.BindFramebuffer(gl::kFramebuffer, 0);
-            m_gl.DeleteFramebuffers(1, &m_drawFramebuffer);
-            m_drawFramebuffer = 0;
-            m_samples = 0;
-        }
-    }
-    if (m_drawFramebuffer == 0) {
-        m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
-        attach(gl::kDepthAttachment, gl::kDepthComponent24, 0);
-        m_drawFramebuffer = m_readFramebuffer;
     }
     if (m_gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete ||
         m_gl.GetError() != gl::kNoError) {
-        // The single framebuffer is both; it must not be deleted twice.
-        if (m_drawFramebuffer == m_readFramebuffer)
-            m_drawFramebuffer = 0;
+        m_gl.BindFramebuffer(gl::kFramebuffer, 0);
         ReleaseFramebuffers();
         fault = "no framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
         return false;
@@ -218,10 +227,14 @@ std::optional<RgbaImage> SceneRenderer::Draw(const FrameArrays& frame, const Orb
     }
     while (m_gl.GetError() != gl::kNoError) {
     }
-    if (!MakeFramebuffers(width, height, fault))
+    // Where the larger picture would pass what the context draws, the picture is drawn as it is.
+    const int scale = width * kSupersampling <= m_mostPixels && height * kSupersampling <= m_mostPixels ? kSupersampling : 1;
+    const int drawnWidth = width * scale;
+    const int drawnHeight = height * scale;
+    if (!MakeFramebuffer(drawnWidth, drawnHeight, fault))
         return std::nullopt;
-    m_gl.BindFramebuffer(gl::kFramebuffer, m_drawFramebuffer);
-    m_gl.Viewport(0, 0, width, height);
+    m_gl.BindFramebuffer(gl::kFramebuffer, m_framebuffer);
+    m_gl.Viewport(0, 0, drawnWidth, drawnHeight);
     m_gl.ClearColor(0, 0, 0, 0);
     m_gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
 
@@ -273,38 +286,15 @@ std::optional<RgbaImage> SceneRenderer::Draw(const FrameArrays& frame, const Orb
     m_gl.Disable(gl::kBlend);
     m_gl.Disable(gl::kDepthTest);
 
-    if (m_drawFramebuffer != m_readFramebuffer) {
-        m_gl.BindFramebuffer(gl::kReadFramebuffer, m_drawFramebuffer);
-        m_gl.BindFramebuffer(gl::kDrawFramebuffer, m_readFramebuffer);
-        m_gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, gl::kColorBufferBit, gl::kNearest);
-    }
-    m_gl.BindFramebuffer(gl::kFramebuffer, m_readFramebuffer);
-    RgbaImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::vector<std::uint8_t> bottomUp(image.pixels.size());
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(drawnWidth) * static_cast<std::size_t>(drawnHeight) * 4);
     m_gl.PixelStorei(gl::kPackAlignment, 1);
-    m_gl.ReadPixels(0, 0, width, height, gl::kRgba, gl::kUnsignedByte, bottomUp.data());
+    m_gl.ReadPixels(0, 0, drawnWidth, drawnHeight, gl::kRgba, gl::kUnsignedByte, bottomUp.data());
     m_gl.BindFramebuffer(gl::kFramebuffer, 0);
     if (m_gl.GetError() != gl::kNoError) {
         fault = "the picture could not be drawn";
         return std::nullopt;
     }
-    // OpenGL's rows run from the bottom up, and its colours are premultiplied; PNG's are neither.
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-        const std::uint8_t* from = bottomUp.data() + (static_cast<std::size_t>(height) - 1 - y) * row;
-        std::uint8_t* to = image.pixels.data() + y * row;
-        for (std::size_t x = 0; x < row; x += 4) {
-            const unsigned alpha = from[x + 3];
-            for (std::size_t c = 0; c < 3; ++c)
-                to[x + c] = alpha == 0 ? 0
-                                       : static_cast<std::uint8_t>(std::min(255U, (from[x + c] * 255U + alpha / 2) / alpha));
-            to[x + 3] = static_cast<std::uint8_t>(alpha);
-        }
-    }
-    return image;
+    return Downsampled(bottomUp, drawnWidth, drawnHeight, scale);
 }
 
 } // namespace quorvel

@@ -39,14 +39,13 @@ public:
 private:
     explicit SceneRenderer(const OffscreenContext& context) : m_context(context), m_gl(context.Gl()) {}
     bool BuildProgram(std::string& fault);
-    bool MakeFramebuffers(int width, int height, std::string& fault);
+    bool MakeFramebuffer(int width, int height, std::string& fault);
     void ReleaseFramebuffers();
     void ReleaseTextures();
 
     const OffscreenContext& m_context;
     const gl::Api& m_gl;
     int m_mostPixels = 0;
-    int m_samples = 0;
 
     gl::Uint m_program = 0;
     gl::Uint m_vao = 0;
@@ -57,12 +56,11 @@ private:
     std::vector<gl::Uint> m_textures;     // one for each picture
     std::vector<gl::Uint> m_partTextures; // by part; 0 for none
 
-    // A multisampled framebuffer to draw in, resolved into a plain one to read from.
+    // The framebuffer drawn in and read from, kept while the size stays.
     int m_width = 0;
     int m_height = 0;
-    gl::Uint m_drawFramebuffer = 0;
-    gl::Uint m_readFramebuffer = 0;
-    std::vector<gl::Uint> m_renderbuffers;
+    gl::Uint m_framebuffer = 0;
+    std::vector<gl::Uint> m_renderbuffers; // colour and depth
 };
 
 } // namespace quorvel

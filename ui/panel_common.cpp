@@ -131,7 +131,7 @@ void DropPanel::dropEvent(QDropEvent* event) {
 
 std::array<QPushButton*, 2> ModelPanel::MakeOpenAndSave(const QString& name, TwipsLayout& layout) {
     std::array<QPushButton*, 2> buttons{new QPushButton(QStringLiteral("..."), this),
-                                        new QPushButton(QStringLiteral("Save"), this)};
+                                        new QPushButton(QStringLiteral("&Save"), this)};
     layout.Place(buttons[0], {3525, 360, 300, 240});
     layout.Place(buttons[1], {2280, 3240, 1215, 495});
     m_open = buttons[0];

@@ -1,5 +1,6 @@
 #include "ui/panel_lists.h"
 
+#include <QLabel>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -59,8 +60,13 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
 
     m_name = new QLineEdit(DisplayText(kDefaultBaseName), this);
     m_name->setObjectName(ani ? QStringLiteral("txtAni") : QStringLiteral("txtMerge"));
-    m_name->setAccessibleName(QStringLiteral("Base Name"));
     MakeNameBox(m_name);
+    // The name box's caption, above it, with the access key that reaches it.
+    auto* caption = new QLabel(QStringLiteral("&Base Name"), this);
+    caption->setObjectName(ani ? QStringLiteral("lblAni") : QStringLiteral("lblMerge"));
+    layout.Place(caption, {120, 3100, 2000, 240});
+    caption->setBuddy(m_name);
+    m_name->setAccessibleName(QStringLiteral("Base Name"));
     layout.Place(m_name, {120, 3340, 2000, 285});
     connect(m_name, &QLineEdit::textChanged, this, &DropPanel::TitleChanged);
 
@@ -68,16 +74,17 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
         ButtonPlace place;
         Action action;
     };
-    const std::vector<Button> buttons = ani ? std::vector<Button>{{{"Add", 240}, Action::Add},
-                                                                  {{"Move up", 720}, Action::MoveUp},
-                                                                  {{"Move down", 1200}, Action::MoveDown},
-                                                                  {{"Remove", 1680}, Action::Remove},
-                                                                  {{"Remove all", 2160}, Action::RemoveAll},
-                                                                  {{"Save", 3240}, Action::Save}}
-                                            : std::vector<Button>{{{"Add", 240}, Action::Add},
-                                                                  {{"Remove", 1680}, Action::Remove},
-                                                                  {{"Remove all", 2160}, Action::RemoveAll},
-                                                                  {{"Save", 3240}, Action::Save}};
+    // Access keys clear of the menu bar's F, V, M and H.
+    const std::vector<Button> buttons = ani ? std::vector<Button>{{{"&Add", 240}, Action::Add},
+                                                                  {{"Move &up", 720}, Action::MoveUp},
+                                                                  {{"Move &down", 1200}, Action::MoveDown},
+                                                                  {{"&Remove", 1680}, Action::Remove},
+                                                                  {{"Remove a&ll", 2160}, Action::RemoveAll},
+                                                                  {{"&Save", 3240}, Action::Save}}
+                                            : std::vector<Button>{{{"&Add", 240}, Action::Add},
+                                                                  {{"&Remove", 1680}, Action::Remove},
+                                                                  {{"Remove a&ll", 2160}, Action::RemoveAll},
+                                                                  {{"&Save", 3240}, Action::Save}};
     const QString prefix = ani ? QStringLiteral("cmdAni_%1") : QStringLiteral("cmdMerge_%1");
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(buttons[i].place.caption), this);
@@ -88,7 +95,17 @@ ListPanel::ListPanel(Kind kind, PanelHost& host, TwipsLayout& layout, QWidget* p
         const Action action = buttons[i].action;
         connect(button, &QPushButton::clicked, this, [this, action] { ButtonClick(action); });
         m_buttons.push_back(button);
+        if (action == Action::MoveUp)
+            m_moveUp = button;
+        else if (action == Action::MoveDown)
+            m_moveDown = button;
+        else if (action == Action::Remove)
+            m_remove = button;
     }
+    // The buttons that act on the selected row rest while they cannot act.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ListPanel::EnableRowButtons);
+    connect(m_list, &QListWidget::currentRowChanged, this, &ListPanel::EnableRowButtons);
+    EnableRowButtons();
     m_buttons.front()->setToolTip(QStringLiteral("Add files (Ctrl+O)"));
     // The list, the buttons beside it, then the name box and Save on the bottom row.
     std::vector<QWidget*> order{m_list};
@@ -239,7 +256,18 @@ void ListPanel::FillList() {
         item->setToolTip(DisplayText(Files().Paths()[i]));
     }
     m_list->setCurrentRow(-1);
+    EnableRowButtons();
     emit PreviewChanged();
+}
+
+void ListPanel::EnableRowButtons() {
+    const int row = SelectedRow();
+    const int last = m_list->count() - 1;
+    m_remove->setEnabled(row != kNoRow);
+    if (m_moveUp != nullptr)
+        m_moveUp->setEnabled(row != kNoRow && row > 0);
+    if (m_moveDown != nullptr)
+        m_moveDown->setEnabled(row != kNoRow && row < last);
 }
 
 int ListPanel::SelectedRow() const {
@@ -255,6 +283,7 @@ void ListPanel::Reset() {
     Files().Clear();
     m_list->clear();
     m_name->setText(DisplayText(kDefaultBaseName));
+    EnableRowButtons();
     emit PreviewChanged();
 }
 

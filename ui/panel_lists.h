@@ -56,6 +56,8 @@ private:
     // FillAniList / FillMergeList: the list box rebuilt from the file list, no row selected.
     void FillList();
     int SelectedRow() const;
+    // Move up, Move down and Remove, enabled only where they can act on the selected row.
+    void EnableRowButtons();
     void SelectRow(int row);
 
     FileList& Files() const;
@@ -65,6 +67,9 @@ private:
     QListWidget* m_list = nullptr;
     QLineEdit* m_name = nullptr;
     std::vector<QPushButton*> m_buttons;
+    QPushButton* m_moveUp = nullptr; // none in Part-mate
+    QPushButton* m_moveDown = nullptr;
+    QPushButton* m_remove = nullptr;
 };
 
 } // namespace quorvel

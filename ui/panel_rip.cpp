@@ -47,7 +47,7 @@ RipPanel::RipPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : Mode
         emit PreviewChanged();
     });
 
-    constexpr std::array<const char*, 2> kOptions{"Selected Frame", "All Frames"};
+    constexpr std::array<const char*, 2> kOptions{"S&elected Frame", "&All Frames"};
     for (int i = 0; i < 2; ++i) {
         auto* option = new OptionButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
         option->setObjectName(QStringLiteral("optRip_%1").arg(i));

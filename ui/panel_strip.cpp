@@ -47,7 +47,7 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
         emit PreviewChanged();
     });
 
-    constexpr std::array<const char*, 2> kOptions{"Selected Part", "All Parts"};
+    constexpr std::array<const char*, 2> kOptions{"Selec&ted Part", "&All Parts"};
     for (int i = 0; i < 2; ++i) {
         auto* option = new OptionButton(QString::fromLatin1(kOptions[static_cast<std::size_t>(i)]), this);
         option->setObjectName(QStringLiteral("optStrip_%1").arg(i));
@@ -64,7 +64,7 @@ StripPanel::StripPanel(PanelHost& host, TwipsLayout& layout, QWidget* parent) : 
     m_frameStrip->setFrameStyle(QFrame::NoFrame);
     m_frameStrip->setAccessibleName(QStringLiteral("Output names"));
     layout.Place(m_frameStrip, {1920, 1920, 1600, 750});
-    constexpr std::array<const char*, 2> kNaming{"use part name", "use base name"};
+    constexpr std::array<const char*, 2> kNaming{"use &part name", "use bas&e name"};
     for (int i = 0; i < 2; ++i) {
         auto* option =
             new OptionButton(QString::fromLatin1(kNaming[static_cast<std::size_t>(i)]), m_frameStrip);

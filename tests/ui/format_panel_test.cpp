@@ -27,7 +27,7 @@ TEST_F(FormatPanelTest, StartsWithNoFile) {
         EXPECT_EQ(Label(QStringLiteral("lblFormat_%1").arg(k))->text().toStdString(),
                   captions[static_cast<std::size_t>(k)]);
     EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_0"))->text(), QStringLiteral("..."));
-    EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_1"))->text(), QStringLiteral("Save"));
+    EXPECT_EQ(Find<QAbstractButton>(QStringLiteral("cmdFormat_1"))->text(), QStringLiteral("&Save"));
     // "MS Sans Serif" at 9.75 points in a window of 8.25: larger than the system font by as much.
     EXPECT_DOUBLE_EQ(Label(QStringLiteral("lblStats_1"))->font().pointSizeF(),
                      QApplication::font().pointSizeF() * 9.75 / 8.25);

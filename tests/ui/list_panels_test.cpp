@@ -20,6 +20,13 @@ using Rows_ = std::vector<std::string>;
 
 class ListPanelsTest : public WindowTest {
 protected:
+    // Whether each of the named buttons can be clicked.
+    std::vector<bool> Enabled(std::initializer_list<const char*> names) const {
+        std::vector<bool> enabled;
+        for (const char* name : names)
+            enabled.push_back(Find<QAbstractButton>(QString::fromLatin1(name))->isEnabled());
+        return enabled;
+    }
     // A model of one part and one frame; tag marks its vertices.
     std::string Frame(const std::string& name, int vertices = 3, int tag = 0) {
         return Model(name, {{"Body", vertices, 1, 1, "body.bmp", tag}});
@@ -64,27 +71,31 @@ TEST_F(ListPanelsTest, PartMateKeepsTheOrderOfAdding) {
     EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"c.smf", "a.smf", "b.smf"}));
 }
 
+using Flags = std::vector<bool>;
+
 TEST_F(ListPanelsTest, MovesKeepTheMovedFileSelectedAndAddSortsAgain) {
     Trigger(QStringLiteral("menuMode_2"));
     AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf"), Frame("b.smf"), Frame("c.smf")});
 
-    Click(QStringLiteral("cmdAni_1")); // no row selected: nothing moves
-    Click(QStringLiteral("cmdAni_2"));
-    Click(QStringLiteral("cmdAni_3"));
+    // No row selected: Move up, Move down and Remove cannot act, and rest.
+    EXPECT_EQ(Enabled({"cmdAni_1", "cmdAni_2", "cmdAni_3"}), (Flags{false, false, false}));
     EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "c.smf"}));
 
     Select(QStringLiteral("ListAni"), 2);
     Click(QStringLiteral("cmdAni_1"));
     EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "c.smf", "b.smf"}));
     EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 1);
+    EXPECT_EQ(Enabled({"cmdAni_1", "cmdAni_2", "cmdAni_3"}), (Flags{true, true, true}));
     Click(QStringLiteral("cmdAni_1"));
-    Click(QStringLiteral("cmdAni_1")); // the first row goes no higher
+    EXPECT_EQ(Enabled({"cmdAni_1", "cmdAni_2", "cmdAni_3"}), (Flags{false, true, true}))
+        << "the first row goes no higher";
     EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"c.smf", "a.smf", "b.smf"}));
     EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 0);
 
     Select(QStringLiteral("ListAni"), 1);
     Click(QStringLiteral("cmdAni_2"));
-    Click(QStringLiteral("cmdAni_2")); // the last row goes no lower
+    EXPECT_EQ(Enabled({"cmdAni_1", "cmdAni_2", "cmdAni_3"}), (Flags{true, false, true}))
+        << "the last row goes no lower";
     EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"c.smf", "b.smf", "a.smf"}));
     EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 2);
 
@@ -110,8 +121,7 @@ TEST_F(ListPanelsTest, ALongRowIsShortenedInTheMiddleWithItsPathInTheTooltip) {
 TEST_F(ListPanelsTest, RemoveTakesTheSelectedRowAndRemoveAllTheRest) {
     Trigger(QStringLiteral("menuMode_4"));
     AddTo(QStringLiteral("cmdMerge_0"), {Frame("a.smf"), Frame("b.smf"), Frame("c.smf")});
-    Click(QStringLiteral("cmdMerge_1"));
-    EXPECT_EQ(Rows(QStringLiteral("ListMerge")).size(), 3U) << "no row selected";
+    EXPECT_EQ(Enabled({"cmdMerge_1"}), Flags{false}) << "no row selected";
     Select(QStringLiteral("ListMerge"), 1);
     Click(QStringLiteral("cmdMerge_1"));
     EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"a.smf", "c.smf"}));
@@ -119,7 +129,7 @@ TEST_F(ListPanelsTest, RemoveTakesTheSelectedRowAndRemoveAllTheRest) {
     Click(QStringLiteral("cmdMerge_2"));
     EXPECT_TRUE(Rows(QStringLiteral("ListMerge")).empty());
     EXPECT_TRUE(window->State().gMergeFiles.empty());
-    Click(QStringLiteral("cmdMerge_1")); // on an empty list: nothing
+    EXPECT_EQ(Enabled({"cmdMerge_1"}), Flags{false}) << "an empty list";
     EXPECT_TRUE(TakeMessages().empty());
 }
 

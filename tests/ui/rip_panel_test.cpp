@@ -29,8 +29,9 @@ TEST_F(RipPanelTest, StartsWithNoFile) {
     EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
     EXPECT_FALSE(All()->isEnabled() || All()->isChecked());
     EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
-    EXPECT_EQ(Selected()->text(), QStringLiteral("Selected Frame"));
-    EXPECT_EQ(All()->text(), QStringLiteral("All Frames"));
+    // As shown, the access key underlined.
+    EXPECT_EQ(Selected()->text(), QStringLiteral("S&elected Frame"));
+    EXPECT_EQ(All()->text(), QStringLiteral("&All Frames"));
     EXPECT_DOUBLE_EQ(All()->font().pointSizeF(), QApplication::font().pointSizeF() * 9.75 / 8.25);
 }
 

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QStatusBar>
 #include <QUrl>
+#include <set>
+#include <tuple>
 
 #include "platform/qt_prompter.h"
 #include "tests/ui/ui_fixture.h"
@@ -118,7 +120,7 @@ TEST_F(WorkflowTest, SaveButtonsAndTheStatusLineTellWhatSaveWrites) {
     auto expectEverywhere = [&](const QString& tip, const QString& status) {
         for (const char* name : kSaveButtons) {
             const auto* button = Find<QAbstractButton>(QString::fromLatin1(name));
-            EXPECT_EQ(button->text().toStdString(), "Save") << name;
+            EXPECT_EQ(button->text().toStdString(), "&Save") << name; // "Save", S underlined
             EXPECT_EQ(button->toolTip().toStdString(), tip.toStdString()) << name;
             EXPECT_EQ(button->accessibleDescription().toStdString(), tip.toStdString()) << name;
         }
@@ -219,6 +221,43 @@ TEST_F(WorkflowTest, AMessageBoxIsWideEnoughForItsTitle) {
         boxes.Show(Message{"!", title, MessageIcon::Exclamation});
         EXPECT_GT(needed, 0) << title;
         EXPECT_GE(width, needed) << title;
+    }
+}
+
+TEST_F(WorkflowTest, EveryPanelButtonAndOptionHasItsOwnAccessKey) {
+    // The menu bar's keys: a button's may not shadow them.
+    const std::set<QChar> menus{QLatin1Char('f'), QLatin1Char('v'), QLatin1Char('m'), QLatin1Char('h')};
+    for (int mode = 0; mode < kModes; ++mode) {
+        std::set<QChar> keys = menus;
+        for (const QAbstractButton* button : Panel(mode)->findChildren<QAbstractButton*>()) {
+            const QString text = button->text();
+            if (text == QStringLiteral("..."))
+                continue; // reached by Ctrl+O, and named for a screen reader
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(amp, 0) << button->objectName().toStdString() << " has no access key";
+            EXPECT_TRUE(keys.insert(text.at(amp + 1).toLower()).second)
+                << button->objectName().toStdString() << " shares its key";
+        }
+    }
+}
+
+TEST_F(WorkflowTest, TheNameBoxUnderEachListHasALabelAndTheSameTabPlace) {
+    for (const auto& [mode, list, box, label, buttons] :
+         {std::tuple{2, "ListAni", "txtAni", "lblAni", 5}, std::tuple{4, "ListMerge", "txtMerge", "lblMerge", 3}}) {
+        Mode(mode);
+        QLabel* caption = Label(QString::fromLatin1(label));
+        EXPECT_EQ(caption->buddy(), Text(QString::fromLatin1(box))) << label;
+        EXPECT_EQ(caption->text().toStdString(), "&Base Name");
+        EXPECT_LE(List(QString::fromLatin1(list))->geometry().bottom(), caption->geometry().top()) << label;
+        EXPECT_LE(caption->geometry().bottom(), Text(QString::fromLatin1(box))->geometry().top()) << label;
+        // After the list and the buttons beside it, before Save, in both panels.
+        QWidget* widget = List(QString::fromLatin1(list));
+        for (int i = 0; i < buttons + 1; ++i) { // the buttons, then the box
+            do
+                widget = widget->nextInFocusChain();
+            while ((widget->focusPolicy() & Qt::TabFocus) == 0);
+        }
+        EXPECT_EQ(widget->objectName().toStdString(), box) << label;
     }
 }
 
