@@ -37,6 +37,9 @@ TEST_F(ImportExportTest, ImportOpensTheModelOnTheFormatPanelAndSaveWritesItWithI
     EXPECT_TRUE(Panel(0)->isVisible());
     EXPECT_EQ(Stats(), (Texts{"two_objects.glb", "4", "2", "60", "32", "1", "No"}));
     EXPECT_TRUE(TakeMessages().empty());
+    // The help page "Import and export" shows this picture.
+    std::filesystem::create_directories(QUORVEL_SCREENSHOT_DIR);
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/import_format_panel.png")));
 
     Click(QStringLiteral("cmdFormat_1"));
     const std::string saved = dir / "Newtwo_objects.glb.smf";
