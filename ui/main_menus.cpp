@@ -92,6 +92,9 @@ void MainWindow::BuildMenus() {
     QAction* preview = AddItem(view, QStringLiteral("menuPreview"), "&Preview");
     preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(preview, &QAction::triggered, this, &MainWindow::ShowPreview);
+    QAction* details = AddItem(view, QStringLiteral("menuDetails"), "Model &Details");
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(details, &QAction::triggered, this, &MainWindow::ShowDetails);
 
     constexpr std::array<const char*, kModes> kModeItems{"&Format", "Ani-&rip", "&Ani-mate", "Part-&strip",
                                                          "&Part-mate"};

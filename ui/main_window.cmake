@@ -5,6 +5,7 @@ add_library(quorvel_ui STATIC
     main_menus.cpp
     main_toolbar.cpp
     main_window.cpp main_window.h
+    model_details.cpp model_details.h
     panel_common.cpp panel_common.h
     panel_format.cpp panel_format.h
     panel_host.h
@@ -15,7 +16,7 @@ add_library(quorvel_ui STATIC
     window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC
     quorvel_operations quorvel_interchange quorvel_qt_widgets quorvel_qt_settings
-    quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview quorvel_viewer_seam
+    quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview quorvel_viewer_seam quorvel_check
     Qt6::Widgets)
 quorvel_warnings(quorvel_ui)
 

@@ -27,6 +27,7 @@
 #include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
+#include "ui/model_details.h"
 #include "ui/panel_format.h"
 #include "ui/panel_lists.h"
 #include "ui/panel_rip.h"
@@ -162,6 +163,38 @@ void MainWindow::ShowPreview() {
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
+}
+
+void MainWindow::ShowDetails() {
+    ShowOnce(m_details, [this] {
+        auto* details = new ModelDetails(m_store, this);
+        connect(details, &ModelDetails::PartChosen, this, &MainWindow::PreviewPartAlone);
+        // A model opened or closed meanwhile shows at once.
+        connect(m_format, &DropPanel::PreviewChanged, details, [this, details] {
+            if (details->isVisible())
+                details->ShowModel(m_format->Preview());
+        });
+        return details;
+    });
+    if (auto* details = qobject_cast<ModelDetails*>(m_details.data()))
+        details->ShowModel(m_format->Preview());
+}
+
+void MainWindow::PreviewPartAlone(int part) {
+    PreviewRequest request = m_format->Preview();
+    if (part < 0 || request.model == nullptr || static_cast<std::size_t>(part) >= request.model->parts.size()) {
+        UpdatePreview();
+        return;
+    }
+    auto alone = std::make_shared<SmfModel>(*request.model);
+    alone->parts = {request.model->parts[static_cast<std::size_t>(part)]};
+    alone->partCount = 1;
+    request.model = alone;
+    request.title += " - " + alone->parts.front().name;
+    request.focus = -1;
+    ShowPreview();
+    if (m_preview != nullptr)
+        m_preview->Show(request);
 }
 
 PreviewSurface* MainWindow::Preview() const {

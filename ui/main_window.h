@@ -114,6 +114,10 @@ private:
     void ImportCommand();
     void ExportCommand();
     void ShowPreview();
+    // View > Model Details, of the model open on the Format panel.
+    void ShowDetails();
+    // The Format panel's model with that part alone (from 0) in the Preview; -1 for all.
+    void PreviewPartAlone(int part);
     // Tells the Preview window what the current mode has; many changes in one event make one
     // update.
     void UpdatePreview();
@@ -171,6 +175,7 @@ private:
     QPointer<QDialog> m_prefs;
     QPointer<QDialog> m_fixer;
     QPointer<QDialog> m_about;
+    QPointer<QDialog> m_details;
     PreviewMaker m_makePreview;
     QPointer<PreviewSurface> m_preview;
     QTimer m_previewUpdate;

@@ -10,87 +10,19 @@
 #include <map>
 
 #include "preview/part_colours.h"
+#include "preview/shaders.h"
+#include "preview/view_matrix.h"
 
 namespace quorvel {
 
 namespace {
 
-enum Attribute : GLuint { kPosition = 0, kNormal = 1, kTexCoord = 2 };
-
-// Both shaders run on OpenGL 3.3 core and on OpenGL ES 3.0; only the first lines differ.
-constexpr const char* kMeshVertex = R"(
-in vec3 position;
-in vec3 normal;
-in vec2 texCoord;
-uniform mat4 viewProjection;
-out vec3 vNormal;
-out vec2 vTexCoord;
-out vec3 vCorner;
-void main() {
-    // The arrays hold three corners for every triangle, so the corner's place in its
-    // triangle gives the distances to the edges that the wireframe needs.
-    int k = gl_VertexID % 3;
-    vCorner = vec3(k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0);
-    vNormal = normal;
-    vTexCoord = texCoord;
-    gl_Position = viewProjection * vec4(position, 1.0);
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec2 vTexCoord;
-in vec3 vCorner;
-uniform vec4 colour;
-uniform bool textured;
-uniform sampler2D image;
-uniform vec3 towardsLight;
-uniform int edges; // 0 none, 1 over the shading, 2 edges alone
-uniform vec4 edgeColour;
-out vec4 fragColour;
-void main() {
-    float length = length(vNormal);
-    vec3 n = length > 0.0 ? vNormal / length : vec3(0.0, 0.0, 1.0);
-    // Lit from both sides: a model's faces need not all turn the same way.
-    float light = 0.3 + 0.7 * abs(dot(n, towardsLight));
-    vec3 base = textured ? texture(image, vTexCoord).rgb : colour.rgb;
-    vec4 shaded = vec4(base * light, colour.a);
-    if (edges == 0) {
-        fragColour = shaded;
-        return;
-    }
-    // The same for every fragment of a draw, so the derivative is defined here.
-    float nearest = min(min(vCorner.x, vCorner.y), vCorner.z);
-    float edge = 1.0 - smoothstep(0.0, 1.5 * fwidth(nearest), nearest);
-    if (edges == 2) {
-        if (edge < 0.05)
-            discard;
-        fragColour = vec4(edgeColour.rgb, edge * colour.a);
-    } else {
-        fragColour = mix(shaded, vec4(edgeColour.rgb, 1.0), edge);
-    }
-}
-)";
-
-constexpr const char* kLineVertex = R"(
-in vec3 position;
-uniform mat4 viewProjection;
-void main() {
-    gl_Position = viewProjection * vec4(position, 1.0);
-}
-)";
-
-constexpr const char* kLineFragment = R"(
-uniform vec4 colour;
-out vec4 fragColour;
-void main() {
-    fragColour = colour;
-}
-)";
-
-QByteArray Source(bool es, const char* body) {
-    return QByteArray(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
-}
+// The shaders are the offscreen renderer's too, so that a thumbnail looks like this view.
+enum Attribute : GLuint {
+    kPosition = static_cast<GLuint>(ShaderAttribute::Position),
+    kNormal = static_cast<GLuint>(ShaderAttribute::Normal),
+    kTexCoord = static_cast<GLuint>(ShaderAttribute::TexCoord),
+};
 
 QVector3D Qt3(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -198,10 +130,11 @@ void PreviewView::initializeGL() {
 bool PreviewView::BuildPrograms() {
     m_meshProgram = std::make_unique<QOpenGLShaderProgram>();
     m_lineProgram = std::make_unique<QOpenGLShaderProgram>();
-    for (auto& [program, vertex, fragment] : {std::tuple{m_meshProgram.get(), kMeshVertex, kMeshFragment},
-                                              std::tuple{m_lineProgram.get(), kLineVertex, kLineFragment}}) {
-        if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, Source(m_es, vertex)) ||
-            !program->addShaderFromSourceCode(QOpenGLShader::Fragment, Source(m_es, fragment)))
+    for (auto& [program, vertex, fragment] :
+         {std::tuple{m_meshProgram.get(), kMeshVertexShader, kMeshFragmentShader},
+          std::tuple{m_lineProgram.get(), kLineVertexShader, kLineFragmentShader}}) {
+        if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, ShaderSource(m_es, vertex).c_str()) ||
+            !program->addShaderFromSourceCode(QOpenGLShader::Fragment, ShaderSource(m_es, fragment).c_str()))
             return false;
         program->bindAttributeLocation("position", kPosition);
         if (program == m_meshProgram.get()) {
@@ -236,6 +169,10 @@ void PreviewView::UploadModel() {
     m_textures.clear();
     m_partTextures.clear();
     m_gridVertices = 0;
+    // The window refuses a model past what OpenGL's buffers hold; one that comes here all the
+    // same is drawn as nothing rather than with a wrapped size.
+    if (m_model != nullptr && !GlCanHold(m_model->layout.CornerCount()))
+        m_model.reset();
     if (m_model == nullptr) {
         for (QOpenGLBuffer* buffer : {&m_positions, &m_normals, &m_texCoords, &m_lines})
             buffer->destroy();
@@ -249,7 +186,7 @@ void PreviewView::UploadModel() {
             buffer.create();
         buffer.setUsagePattern(usage);
         buffer.bind();
-        buffer.allocate(values.data(), static_cast<int>(values.size() * sizeof(float)));
+        buffer.allocate(values.data(), GlBufferBytes(values.size()).value_or(0));
         gl->glEnableVertexAttribArray(attribute);
         gl->glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
@@ -297,7 +234,7 @@ void PreviewView::UploadFrame() {
     for (auto [buffer, values] :
          {std::pair{&m_positions, &m_frame.positions}, std::pair{&m_normals, &m_frame.normals}}) {
         buffer->bind();
-        buffer->write(0, values->data(), static_cast<int>(values->size() * sizeof(float)));
+        buffer->write(0, values->data(), GlBufferBytes(values->size()).value_or(0));
         buffer->release();
     }
 }
@@ -336,18 +273,15 @@ void PreviewView::DrawScene() {
 
 namespace {
 
-QMatrix4x4 ViewProjection(const OrbitCamera& camera, int width, int height) {
-    QMatrix4x4 matrix;
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0F;
-    matrix.perspective(OrbitCamera::kFieldOfView, aspect, camera.Near(), camera.Far());
-    matrix.lookAt(Qt3(camera.Eye()), Qt3(camera.Target()), Qt3(camera.Up()));
-    return matrix;
+// The core's matrix runs column after column; QMatrix4x4 takes its values row after row.
+QMatrix4x4 QtViewProjection(const OrbitCamera& camera, int width, int height) {
+    return QMatrix4x4(ViewProjection(camera, width, height).data()).transposed();
 }
 
 } // namespace
 
 void PreviewView::DrawLines() {
-    const QMatrix4x4 viewProjection = ViewProjection(m_camera, width(), height());
+    const QMatrix4x4 viewProjection = QtViewProjection(m_camera, width(), height());
     const QColor background = palette().color(QPalette::Window);
     const QColor text = palette().color(QPalette::WindowText);
     m_lineProgram->bind();
@@ -368,13 +302,8 @@ void PreviewView::DrawLines() {
 void PreviewView::DrawParts() {
     const MeshLayout& layout = m_model->layout;
     m_meshProgram->bind();
-    m_meshProgram->setUniformValue("viewProjection", ViewProjection(m_camera, width(), height()));
-    // A light a little above and to the left of the eye shows the model's shape best.
-    const Vec3 back = m_camera.Eye() - m_camera.Target();
-    const Vec3 side = Cross(m_camera.Up(), back);
-    const Vec3 light = back * (1.0F / std::max(Length(back), 1e-30F)) + m_camera.Up() * 0.5F -
-                       side * (0.3F / std::max(Length(side), 1e-30F));
-    m_meshProgram->setUniformValue("towardsLight", Qt3(light * (1.0F / Length(light))));
+    m_meshProgram->setUniformValue("viewProjection", QtViewProjection(m_camera, width(), height()));
+    m_meshProgram->setUniformValue("towardsLight", Qt3(TowardsLight(m_camera)));
     m_meshProgram->setUniformValue("image", 0);
     m_meshVao.bind();
 

@@ -105,6 +105,15 @@ TEST_P(FitTest, PreferencesWithAndWithoutTheBumpChoice) {
     ExpectFits(prefs);
 }
 
+TEST_P(FitTest, ModelDetailsWithAModelAndWithout) {
+    Trigger(QStringLiteral("menuDetails"));
+    SCOPED_TRACE(Setting(GetParam()));
+    ExpectFits(OpenTopLevel("quorvel::ModelDetails"));
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("A barrel with a long name.smf",
+                                                {{"Lid", 10, 1, 5}, {"A body with a long name", 20, 3, 6}}));
+    ExpectFits(OpenTopLevel("quorvel::ModelDetails"));
+}
+
 TEST_P(FitTest, AboutBox) {
     Trigger(QStringLiteral("menuAbout"));
     SCOPED_TRACE(Setting(GetParam()));

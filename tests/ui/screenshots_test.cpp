@@ -82,6 +82,14 @@ TEST_P(ScreenshotTest, PanelsHoldingFiles) {
     TakeMessages();
 }
 
+TEST_P(ScreenshotTest, ModelDetails) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Lid", 10, 1, 5}, {"Barrel body", 20, 3, 6}}));
+    Trigger(QStringLiteral("menuDetails"));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("ModelDetails") && widget->isVisible())
+            Save(widget, QStringLiteral("model_details"));
+}
+
 TEST_P(ScreenshotTest, PreferencesDialog) {
     Trigger(QStringLiteral("menuPrefs"));
     PrefsDialog* prefs = Prefs();

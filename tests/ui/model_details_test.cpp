@@ -1,0 +1,128 @@
+// View > Model Details: the part table and the problems of the Format panel's model, and a part
+// picked there shown alone in the Preview.
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "check/check_model.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/model_details.h"
+
+namespace quorvel::test {
+namespace {
+
+// A Preview window that keeps what it was asked to show.
+class RecordingPreview final : public PreviewSurface {
+public:
+    using PreviewSurface::PreviewSurface;
+    void Show(PreviewRequest request) override { shown.push_back(std::move(request)); }
+    bool Busy() const override { return false; }
+    std::vector<PreviewRequest> shown;
+};
+
+class ModelDetailsTest : public WindowTest {
+protected:
+    ModelDetailsTest() {
+        UsePreviews([this](SettingsStore& /*store*/, QWidget* parent) {
+            preview = new RecordingPreview(parent);
+            preview->setWindowFlag(Qt::Window);
+            return preview;
+        });
+        Restart();
+    }
+
+    ModelDetails* Details() const {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* details = qobject_cast<ModelDetails*>(widget); details != nullptr && details->isVisible())
+                return details;
+        return nullptr;
+    }
+
+    static std::vector<std::vector<std::string>> Cells(const QTableWidget* table) {
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int c = 0; c < table->columnCount(); ++c)
+                row.push_back(table->item(r, c) != nullptr ? table->item(r, c)->text().toStdString() : "");
+        }
+        return rows;
+    }
+
+    RecordingPreview* preview = nullptr;
+};
+
+TEST_F(ModelDetailsTest, TheTableOfPartsAndTheProblemsOfTheFormatPanelsModel) {
+    EXPECT_EQ(Action(QStringLiteral("menuDetails"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    Trigger(QStringLiteral("menuDetails"));
+    ModelDetails* details = Details();
+    ASSERT_NE(details, nullptr);
+    auto* parts = details->findChild<QTableWidget*>(QStringLiteral("tblParts"));
+    auto* problems = details->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(problems, nullptr);
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblParts"))->text(),
+              QStringLiteral("&Parts: no model is open on the Format panel"));
+    EXPECT_EQ(parts->rowCount(), 0);
+
+    // Opening a model while the window is up fills it.
+    const std::string path = Model("barrel.smf", {{"Lid", 3, 1, 1}, {"Body", 4, 2, 1}});
+    OpenIn(QStringLiteral("cmdFormat_0"), path);
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblParts"))->text(), QStringLiteral("&Parts of barrel.smf:"));
+    EXPECT_EQ(Cells(parts), (std::vector<std::vector<std::string>>{
+                                {"1", "Lid", "3", "1", "1", "body.bmp", "1,1,0 .. 1,3,0"},
+                                {"2", "Body", "4", "1", "2", "body.bmp", "1,1,0 .. 2,4,0"}}));
+    // The problems are the check's, each with its line.
+    const CheckReport report = CheckModelFile(path);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblProblems"))->text().toStdString(),
+              "P&roblems: " + Verdict(report));
+    ASSERT_EQ(problems->rowCount(), static_cast<int>(report.problems.size()));
+    EXPECT_EQ(Cells(problems)[0], (std::vector<std::string>{std::to_string(report.problems[0].line),
+                                                            std::string(SeverityName(report.problems[0].severity)),
+                                                            report.problems[0].text}));
+    // Screen readers hear what each table is; the captions take the focus to them.
+    EXPECT_EQ(parts->accessibleName(), QStringLiteral("Parts"));
+    EXPECT_EQ(problems->accessibleName(), QStringLiteral("Problems"));
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblParts"))->buddy(), parts);
+}
+
+TEST_F(ModelDetailsTest, APartPickedShowsAloneInThePreview) {
+    OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Lid", 3, 1, 1}, {"Body", 4, 2, 1}}));
+    Trigger(QStringLiteral("menuDetails"));
+    ModelDetails* details = Details();
+    ASSERT_NE(details, nullptr);
+    auto* parts = details->findChild<QTableWidget*>(QStringLiteral("tblParts"));
+    parts->setFocus();
+    parts->selectRow(1);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->shown.empty());
+    const PreviewRequest& last = preview->shown.back();
+    ASSERT_NE(last.model, nullptr);
+    ASSERT_EQ(last.model->parts.size(), 1U);
+    EXPECT_EQ(last.model->parts[0].name, "Body");
+    EXPECT_EQ(last.model->partCount, 1);
+    EXPECT_EQ(last.title, "barrel.smf - Body");
+    // The loaded model keeps its parts.
+    EXPECT_EQ(window->State().loadedModel->parts.size(), 2U);
+
+    // The arrow key moves the pick like any table's.
+    QTest::keyClick(parts, Qt::Key_Up);
+    EXPECT_EQ(preview->shown.back().model->parts[0].name, "Lid");
+}
+
+TEST_F(ModelDetailsTest, RemembersItsPlace) {
+    Trigger(QStringLiteral("menuDetails"));
+    ModelDetails* details = Details();
+    ASSERT_NE(details, nullptr);
+    details->resize(700, 500);
+    details->move(40, 60);
+    details->close();
+    Restart();
+    Trigger(QStringLiteral("menuDetails"));
+    details = Details();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->size(), QSize(700, 500));
+}
+
+} // namespace
+} // namespace quorvel::test
