@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace quorvel {
 
@@ -63,6 +64,22 @@ std::vector<std::string> QtFileChooser::OpenMany(const FileFilter& filter) {
     if (!paths.isEmpty())
         MoveCurrentFolderTo(paths.front());
     return chosen;
+}
+
+std::optional<std::string> QtFileChooser::SaveOne(const FileFilter& filter, const std::string& name) {
+    QString chosenFilter;
+    QString path = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(filter.title),
+                                                QDir::current().filePath(QString::fromStdString(name)),
+                                                QString::fromStdString(filter.filter), &chosenFilter);
+    if (path.isEmpty())
+        return std::nullopt;
+    // "glTF binary (*.glb)": a name typed bare gets ".glb".
+    const qsizetype star = chosenFilter.indexOf(QStringLiteral("*."));
+    if (QFileInfo(path).suffix().isEmpty() && star >= 0) {
+        const qsizetype end = chosenFilter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+        path += chosenFilter.mid(star + 1, end < 0 ? -1 : end - star - 1);
+    }
+    return LocalPath(path);
 }
 
 } // namespace quorvel
