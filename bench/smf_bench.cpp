@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +31,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// The limits beside the project are measured with the system calls themselves.
+#include <fcntl.h>
+#include <unistd.h>
 
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <fast_float/fast_float.h>
@@ -345,6 +350,67 @@ void BM_WriteModel(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+// The limits beside the reader and the writer: the same file's bytes read() from the page
+// cache into one reused buffer, a memchr scan of them for line feeds, and the bytes
+// write() to a file and fsync'd.
+void BM_ReadSystemCall(benchmark::State& state) {
+    Fixture& f = Data();
+    std::vector<char> buffer(f.text.size());
+    for (auto _ : state) {
+        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        while (fd >= 0 && got < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (got != buffer.size())
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_MemchrScan(benchmark::State& state) {
+    Fixture& f = Data();
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        const char* p = f.text.data();
+        const char* const end = p + f.text.size();
+        while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(found) + 1;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+void BM_WriteFsync(benchmark::State& state) {
+    Fixture& f = Data();
+    const std::string path = f.path + ".raw";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t put = 0;
+        while (fd >= 0 && put < f.text.size()) {
+            const ssize_t n = ::write(fd, f.text.data() + put, f.text.size() - put);
+            if (n <= 0)
+                break;
+            put += static_cast<std::size_t>(n);
+        }
+        if (fd < 0 || put != f.text.size() || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
 // Many small parts, as a scene of props has: 30,000 parts of three vertices and one face,
 // the text handed on and dropped. Threads pay here only if small parts stay off them.
 SmfModel& SmallPartsModel() {
@@ -477,6 +543,9 @@ QUORVEL_BENCHMARK(BM_FastFloat);
 QUORVEL_BENCHMARK(BM_TinyObjLoader);
 QUORVEL_BENCHMARK(BM_WriteModel)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_WriteModelFile)->Arg(1)->Arg(8);
+QUORVEL_BENCHMARK(BM_ReadSystemCall);
+QUORVEL_BENCHMARK(BM_MemchrScan);
+QUORVEL_BENCHMARK(BM_WriteFsync);
 QUORVEL_BENCHMARK(BM_WriteSmallParts)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_WriteRefused)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_ToCharsGeneral7);
@@ -560,6 +629,8 @@ void PrintReport(const RatioReporter& r) {
     line("ReadModelText (bytes in memory), 1", "BM_ReadModelText/1/repeats:5/real_time", smf, b, "b");
     line("ReadModelText (bytes in memory), 8", "BM_ReadModelText/8/repeats:5/real_time", smf, b, "b");
     line("b", "BM_B/repeats:5/real_time", smf, b, "b");
+    line("read() from the page cache", "BM_ReadSystemCall/repeats:5/real_time", smf, b, "b");
+    line("memchr scan for line feeds", "BM_MemchrScan/repeats:5/real_time", smf, b, "b");
     line("b, reused output", "BM_BReusedOutput/repeats:5/real_time", smf, b, "b");
     line("split + fast_float", "BM_FastFloat/repeats:5/real_time", smf, b, "b");
     line("tinyobjloader (OBJ)", "BM_TinyObjLoader/repeats:5/real_time", static_cast<double>(f.objBytes), b,
@@ -583,6 +654,15 @@ void PrintReport(const RatioReporter& r) {
     }
     std::printf("  %-34s %8.1f MB/s\n", "to_chars general 7, capital E", mb / general);
     std::printf("  %-34s %8.1f MB/s\n", "to_chars shortest", mb / shortest);
+    std::printf("  %-34s %8.1f MB/s\n", "write() + fsync of the same bytes",
+                mb / r.Time("BM_WriteFsync/repeats:5/real_time"));
+    const double small1 = r.Time("BM_WriteSmallParts/1/repeats:5/real_time");
+    const double small8 = r.Time("BM_WriteSmallParts/8/repeats:5/real_time");
+    std::printf("  %-34s %8.1f ms on 1 thread, %.1f ms on 8\n", "30,000 parts of 3 vertices", small1 * 1e3,
+                small8 * 1e3);
+    std::printf("  %-34s %8.1f ms on 1 thread, %.1f ms on 8\n", "a sink that refuses at once",
+                r.Time("BM_WriteRefused/1/repeats:5/real_time") * 1e3,
+                r.Time("BM_WriteRefused/8/repeats:5/real_time") * 1e3);
     std::printf("peak memory\n");
     PrintMemory(f);
 }

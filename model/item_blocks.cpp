@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <system_error>
 
 #include "model/plain_number.h"
 #include "threads/thread_count.h"
@@ -119,27 +121,46 @@ BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t block
                        ? blockBytes
                        : static_cast<std::size_t>(std::clamp<std::uint64_t>(m_size + 1, 4096, kBlockBytes))) {
     threads = std::max(1U, threads);
-    const std::size_t blocks = threads == 1 ? 1 : 2 * std::size_t{threads};
-    for (std::size_t i = 0; i < blocks; ++i) {
-        m_pool.push_back(std::make_unique<ItemBlock>());
-        m_free.push_back(m_pool.back().get());
-    }
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            m_helpers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            break; // fewer threads then, or none: Next types the blocks itself
-        }
+    if (threads == 1)
+        return;
+    // Two blocks a worker: one typed, one waiting; the producer fills a third meanwhile.
+    m_inFlight = 2 * std::size_t{threads};
+    m_pipeline = std::make_unique<threads::OrderedPipeline<Job>>(threads - 1, [](Job& job) {
+        if (job.fault)
+            std::rethrow_exception(job.fault);
+        TypeItems(*job.block);
+    });
+    try {
+        m_producer = std::jthread([this](std::stop_token own) { Produce(own); });
+    } catch (const std::system_error&) {
+        m_pipeline.reset(); // no thread to be had: Next does all of it itself
     }
 }
 
 BlockStream::~BlockStream() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    if (m_pipeline)
+        m_pipeline->Refuse(); // a producer waiting for room hears it
+    if (m_producer.joinable()) {
+        m_producer.request_stop();
+        m_producer.join();
     }
-    m_changed.notify_all();
-    m_helpers.clear();
+}
+
+std::unique_ptr<ItemBlock> BlockStream::FreeBlock() {
+    {
+        const std::lock_guard lock(m_freeMutex);
+        if (!m_free.empty()) {
+            std::unique_ptr<ItemBlock> block = std::move(m_free.back());
+            m_free.pop_back();
+            return block;
+        }
+    }
+    return std::make_unique<ItemBlock>();
+}
+
+void BlockStream::GiveBack(std::unique_ptr<ItemBlock> block) {
+    const std::lock_guard lock(m_freeMutex);
+    m_free.push_back(std::move(block));
 }
 
 std::size_t BlockStream::ReadChunk(ItemBlock& block, std::uint64_t chunk) {
@@ -183,131 +204,61 @@ BlockStream::Cut BlockStream::CutChunk(ItemBlock& block, std::size_t got) {
     return Cut::Block;
 }
 
-void BlockStream::Work() {
+std::unique_ptr<ItemBlock> BlockStream::CutNext() {
+    std::unique_ptr<ItemBlock> block = FreeBlock();
     for (;;) {
-        ItemBlock* block = nullptr;
-        std::uint64_t chunk = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_sourceDone || !m_free.empty(); });
-            if (m_stopping || m_sourceDone)
-                return;
-            block = m_free.back();
-            m_free.pop_back();
-            chunk = m_nextChunk++;
+        const std::size_t got = ReadChunk(*block, m_nextChunk++);
+        const Cut cut = CutChunk(*block, got);
+        if (cut == Cut::End) {
+            GiveBack(std::move(block));
+            return nullptr;
         }
-        // Chunks are read at once, each at its own offset; they are cut in their order, since
-        // each starts with what the one before left over. A chunk taken is always cut, so
-        // that the turn passes on.
-        std::exception_ptr fault;
-        std::size_t got = 0;
-        try {
-            got = ReadChunk(*block, chunk);
-        } catch (...) {
-            fault = std::current_exception();
-        }
-        Cut cut = Cut::End;
-        std::uint64_t place = 0;
-        std::uint64_t places = 0;
-        bool ended = false;
-        {
-            std::unique_lock turn(m_cutMutex);
-            m_turn.wait(turn, [&] { return m_cutTurn == chunk; });
-            try {
-                if (!fault)
-                    cut = CutChunk(*block, got);
-            } catch (...) {
-                fault = std::current_exception();
-            }
-            if (fault) {
-                m_cutEnd = true;
-                m_cutFault = fault;
-            }
-            ++m_cutTurn;
-            place = m_cutPlaces;
-            m_cutPlaces += cut == Cut::Block ? 1 : 0;
-            places = m_cutPlaces;
-            ended = m_cutEnd;
-            // Whoever tells of the end tells of the fault that ended it.
-            fault = m_cutFault;
-        }
-        m_turn.notify_all();
-        if (ended || cut != Cut::Block) {
-            {
-                const std::lock_guard lock(m_mutex);
-                if (ended) {
-                    m_sourceDone = true;
-                    m_nextCut = places;
-                }
-                if (fault)
-                    m_fault = fault;
-                if (cut != Cut::Block)
-                    m_free.push_back(block);
-            }
-            m_changed.notify_all();
-            if (cut != Cut::Block)
-                continue;
-        }
-        try {
-            TypeItems(*block);
-        } catch (...) {
-            fault = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            if (fault)
-                m_fault = fault;
-            else
-                m_ready.emplace(place, block);
-        }
-        m_changed.notify_all();
-        if (fault)
-            return;
+        if (cut == Cut::Block)
+            return block;
     }
 }
 
-const ItemBlock* BlockStream::Next() {
-    std::unique_lock lock(m_mutex);
-    if (m_current != nullptr) {
-        m_free.push_back(m_current);
-        m_current = nullptr;
-        m_changed.notify_all();
+void BlockStream::Produce(const std::stop_token& own) {
+    // The producer: reads and cuts in order, as only it can (each block starts with what the
+    // one before left over), and leaves the typing to the workers.
+    for (;;) {
+        if (own.stop_requested() || m_stop.stop_requested())
+            break;
+        Job job;
+        try {
+            job.block = CutNext();
+            if (!job.block)
+                break;
+        } catch (...) {
+            job.fault = std::current_exception(); // thrown to the reader after the blocks before
+        }
+        const bool faulted = job.fault != nullptr;
+        if (!m_pipeline->Push(std::move(job), m_inFlight) || faulted)
+            break;
     }
+    m_pipeline->Close();
+}
+
+const ItemBlock* BlockStream::Next() {
+    if (m_current)
+        GiveBack(std::move(m_current));
     if (m_stop.stop_requested()) {
         m_cancelled = true;
         return nullptr;
     }
-    if (m_helpers.empty()) {
-        ItemBlock* block = m_free.back();
-        for (;;) {
-            const std::size_t got = ReadChunk(*block, m_nextChunk++);
-            const Cut cut = CutChunk(*block, got);
-            if (cut == Cut::End)
-                return nullptr;
-            if (cut == Cut::Block)
-                break;
-        }
-        TypeItems(*block);
-        m_free.pop_back();
-        m_current = block;
-        return block;
+    if (!m_pipeline) {
+        m_current = CutNext();
+        if (m_current)
+            TypeItems(*m_current);
+        return m_current.get();
     }
-    const bool ready = m_changed.wait(lock, m_stop, [this] {
-        return m_fault || m_ready.contains(m_nextWalk) || (m_sourceDone && m_nextWalk == m_nextCut);
-    });
-    if (!ready) {
-        m_cancelled = true;
+    std::optional<Job> job = m_pipeline->Pop(m_stop);
+    if (!job) {
+        m_cancelled = m_stop.stop_requested();
         return nullptr;
     }
-    if (const auto found = m_ready.find(m_nextWalk); found != m_ready.end()) {
-        m_current = found->second;
-        m_ready.erase(found);
-        ++m_nextWalk;
-        return m_current;
-    }
-    if (m_fault)
-        std::rethrow_exception(m_fault);
-    return nullptr;
+    m_current = std::move(job->block);
+    return m_current.get();
 }
 
 } // namespace quorvel

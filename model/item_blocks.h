@@ -4,15 +4,13 @@
 // Line ends separate items whatever stands around them (no item runs over a line end), so a
 // block that starts right after one lexes exactly as the whole text would from there on. A
 // line too long for a block is cut after an item instead, found by lexing it from its start.
-// Blocks are filled ahead of the reader in a bounded pool and reused: reading holds the
+// Blocks are filled ahead of the reader from a bounded pool and reused: reading holds the
 // model and a few blocks of the file, never the whole file.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -23,6 +21,7 @@
 
 #include "io/byte_source.h"
 #include "model/items.h"
+#include "threads/ordered_pipeline.h"
 
 namespace quorvel {
 
@@ -59,9 +58,10 @@ void TypeItems(ItemBlock& block);
 // small file, which a thread's start would only slow down; up to eight for a large one.
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
 
-// The blocks of a source, in order. With helper threads (threads - 1 of them) each reads a
-// chunk of the source at its own offset, takes its turn to cut it (the bytes after the last
-// cut come first), and types it ahead of the reader; with none, Next does all of it itself.
+// The blocks of a source, in order. With helper threads, a producer thread reads the source
+// block after block and cuts it at line ends, and the workers of an ordered pipeline type the
+// blocks ahead of the reader, which takes them in order; with none, Next does all of it
+// itself.
 class BlockStream {
 public:
     // blockBytes 0 takes the usual size.
@@ -72,7 +72,7 @@ public:
 
     // The next block, or null at the end of the data, on a stop or after a read fault. The
     // block returned before goes back to the pool. A fault of a helper thread (no memory) is
-    // thrown here.
+    // thrown here, after the blocks before it.
     const ItemBlock* Next();
 
     bool Cancelled() const noexcept { return m_cancelled; }
@@ -82,40 +82,40 @@ public:
 private:
     enum class Cut { Block, Nothing, End };
 
+    // A block on its way through the pipeline, or the fault that ended the cutting.
+    struct Job {
+        std::unique_ptr<ItemBlock> block;
+        std::exception_ptr fault;
+    };
+
     std::size_t ReadChunk(ItemBlock& block, std::uint64_t chunk);
     Cut CutChunk(ItemBlock& block, std::size_t got);
-    void Work();
+    // The next block cut, or null at the end: read and cut on the calling thread.
+    std::unique_ptr<ItemBlock> CutNext();
+    void Produce(const std::stop_token& own);
+    std::unique_ptr<ItemBlock> FreeBlock();
+    void GiveBack(std::unique_ptr<ItemBlock> block);
 
     ByteSource& m_source;
     std::stop_token m_stop;
     const std::uint64_t m_size;
     const std::size_t m_blockBytes;
-
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    std::vector<std::unique_ptr<ItemBlock>> m_pool;
-    std::vector<ItemBlock*> m_free;
-    std::map<std::uint64_t, ItemBlock*> m_ready; // typed blocks by their place in the text
-    ItemBlock* m_current = nullptr;
-    std::uint64_t m_nextChunk = 0;
-    std::uint64_t m_nextCut = 0;
-    std::uint64_t m_nextWalk = 0;
-    bool m_sourceDone = false; // every block has been cut; m_nextCut is their number
-    bool m_stopping = false;
+    std::size_t m_inFlight = 1;
     bool m_cancelled = false;
-    std::exception_ptr m_fault;
+    std::unique_ptr<ItemBlock> m_current;
 
-    // The cutting, chunk after chunk.
-    std::mutex m_cutMutex;
-    std::condition_variable m_turn;
-    std::uint64_t m_cutTurn = 0; // the chunk to be cut next
-    std::string m_carry;         // the bytes after the last cut, which start the next block
+    // The cutting, block after block, on the producer's thread (or the reader's, alone).
+    std::uint64_t m_nextChunk = 0;
+    std::string m_carry; // the bytes after the last cut, which start the next block
     std::uint64_t m_offset = 0;
-    std::uint64_t m_cutPlaces = 0;
     bool m_cutEnd = false;
-    std::exception_ptr m_cutFault; // what ended the cutting, if not the end of the data
 
-    std::vector<std::jthread> m_helpers; // last, so that they stop before the rest goes
+    // Blocks given back by the reader, for the producer to fill again: a bounded pool.
+    std::mutex m_freeMutex;
+    std::vector<std::unique_ptr<ItemBlock>> m_free;
+
+    std::unique_ptr<threads::OrderedPipeline<Job>> m_pipeline;
+    std::jthread m_producer; // last, so that it stops before the rest goes
 };
 
 } // namespace quorvel

@@ -75,6 +75,11 @@ double Scaled(double magnitude, int k) {
     return -k <= 22 ? magnitude / kPowersOfTen[-k] : magnitude / 1e22 / kPowersOfTen[-k - 22];
 }
 
+// 2^e as a double, for e within the range of normal doubles.
+double PowerOfTwo(int e) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
 int TrailingZeros(std::uint32_t digits) {
     int zeros = 0;
     while (digits % 10 == 0) {
@@ -118,7 +123,10 @@ bool FastDecimal(float magnitude, Decimal& d) {
     constexpr double kUncertain = 1e-7;
     if (y < 1e6 - kUncertain || y >= 1e7 - kUncertain)
         return false;
-    const double h = std::ldexp(Scaled(1.0, 6 - n), binary - 24);
+    // Half an ulp of the single, scaled alike. A multiplication by a power of two, which is
+    // exact here (the product is near 0.06, far from the ends of the double's range), and much
+    // cheaper than ldexp's checks.
+    const double h = Scaled(1.0, 6 - n) * PowerOfTwo(binary - 24);
 
     auto nearInteger = [](double x) { return std::fabs(x - std::nearbyint(x)) < kUncertain; };
     const double below = y - h;

@@ -4,11 +4,15 @@
 
 namespace quorvel {
 
-ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list) {
+ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list, std::stop_token stop) {
     ListModel result;
     if (paths.empty())
         return result;
-    BatchResult batch = ReadBatch(paths, list);
+    BatchControl control;
+    control.stop = std::move(stop);
+    BatchResult batch = ReadBatch(paths, list, {}, control);
+    if (batch.cancelled)
+        return result;
     if (!batch.ok()) {
         result.fault = batch.fault->text;
         return result;

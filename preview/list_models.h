@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct ListModel {
 };
 
 // Reads the list as its Save does, with the same checks, and joins what was read as the Save
-// joins it (JoinModels).
-ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list);
+// joins it (JoinModels). A stop asked for ends the read with no model and no fault.
+ListModel ReadListModel(const std::vector<std::string>& paths, ListSelector list, std::stop_token stop = {});
 
 } // namespace quorvel

@@ -1,11 +1,25 @@
 #include "preview/mesh.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "threads/thread_count.h"
 
 namespace quorvel {
+
+std::optional<int> GlBufferBytes(std::uint64_t floats) {
+    constexpr std::uint64_t kMostBytes = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (floats > kMostBytes / sizeof(float))
+        return std::nullopt;
+    return static_cast<int>(floats * sizeof(float));
+}
+
+bool GlCanHold(std::uint64_t corners) {
+    constexpr std::uint64_t kFloatsPerCorner = 3;
+    return corners <= std::numeric_limits<std::uint64_t>::max() / kFloatsPerCorner &&
+           GlBufferBytes(corners * kFloatsPerCorner).has_value();
+}
 
 namespace {
 

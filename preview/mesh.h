@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,14 @@ struct FrameArrays {
     FloatArray positions; // x, y, z of each corner
     FloatArray normals;   // x, y, z of each corner; the face's where the file's is zero
 };
+
+// The size in bytes of a buffer of that many floats as OpenGL is handed it (a signed int), or
+// nothing when it is larger than an int holds. Counted in a wide type, so that no count wraps.
+std::optional<int> GlBufferBytes(std::uint64_t floats);
+
+// Whether the view's buffers can hold a model of that many corners: three floats a corner for
+// positions and for normals, the largest of its buffers. Past about 178 million they cannot.
+bool GlCanHold(std::uint64_t corners);
 
 // The box around every vertex of every frame of the part that faces may use.
 Bounds PartBounds(const SmfPart& part);

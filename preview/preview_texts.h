@@ -1,6 +1,7 @@
 // What the Preview window says when it has nothing to draw, and of faces it left out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ inline std::string SkippedFacesText(int skipped) {
         return {};
     return std::to_string(skipped) + (skipped == 1 ? " face" : " faces") +
            " skipped: a vertex index outside its part";
+}
+
+// What the Preview window says instead of drawing a model too large for OpenGL's buffers.
+inline std::string TooLargeToDrawText(std::uint64_t corners) {
+    return "Too large to draw: " + std::to_string(corners / 3) +
+           " faces, more than OpenGL takes in one buffer";
 }
 
 } // namespace quorvel

@@ -169,6 +169,10 @@ void PreviewView::UploadModel() {
     m_textures.clear();
     m_partTextures.clear();
     m_gridVertices = 0;
+    // The window refuses a model past what OpenGL's buffers hold; one that comes here all the
+    // same is drawn as nothing rather than with a wrapped size.
+    if (m_model != nullptr && !GlCanHold(m_model->layout.CornerCount()))
+        m_model.reset();
     if (m_model == nullptr) {
         for (QOpenGLBuffer* buffer : {&m_positions, &m_normals, &m_texCoords, &m_lines})
             buffer->destroy();
@@ -182,7 +186,7 @@ void PreviewView::UploadModel() {
             buffer.create();
         buffer.setUsagePattern(usage);
         buffer.bind();
-        buffer.allocate(values.data(), static_cast<int>(values.size() * sizeof(float)));
+        buffer.allocate(values.data(), GlBufferBytes(values.size()).value_or(0));
         gl->glEnableVertexAttribArray(attribute);
         gl->glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
@@ -230,7 +234,7 @@ void PreviewView::UploadFrame() {
     for (auto [buffer, values] :
          {std::pair{&m_positions, &m_frame.positions}, std::pair{&m_normals, &m_frame.normals}}) {
         buffer->bind();
-        buffer->write(0, values->data(), static_cast<int>(values->size() * sizeof(float)));
+        buffer->write(0, values->data(), GlBufferBytes(values->size()).value_or(0));
         buffer->release();
     }
 }

@@ -9,12 +9,14 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <map>
+#include <new>
+#include <stop_token>
 
 #include "io/utf8_path.h"
 #include "operations/options.h"
+#include "platform/job_runner.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_twips.h"
 #include "preview/list_models.h"
@@ -24,9 +26,11 @@
 namespace quorvel {
 
 struct MadeModel {
-    std::shared_ptr<const PreparedModel> prepared; // null after a fault
+    std::shared_ptr<const PreparedModel> prepared; // null after a fault or a stop
     FrameArrays frame;
     std::string fault;
+    std::string note;     // for the status line: why nothing is drawn
+    bool stopped = false; // a newer request or the window's end asked the job to stop
 };
 
 namespace {
@@ -84,14 +88,22 @@ QString Lines(const std::string& text) {
 }
 
 // The worker's part: read the list if there is one, lay out the triangles, read the textures
-// and make the first frame to show. Touches nothing but what it was given.
-std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<std::string> textureNames) {
+// and make the first frame to show. Touches nothing but what it was given, and looks at its
+// stop between the steps.
+std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<std::string> textureNames,
+                                     const std::stop_token& stop) {
     auto made = std::make_shared<MadeModel>();
+    const auto stopped = [&] {
+        made->stopped = stop.stop_requested();
+        return made->stopped;
+    };
     std::shared_ptr<const SmfModel> model = request.model;
     std::string folder;
     if (request.source == Source::AniList || request.source == Source::MergeList) {
         ListModel list = ReadListModel(
-            request.paths, request.source == Source::AniList ? ListSelector::Ani : ListSelector::Merge);
+            request.paths, request.source == Source::AniList ? ListSelector::Ani : ListSelector::Merge, stop);
+        if (stopped())
+            return made;
         if (!list.model) {
             made->fault = list.fault;
             return made;
@@ -106,8 +118,17 @@ std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<
     auto prepared = std::make_shared<PreparedModel>();
     prepared->model = model;
     prepared->layout = LayOutMesh(*model);
+    if (stopped())
+        return made;
+    if (!GlCanHold(prepared->layout.CornerCount())) {
+        made->fault = TooLargeToDrawText(prepared->layout.CornerCount());
+        made->note = made->fault;
+        return made;
+    }
     prepared->ground = MakeGround(prepared->layout.bounds);
     prepared->textures = ReadTextures(folder, textureNames);
+    if (stopped())
+        return made;
     made->frame = BuildFrame(*model, prepared->layout,
                              std::clamp(request.frame, 0, std::max(prepared->layout.frameCount - 1, 0)));
     made->prepared = std::move(prepared);
@@ -137,15 +158,19 @@ PreviewWindow::PreviewWindow(SettingsStore& store, QWidget* parent)
     setWindowTitle(QStringLiteral("Preview"));
     BuildControls();
     RestorePlace();
-    connect(&m_modelJob, &QFutureWatcher<std::shared_ptr<MadeModel>>::finished, this,
-            &PreviewWindow::ModelMade);
-    connect(&m_frameJob, &QFutureWatcher<FrameArrays>::finished, this, &PreviewWindow::FrameMade);
     connect(&m_playTimer, &QTimer::timeout, this, &PreviewWindow::Tick);
 }
 
-// A job still running holds all it needs itself and ends on its own; its result goes with
-// the watcher.
-PreviewWindow::~PreviewWindow() = default;
+// A job still running is asked to stop and joined here; a result it handed over meanwhile goes
+// with the window's posted events.
+PreviewWindow::~PreviewWindow() {
+    m_modelJob.request_stop();
+    m_frameJob.request_stop();
+    if (m_modelJob.joinable())
+        m_modelJob.join();
+    if (m_frameJob.joinable())
+        m_frameJob.join();
+}
 
 void PreviewWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -307,7 +332,7 @@ void PreviewWindow::Show(PreviewRequest request) {
 }
 
 bool PreviewWindow::Busy() const {
-    if (m_modelJob.isRunning() || m_frameJob.isRunning())
+    if (m_modelRunning || m_frameRunning)
         return true;
     if (m_view == nullptr)
         return false;
@@ -317,7 +342,9 @@ bool PreviewWindow::Busy() const {
 }
 
 void PreviewWindow::Pump() {
-    if (m_view == nullptr || !isVisible() || m_modelJob.isRunning() || m_frameJob.isRunning())
+    if (m_modelRunning && !(KeyOf(m_wanted) == m_jobKey))
+        m_modelJob.request_stop(); // it would only flash by: what it makes is thrown away
+    if (m_view == nullptr || !isVisible() || m_modelRunning || m_frameRunning)
         return;
     const SourceKey key = KeyOf(m_wanted);
     if (!m_shownAny || !(key == m_shownKey)) {
@@ -344,33 +371,61 @@ void PreviewWindow::StartModel() {
         names = TextureNames(*m_wanted.model);
     PreviewRequest request = m_wanted;
     request.frame = m_wantedFrame;
-    m_modelJob.setFuture(
-        QtConcurrent::run([request = std::move(request), names = std::move(names)]() mutable {
-            return MakeModel(request, std::move(names));
-        }));
+    m_modelRunning = true;
+    // The job owns copies of all it reads; its result comes back as a queued call, which Qt
+    // drops if the window has gone by then.
+    m_modelJob = std::jthread(
+        [this, request = std::move(request), names = std::move(names)](std::stop_token stop) mutable {
+            std::shared_ptr<MadeModel> made;
+            const JobEnd end =
+                RunCatching([&](std::stop_token own,
+                                const ProgressTeller&) { made = MakeModel(request, std::move(names), own); },
+                            std::move(stop), {});
+            if (!end.fault.empty()) {
+                made = std::make_shared<MadeModel>();
+                made->fault = end.fault;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, made = std::move(made)]() mutable { ModelMade(std::move(made)); },
+                Qt::QueuedConnection);
+        });
 }
 
 void PreviewWindow::StartFrame(int frame) {
     std::shared_ptr<const PreparedModel> prepared = m_shown;
-    m_frameJob.setFuture(QtConcurrent::run(
-        [prepared, frame] { return BuildFrame(*prepared->model, prepared->layout, frame); }));
+    m_frameRunning = true;
+    m_frameJob = std::jthread([this, prepared, frame] {
+        FrameArrays arrays;
+        const JobEnd end = RunCatching(
+            [&](std::stop_token, const ProgressTeller&) {
+                arrays = BuildFrame(*prepared->model, prepared->layout, frame);
+            },
+            {}, {});
+        if (!end.fault.empty())
+            arrays.frame = -1; // told as the frame that could not be made
+        QMetaObject::invokeMethod(
+            this, [this, arrays = std::move(arrays)]() mutable { FrameMade(std::move(arrays)); },
+            Qt::QueuedConnection);
+    });
 }
 
-void PreviewWindow::ModelMade() {
+void PreviewWindow::ModelMade(std::shared_ptr<MadeModel> made) {
+    m_modelRunning = false;
     // Something else was asked for meanwhile: this one would only flash by.
-    if (!(m_jobKey == KeyOf(m_wanted))) {
+    if (made->stopped || !(m_jobKey == KeyOf(m_wanted))) {
         Pump();
         return;
     }
-    const std::shared_ptr<MadeModel> made = m_modelJob.result();
     m_shownKey = m_jobKey;
     m_shownAny = true;
     m_shownTitle = m_wanted.title;
     if (made->prepared == nullptr) {
         ShowNothing(made->fault);
         m_fault = made->fault;
+        m_note = made->note;
     } else {
         m_fault.clear();
+        m_note.clear();
         m_shown = made->prepared;
         m_shownFrame = made->frame.frame;
         m_wantedFrame = std::clamp(m_wantedFrame, 0, std::max(m_shown->layout.frameCount - 1, 0));
@@ -385,16 +440,28 @@ void PreviewWindow::ModelMade() {
     Pump();
 }
 
-void PreviewWindow::FrameMade() {
-    FrameArrays frame = m_frameJob.result();
+void PreviewWindow::FrameMade(FrameArrays frame) {
+    m_frameRunning = false;
+    if (frame.frame < 0) {
+        // Memory ran out for this frame: playing stops on the one shown.
+        m_wantedFrame = m_shownFrame;
+        if (m_cmdPlay->isChecked()) {
+            m_cmdPlay->setChecked(false);
+            m_playTimer.stop();
+        }
+        ShowFrameControls();
+        return;
+    }
     m_shownFrame = frame.frame;
     m_view->SetFrame(std::move(frame));
     ShowFrameControls();
+    emit FrameShown(m_shownFrame);
     Pump();
 }
 
 void PreviewWindow::ShowNothing(const std::string& text) {
     m_shown.reset();
+    m_note.clear();
     m_fault.clear();
     m_shownFrame = 0;
     m_view->SetEmpty(Lines(text));
@@ -440,6 +507,8 @@ void PreviewWindow::ShowStatus() {
     QStringList facts;
     if (!m_shownTitle.empty() && m_fault.empty() && m_shown != nullptr)
         facts << DisplayText(m_shownTitle);
+    if (!m_note.empty())
+        facts << DisplayText(m_note);
     if (m_shown != nullptr)
         if (const std::string skipped = SkippedFacesText(m_shown->layout.skippedFaces); !skipped.empty())
             facts << DisplayText(skipped);
@@ -460,7 +529,7 @@ void PreviewWindow::Tick() {
         return;
     }
     // A frame still being made is not overtaken: a slow machine plays slower, not in jumps.
-    if (m_frameJob.isRunning() || m_modelJob.isRunning())
+    if (m_frameRunning || m_modelRunning)
         return;
     m_wantedFrame = (m_shownFrame + 1) % m_shown->layout.frameCount;
     Pump();

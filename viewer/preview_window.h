@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -13,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/records.h"
@@ -37,6 +37,10 @@ public:
     // The 3D view; null until the window was first shown, or where OpenGL is missing.
     PreviewView* View() const { return m_view; }
 
+signals:
+    // A frame of the model on show was drawn for the first time (playing, or the slider moved).
+    void FrameShown(int frame);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -56,8 +60,8 @@ private:
     void Pump();
     void StartModel();
     void StartFrame(int frame);
-    void ModelMade();
-    void FrameMade();
+    void ModelMade(std::shared_ptr<MadeModel> made);
+    void FrameMade(FrameArrays frame);
     void ShowNothing(const std::string& text);
     void ApplyLooks();
     void ShowFrameControls();
@@ -85,11 +89,18 @@ private:
     std::shared_ptr<const PreparedModel> m_shown;
     std::string m_shownTitle;
     std::string m_fault;
+    std::string m_note; // what the status line says of a model it cannot draw
     int m_shownFrame = 0;
 
-    QFutureWatcher<std::shared_ptr<MadeModel>> m_modelJob;
-    QFutureWatcher<FrameArrays> m_frameJob;
     SourceKey m_jobKey;
+    // The jobs that make a model and a frame, each on a thread of its own, one of each at a
+    // time. A job hands its result to the window's thread, where it counts as ended; the window
+    // asks its jobs to stop and joins them before it goes, so none outlives it. Last, so that
+    // they are joined before the rest goes.
+    bool m_modelRunning = false;
+    bool m_frameRunning = false;
+    std::jthread m_modelJob;
+    std::jthread m_frameJob;
 };
 
 // The program's Preview window, as a PreviewMaker makes it.

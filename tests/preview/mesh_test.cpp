@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "preview/mesh.h"
+#include "preview/preview_texts.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -123,6 +127,51 @@ TEST(Mesh, AReadFixtureLaysOutEveryFace) {
     EXPECT_EQ(layout.skippedFaces, 0);
     EXPECT_EQ(layout.CornerCount(), 18U);
     EXPECT_EQ(layout.frameCount, 2);
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// OpenGL takes buffer sizes as a signed int of bytes: a count past it is refused rather than
+// wrapped into a small or negative size.
+TEST(GlBuffers, SizesAreCountedWideAndRefusedPastAnInt) {
+    constexpr std::uint64_t kIntMax = 2147483647;
+    struct Case {
+        std::uint64_t floats;
+        std::optional<int> bytes;
+    };
+    const std::vector<Case> cases{
+        {0, 0},
+        {3, 12},
+        {kIntMax / 4, static_cast<int>(kIntMax / 4 * 4)},
+        {kIntMax / 4 + 1, std::nullopt},
+        {std::uint64_t{1} << 62, std::nullopt}, // times four wraps a 64-bit count to 0
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(GlBufferBytes(each.floats), each.bytes) << each.floats;
+}
+
+TEST(GlBuffers, AModelFitsUpToAboutOneHundredAndSeventyEightMillionCorners) {
+    constexpr std::uint64_t kMostCorners = 2147483647 / 12; // 178,956,970
+    struct Case {
+        std::uint64_t corners;
+        bool fits;
+    };
+    const std::vector<Case> cases{{0, true},
+                                  {kMostCorners, true},
+                                  {kMostCorners + 1, false},
+                                  {std::uint64_t{1} << 63, false}, // three times it wraps
+                                  {std::numeric_limits<std::uint64_t>::max(), false}};
+    for (const Case& each : cases)
+        EXPECT_EQ(GlCanHold(each.corners), each.fits) << each.corners;
+}
+
+TEST(GlBuffers, TheRefusalNamesTheFaces) {
+    EXPECT_EQ(TooLargeToDrawText(600'000'000),
+              "Too large to draw: 200000000 faces, more than OpenGL takes in one buffer");
 }
 
 } // namespace

@@ -3,11 +3,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QWheelEvent>
-#include <chrono>
-#include <thread>
 
+#include "model/read_file.h"
 #include "model/write_steps.h"
 #include "tests/support/fit_check.h"
 #include "tests/ui/preview_fixture.h"
@@ -79,17 +77,19 @@ TEST_F(PreviewTest, PlayRunsTheFrames) {
     Settled();
     auto* play = Find<QPushButton>(QStringLiteral("cmdPlay"));
     ASSERT_TRUE(play->isEnabled());
+    // Every frame drawn is told, so none can slip by between two looks at the view.
+    std::vector<int> seen{Preview()->View()->ShownFrame()};
+    QObject::connect(Preview(), &PreviewWindow::FrameShown, Preview(), [&seen, this](int frame) {
+        EXPECT_EQ(Preview()->View()->ShownFrame(), frame);
+        seen.push_back(frame);
+    });
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_EQ(play->text(), QStringLiteral("&Pause"));
-    std::vector<int> seen;
-    for (int i = 0; i < 400 && seen.size() < 5; ++i) {
-        QTest::qWait(10);
-        const int frame = Preview()->View()->ShownFrame();
-        if (seen.empty() || seen.back() != frame)
-            seen.push_back(frame);
-    }
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0})) << "plays in order and starts again";
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen.size() >= 5; }, 30000));
     QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_GE(seen.size(), 5U);
+    seen.resize(5);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0})) << "plays in order and starts again";
     EXPECT_EQ(play->text(), QStringLiteral("&Play"));
 
     // A model of one frame has nothing to play.
@@ -188,9 +188,14 @@ TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
 
 TEST_F(PreviewTest, ArraysAreMadeOffTheWindowsThread) {
     Settled();
-    OpenIn(QStringLiteral("cmdFormat_0"), Write("quad.smf", {Quad("Body")}));
-    QCoreApplication::processEvents(); // the main window's update
-    // The request returned before the arrays were there: they come back through the event loop.
+    const std::string path = Write("quad.smf", {Quad("Body")});
+    PreviewRequest request;
+    request.source = PreviewRequest::Source::Model;
+    request.model = std::make_shared<SmfModel>(ReadModelFile(path).model);
+    request.modelPath = path;
+    Preview()->Show(request);
+    // The request returned before the arrays were there: they can come back only through the
+    // event loop, which has not run since.
     EXPECT_TRUE(Preview()->Busy());
     EXPECT_FALSE(Preview()->View()->HasModel());
     Settled();
@@ -258,6 +263,32 @@ TEST_F(PreviewTest, ControlsHaveAccessKeysAndNothingIsClipped) {
     OpenIn(QStringLiteral("cmdRip_0"), Write("walk.smf", {Quad("Body", {0, 0, 0}, 3)}));
     Settled();
     ExpectFits(Preview());
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// A window that goes while its job runs asks the job to stop and joins it; what the job made
+// goes with the window's events, and nothing touches the window afterwards.
+TEST_F(PreviewTest, AWindowThatGoesWhileItsJobRunsLeavesNoJobBehind) {
+    Settled();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(Write("f" + std::to_string(i) + ".smf", {Quad("Body", {}, 1, 400)}));
+    PreviewRequest request;
+    request.source = PreviewRequest::Source::MergeList;
+    request.paths = paths;
+    Preview()->Show(request);
+    ASSERT_TRUE(Preview()->Busy());
+    delete Preview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Preview(), nullptr);
+    // A new one works as the first did.
+    OpenPreview();
+    EXPECT_FALSE(Preview()->Busy());
 }
 
 } // namespace
