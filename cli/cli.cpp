@@ -82,6 +82,8 @@ Options (before or after the files; after "--" every word is a file):
       --out-dir DIR          folder for the output files (default: the current one)
   -n, --no-clobber           keep the files that are there: an action that would
                              replace one writes nothing
+      --force                replace even a file that the command reads (an
+                             output named like one of its own FILEs)
   -v, --verbose              also list every file written, one path a line
   -q, --quiet                print nothing but faults
   -h, --help                 this text
@@ -129,6 +131,7 @@ constexpr OptionSpec kOptions[] = {
     {"--fps", 0, true},
     {"--scale", 0, true},
     {"--no-clobber", 'n'},
+    {"--force"},
     {"--verbose", 'v'},
     {"--quiet", 'q'},
     {"--output", 'o', true},
@@ -145,8 +148,8 @@ constexpr OptionSpec kOptions[] = {
 // Options that every command takes.
 constexpr std::string_view kVerbosityOptions[] = {"--verbose", "--quiet"};
 // Options of the commands that write new files.
-constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",    "--no-bump",
-                                              "--face-type",   "--out-dir", "--no-clobber"};
+constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",       "--no-bump", "--face-type",
+                                              "--out-dir",     "--no-clobber", "--force"};
 
 const OptionSpec* FindOption(std::string_view name) {
     const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -316,11 +319,36 @@ int Entry(const std::string& option, const std::string& text, std::size_t count)
     return number - 1;
 }
 
-// A window's message on one line: its line breaks become spaces.
+// A name with its control characters written out (\n, \t, \x1b …), so that a file or part
+// name holding a line break never splits a line of output in two.
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xf];
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
+// A window's message on one line: its line breaks become spaces, and whatever else would
+// break the line (a name's own control characters) is written out.
 std::string OneLine(std::string text) {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
         text.replace(at, 2, " ");
-    return text;
+    return Escaped(text);
 }
 
 // What a run prints, and where.
@@ -331,6 +359,10 @@ struct Run {
     bool verbose = false; // every file written, too
     std::string outDir;
     ExistingFiles existing = ExistingFiles::Replace;
+    // The files the command reads, which its outputs may not replace; none under --force.
+    std::vector<std::string> sources;
+
+    ReplaceRules Replacing() const { return ReplaceRules(existing, sources); }
 };
 
 Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
@@ -341,7 +373,9 @@ Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
                command.Has("--quiet"),
                command.Has("--verbose"),
                Value(command, "--out-dir").value_or(std::string()),
-               command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace};
+               command.Has("--no-clobber") ? ExistingFiles::Keep : ExistingFiles::Replace,
+               // Scripts rely on outputs replacing what is there, but never the inputs unless told.
+               command.Has("--force") ? std::vector<std::string>() : command.files};
 }
 
 // One fault, one line, as compilers tell them so that editors and build logs can jump to it:
@@ -350,7 +384,7 @@ Run MakeRun(const Command& command, std::ostream& out, std::ostream& err) {
 void Fault(const Run& run, const std::string& file, std::size_t line, std::string_view title,
            std::string text) {
     if (!file.empty()) {
-        run.err << file;
+        run.err << Escaped(file);
         if (line > 0)
             run.err << ':' << line;
         run.err << ": ";
@@ -373,10 +407,10 @@ int Report(const Run& run, const Outcome& outcome, const std::string& file, bool
     if (!outcome.done)
         exit = Refused(run, file, outcome.message);
     else if (!run.quiet)
-        run.out << (several ? file + ": " : std::string()) << OneLine(outcome.message.text) << '\n';
+        run.out << (several ? Escaped(file) + ": " : std::string()) << OneLine(outcome.message.text) << '\n';
     if (run.verbose) {
         for (const std::string& name : outcome.written)
-            run.out << PathInFolder(run.outDir, name) << '\n';
+            run.out << Escaped(PathInFolder(run.outDir, name)) << '\n';
     }
     return exit;
 }
@@ -437,7 +471,7 @@ int Format(const Command& command, const Run& run, const SettingsStore& settings
         if (!model)
             return kExitRefused;
         const Outcome outcome =
-            WriteFormat(FileNameFromPath(path), *model, options, run.outDir, run.existing);
+            WriteFormat(FileNameFromPath(path), *model, options, run.outDir, run.Replacing());
         return Report(run, outcome, path, files.size() > 1);
     });
 }
@@ -466,7 +500,7 @@ int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
         request.baseName = kDefaultBaseName;
     }
     request.baseName = BaseName(command, request.baseName);
-    return Report(run, WriteRips(request, *model, options, run.outDir, run.existing), path, false);
+    return Report(run, WriteRips(request, *model, options, run.outDir, run.Replacing()), path, false);
 }
 
 int Strip(const Command& command, const Run& run, const SettingsStore& settings) {
@@ -497,7 +531,7 @@ int Strip(const Command& command, const Run& run, const SettingsStore& settings)
         request.baseName = kDefaultBaseName;
     }
     request.baseName = BaseName(command, request.baseName);
-    return Report(run, WriteStrips(request, *model, options, run.outDir, run.existing), path, false);
+    return Report(run, WriteStrips(request, *model, options, run.outDir, run.Replacing()), path, false);
 }
 
 int Join(const Command& command, const Run& run, const SettingsStore& settings, ListSelector list) {
@@ -517,8 +551,8 @@ int Join(const Command& command, const Run& run, const SettingsStore& settings, 
     const std::string base = BaseName(command, kDefaultBaseName);
     const Outcome outcome =
         list == ListSelector::Ani
-            ? WriteAni(base, std::move(batch.models), options, run.outDir, run.existing)
-            : WriteMerge(base, std::move(batch.models), options, run.outDir, run.existing);
+            ? WriteAni(base, std::move(batch.models), options, run.outDir, run.Replacing())
+            : WriteMerge(base, std::move(batch.models), options, run.outDir, run.Replacing());
     return Report(run, outcome, {}, false);
 }
 
@@ -590,8 +624,10 @@ bool HasWildcard(std::string_view word) {
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           SettingsStore& settings, const ExpandWildcards& expand) {
+namespace {
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   SettingsStore& settings, const ExpandWildcards& expand) {
     try {
         Command command = Parse(args);
         if (expand) {
@@ -651,6 +687,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "quorvel-cli: " << fault.text << '\n' << kUsage << '\n';
         return kExitUsage;
     }
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           SettingsStore& settings, const ExpandWildcards& expand) {
+    int exit = RunCommandLine(args, out, err, settings, expand);
+    // A full disk or a closed pipe behind standard output would otherwise end in "done" with
+    // nothing written; standard error can only tell by the status.
+    if (!out.flush()) {
+        err << "quorvel-cli: cannot write standard output\n";
+        exit = std::max(exit, kExitRefused);
+    }
+    if (!err.flush())
+        exit = std::max(exit, kExitRefused);
+    return exit;
 }
 
 } // namespace quorvel

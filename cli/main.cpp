@@ -19,6 +19,7 @@
 
 #include "cli/cli.h"
 #include "io/file_system.h"
+#include "io/stop_signals.h"
 #include "platform/ini_settings_store.h"
 
 namespace {
@@ -169,6 +170,7 @@ std::optional<std::string> ConfigFolder() {
 
 int main(int argc, char** argv) {
     quorvel::file_system::IgnoreFileSizeSignal();
+    quorvel::StopSavesOnSignals();
     const std::optional<std::string> folder = ConfigFolder();
     quorvel::IniSettingsStore settings(folder ? quorvel::IniPathIn(*folder) : std::string());
 #ifdef _WIN32

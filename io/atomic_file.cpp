@@ -37,13 +37,17 @@ std::string RefusalReason(const FileFacts& target) {
 }
 
 // The file that path names once the symlinks on its last name are followed, so that a link
-// stays a link and the file it points to gets the new content. It need not exist.
-fs::path FinalTarget(fs::path path, std::error_code& ec) {
+// stays a link and the file it points to gets the new content. It need not exist. A link that
+// may not be followed for writing leaves refusal set.
+fs::path FinalTarget(fs::path path, std::error_code& ec, std::string& refusal) {
     for (int hop = 0; hop < 40; ++hop) { // the system's own limit on links in a row
         const fs::file_status status = fs::symlink_status(path, ec);
         if (status.type() == fs::file_type::not_found)
             ec.clear();
         if (ec || status.type() != fs::file_type::symlink)
+            return path;
+        refusal = file_system::LinkMayNotBeFollowed(path);
+        if (!refusal.empty())
             return path;
         const fs::path next = fs::read_symlink(path, ec);
         if (ec)
@@ -54,19 +58,32 @@ fs::path FinalTarget(fs::path path, std::error_code& ec) {
     return path;
 }
 
-// A new file beside target. Its name is short, hidden and of one length whatever the target's,
-// so that it fits the system's name limit wherever the target's name does.
-file_system::File CreateTemporary(const fs::path& target, fs::path& temporary, std::error_code& ec) {
+// A name for a temporary beside target. It is short, hidden and of one length whatever the
+// target's, so that it fits the system's name limit wherever the target's name does.
+fs::path TemporaryName(const fs::path& target) {
     thread_local std::mt19937 random{std::random_device{}()};
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".quorvel-";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[random() % kLetters.size()];
+    return target.parent_path() / name;
+}
+
+// A new file beside target: an unnamed one where the system has them (temporary stays empty),
+// else one under a fresh name.
+file_system::File CreateTemporary(const fs::path& target, fs::path& temporary, std::error_code& ec) {
+    temporary.clear();
+    ec.clear();
+    if (file_system::File unnamed = file_system::CreateUnnamed(target.parent_path()); unnamed.IsOpen())
+        return unnamed;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = ".quorvel-";
-        for (int i = 0; i < 6; ++i)
-            name += kLetters[random() % kLetters.size()];
-        temporary = target.parent_path() / name;
+        temporary = TemporaryName(target);
         file_system::File file = file_system::CreateNew(temporary, ec);
-        if (ec != std::errc::file_exists)
+        if (ec != std::errc::file_exists) {
+            if (!ec)
+                file_system::MarkTemporary(file, true);
             return file;
+        }
     }
     return {};
 }
@@ -75,11 +92,20 @@ file_system::File CreateTemporary(const fs::path& target, fs::path& temporary, s
 
 AtomicFile::AtomicFile(const std::string& path) {
     std::error_code ec;
-    m_target = FinalTarget(PathFromUtf8(path), ec);
+    std::string refusal;
+    m_target = FinalTarget(PathFromUtf8(path), ec, refusal);
+    if (!refusal.empty()) {
+        Fail(refusal);
+        return;
+    }
     if (!ec)
         m_facts = file_system::Inspect(m_target, ec);
-    if (!ec)
+    if (!ec) {
+        // Known to the signal watcher before the temporary exists, so that none escapes it.
+        m_underWay = std::make_unique<SaveUnderWay>(m_target);
         m_file = CreateTemporary(m_target, m_temporary, ec);
+        m_underWay->SetTemporary(m_temporary);
+    }
     if (ec) {
         m_temporary.clear();
         Fail(ec.message());
@@ -113,32 +139,72 @@ void AtomicFile::Write(std::string_view bytes) {
         Fail(ec.message());
 }
 
-WriteResult AtomicFile::Commit() {
+WriteResult AtomicFile::Commit(const std::function<std::string()>& lastCheck) {
     if (m_fault.empty() && m_file.IsOpen()) {
-        if (const std::error_code ec = PutInPlace())
-            Fail(ec.message());
+        std::string fault;
+        if (const std::error_code ec = PutInPlace(lastCheck, fault))
+            fault = ec.message();
+        if (!fault.empty())
+            Fail(fault);
     }
     Discard();
     return WriteResult{m_fault};
 }
 
-std::error_code AtomicFile::PutInPlace() {
+std::error_code AtomicFile::PutInPlace(const std::function<std::string()>& lastCheck, std::string& fault) {
+    // The target's advisory lock comes first, for as long as another save holds it; a stop
+    // signal meanwhile still finds this save undone. Only then does this save keep stop
+    // signals waiting, from its last check to the content's being in place.
     std::error_code ec;
     if (m_inPlace) {
         const file_system::File target = file_system::OpenExisting(m_target, ec);
-        return ec ? ec : file_system::CopyContent(m_file, target);
+        if (ec)
+            return ec;
+        file_system::LockForWriting(target);
+        const std::unique_lock finishing = m_underWay->Finishing();
+        if (lastCheck && !(fault = lastCheck()).empty())
+            return {};
+        ec = file_system::CopyContent(m_file, target);
+        if (!ec)
+            m_underWay->Finished();
+        return ec;
     }
     if (m_facts.type == FileType::Regular)
         ec = file_system::GiveMode(m_file, m_facts);
+    else
+        file_system::MarkTemporary(m_file, false);
     if (!ec)
         ec = file_system::Flush(m_file);
     if (ec)
         return ec;
+    if (m_temporary.empty()) {
+        // The unnamed temporary gets a name of its own only now, for the one step of the rename.
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const fs::path named = TemporaryName(m_target);
+            ec = file_system::LinkUnnamed(m_file, named);
+            if (!ec) {
+                m_temporary = named;
+                m_underWay->SetTemporary(m_temporary);
+                break;
+            }
+            if (ec != std::errc::file_exists)
+                break;
+        }
+        if (ec)
+            return ec;
+    }
     m_file.Close();
+    const file_system::File lock = file_system::LockForReplacing(m_target);
+    const std::unique_lock finishing = m_underWay->Finishing();
+    if (lastCheck && !(fault = lastCheck()).empty())
+        return {};
     ec = file_system::Replace(m_temporary, m_target);
-    if (!ec)
-        m_temporary.clear();
-    return ec;
+    if (ec)
+        return ec;
+    m_temporary.clear();
+    m_underWay->SetTemporaryHeld({});
+    m_underWay->Finished();
+    return {};
 }
 
 void AtomicFile::Abandon() {

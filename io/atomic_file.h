@@ -2,12 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/file_system.h"
+#include "io/stop_signals.h"
 
 namespace quorvel {
 
@@ -22,7 +25,10 @@ struct WriteResult {
 // beside the target, in as many writes as the caller likes; Commit puts it in the target's
 // place. An existing file keeps what the user set on it: a symlink stays a link and the file it
 // points to gets the content, a file the process may not write is refused, mode, owner and
-// group stay, and hard links stay together. Destroyed uncommitted, it leaves nothing behind.
+// group stay, and hard links stay together. Destroyed uncommitted, it leaves nothing behind;
+// where the system has unnamed files, the temporary has no name until it is complete, so that
+// not even a killed program or a power cut leaves one. Two saves of one target, in this program
+// or another that takes the same advisory lock, put their content in place one after the other.
 class AtomicFile {
 public:
     explicit AtomicFile(const std::string& path); // UTF-8
@@ -33,18 +39,21 @@ public:
     // Adds bytes to the new content. After a fault nothing more is written; Commit tells it.
     void Write(std::string_view bytes);
     // Puts the new content in the target's place, or tells the first fault; the target is then
-    // as it was, unless the disk itself fails while a file is rewritten in place.
-    WriteResult Commit();
+    // as it was, unless the disk itself fails while a file is rewritten in place. lastCheck,
+    // when given, runs once this save holds the target's lock, right before the content goes
+    // in; a fault it returns (not empty) abandons the save instead.
+    WriteResult Commit(const std::function<std::string()>& lastCheck = {});
     // Removes the temporary file; the target stays as it was.
     void Abandon();
 
 private:
     void Fail(const std::string& reason);
     void Discard(); // closes and removes the temporary
-    std::error_code PutInPlace();
+    std::error_code PutInPlace(const std::function<std::string()>& lastCheck, std::string& fault);
 
     std::filesystem::path m_target; // the path with its symlinks followed
-    std::filesystem::path m_temporary;
+    std::filesystem::path m_temporary; // empty for a temporary without a name
+    std::unique_ptr<SaveUnderWay> m_underWay;
     file_system::File m_file; // the temporary, open
     file_system::FileFacts m_facts;
     bool m_inPlace = false; // the content is copied into the target instead of renamed over it

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/utf8_path.h"
+
 namespace quorvel {
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t count) {
@@ -12,37 +14,35 @@ std::size_t MemorySource::ReadAt(std::uint64_t offset, char* target, std::size_t
     return taken;
 }
 
-FileSource::FileSource(std::filesystem::path path, std::unique_ptr<std::ifstream> first, std::uint64_t size)
-    : m_path(std::move(path)), m_size(size) {
-    m_streams.push_back(std::move(first));
+FileSource::FileSource(const std::string& path) : m_path(PathFromUtf8(path)) {
+    std::error_code ec;
+    m_file = file_system::OpenRegularForReading(m_path, ec);
+    if (!ec)
+        m_opened = file_system::StampOf(m_file, ec);
+    if (ec)
+        m_file.Close();
 }
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, char* target, std::size_t count) {
-    std::unique_ptr<std::ifstream> stream = TakeStream();
-    if (!stream->seekg(static_cast<std::streamoff>(offset))) {
+    if (!m_file.IsOpen()) {
         m_failed = true;
         return 0;
     }
-    stream->read(target, static_cast<std::streamsize>(count));
-    const auto got = static_cast<std::size_t>(stream->gcount());
-    if (stream->bad())
+    std::error_code ec;
+    const std::size_t got = file_system::ReadAt(m_file, offset, target, count, ec);
+    if (ec)
         m_failed = true;
-    stream->clear();
-    const std::lock_guard lock(m_mutex);
-    m_streams.push_back(std::move(stream));
     return got;
 }
 
-std::unique_ptr<std::ifstream> FileSource::TakeStream() {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_streams.empty()) {
-            std::unique_ptr<std::ifstream> stream = std::move(m_streams.back());
-            m_streams.pop_back();
-            return stream;
-        }
-    }
-    return std::make_unique<std::ifstream>(m_path, std::ios::binary);
+bool FileSource::Changed() const {
+    if (m_opened == file_system::FileStamp())
+        return false; // never opened: nothing was read
+    // The path's file, not the open one: the same file has the same stamp, and one renamed
+    // over or removed is no longer what the path leads to.
+    std::error_code ec;
+    const file_system::FileStamp now = file_system::StampOf(m_path, ec);
+    return ec || now != m_opened;
 }
 
 } // namespace quorvel

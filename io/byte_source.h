@@ -6,11 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <mutex>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "io/file_system.h"
 
 namespace quorvel {
 
@@ -38,24 +37,30 @@ private:
     std::string_view m_bytes;
 };
 
-// The bytes of a file, read where the blocks want them, each thread through a stream of its
-// own (streams are kept for the next read).
+// The bytes of a file, read where the blocks want them. Every thread reads through the one
+// descriptor opened at the start, so that nothing reopens the path and finds another file
+// there; Changed tells afterwards whether the file stayed the one that was opened.
 class FileSource final : public ByteSource {
 public:
-    FileSource(std::filesystem::path path, std::unique_ptr<std::ifstream> first, std::uint64_t size);
+    explicit FileSource(const std::string& path); // UTF-8
 
+    // False when the file could not be opened, or is no regular file.
+    bool IsOpen() const { return m_file.IsOpen(); }
     std::size_t ReadAt(std::uint64_t offset, char* target, std::size_t count) override;
     bool Failed() const override { return m_failed; }
-    std::uint64_t Size() const override { return m_size; }
+    std::uint64_t Size() const override { return m_opened.size; }
+    // True when the path names another file now, or the file's size or times are not those it
+    // had when it was opened: rewritten, renamed over, truncated or grown meanwhile. Holds
+    // after Close too.
+    bool Changed() const;
+    // Lets the file go, so that it can be replaced: Windows renames nothing over an open file.
+    void Close() { m_file.Close(); }
 
 private:
-    std::unique_ptr<std::ifstream> TakeStream();
-
     std::filesystem::path m_path;
-    std::uint64_t m_size;
+    file_system::File m_file;
+    file_system::FileStamp m_opened;
     std::atomic<bool> m_failed{false};
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<std::ifstream>> m_streams;
 };
 
 } // namespace quorvel

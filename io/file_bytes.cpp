@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "io/byte_source.h"
 #include "io/file_system.h"
 #include "io/utf8_path.h"
 #include "threads/thread_count.h"
@@ -45,13 +46,13 @@ bool IsRegularFile(const std::string& path) {
 } // namespace
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count) {
-    if (!IsRegularFile(path))
+    FileSource source(path);
+    if (!source.IsOpen())
         return std::nullopt;
     std::string start(count, '\0');
-    const std::optional<std::size_t> got = ReadAt(path, 0, start.data(), count);
-    if (!got)
+    start.resize(source.ReadAt(0, start.data(), count));
+    if (source.Failed())
         return std::nullopt;
-    start.resize(*got);
     return start;
 }
 

@@ -55,6 +55,54 @@ struct FileFacts {
     std::uint32_t mode = 0;
 };
 
+// What tells one version of a file from another: which file it is, how long it is, and when
+// its content and its facts last changed. A file rewritten in place, renamed over, truncated
+// or grown has another stamp.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0; // the inode, or Windows' file index
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds, or Windows' 100-nanosecond ticks
+    std::int64_t changed = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Up to count bytes at offset; fewer only at the end of the file, none on a fault (ec set).
+// Several threads may read through one file at once.
+std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,
+                   std::error_code& ec);
+
+// The stamp of an open file, or of the file that path names now (following symlinks).
+FileStamp StampOf(const File& file, std::error_code& ec);
+FileStamp StampOf(const std::filesystem::path& path, std::error_code& ec);
+
+// Waits until this process holds the advisory lock on the file that others who write it take
+// too, so that two saves of one target never write into it at once; the lock goes with the
+// file's closing. Some file systems have no locks: the file is then written without one.
+void LockForWriting(const File& file);
+
+// Why the symbolic link at link may not be followed for writing, or nothing when it may: in a
+// sticky folder that everyone may write (such as /tmp), a link that belongs neither to this
+// user nor to the folder's owner may have been put there by someone else to steer the write,
+// which is the rule the Linux kernel's protected_symlinks applies to opens.
+std::string LinkMayNotBeFollowed(const std::filesystem::path& link);
+
+// The target's advisory lock, held around a rename over it; nothing where an open file would
+// keep the rename from replacing it (Windows), or where there is no file yet.
+File LockForReplacing(const std::filesystem::path& path);
+
+// An unnamed file in folder, open for reading and writing, that no name ever shows until
+// LinkUnnamed gives it one; not open (and no fault) where the system has no such files.
+File CreateUnnamed(const std::filesystem::path& folder);
+
+// Gives the unnamed file the name path, which must not exist yet.
+std::error_code LinkUnnamed(const File& file, const std::filesystem::path& path);
+
+// Hides a temporary from folder listings, or shows it again before it takes its final name,
+// where the system has such a mark (Windows).
+void MarkTemporary(const File& file, bool hidden);
+
 // The facts of the file at path, following symlinks; type None when there is none.
 FileFacts Inspect(const std::filesystem::path& path, std::error_code& ec);
 
@@ -88,6 +136,11 @@ std::error_code Flush(const File& file);
 
 // Renames from over to in one step, and flushes the folder so that the new name lasts.
 std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Has onStop called on a thread of its own, with the exit status that the shells give (128 and
+// the signal's number), when SIGINT, SIGTERM or SIGHUP arrives (Ctrl+C, Ctrl+Break or a closed
+// console on Windows). Called once at start.
+void CallOnStopSignals(void (*onStop)(int status));
 
 // A write past the process's file size limit (ulimit -f) then fails with the system's
 // "File too large" instead of ending the program. Called once at start.

@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,25 @@ std::error_code WriteAll(int fd, std::string_view bytes, off_t offset) {
             offset += done;
     }
     return {};
+}
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp StampFrom(const struct stat& status) {
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.file = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+#ifdef __APPLE__
+    stamp.modified = Nanoseconds(status.st_mtimespec);
+    stamp.changed = Nanoseconds(status.st_ctimespec);
+#else
+    stamp.modified = Nanoseconds(status.st_mtim);
+    stamp.changed = Nanoseconds(status.st_ctim);
+#endif
+    return stamp;
 }
 
 } // namespace
@@ -142,9 +164,11 @@ std::error_code CopyContent(const File& from, const File& to) {
     struct stat status {};
     if (::fstat(Descriptor(from), &status) != 0)
         return LastError();
+#ifdef __linux__
     if (::fallocate(Descriptor(to), FALLOC_FL_KEEP_SIZE, 0, status.st_size) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         return LastError();
+#endif
 
     std::vector<char> buffer(std::size_t{1} << 16);
     off_t offset = 0;
@@ -181,6 +205,136 @@ std::error_code Replace(const std::filesystem::path& from, const std::filesystem
     if (ec || ::fsync(Descriptor(directory)) == 0 || errno == EINVAL)
         return {};
     return LastError();
+}
+
+std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,
+                   std::error_code& ec) {
+    ec.clear();
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(Descriptor(file), target + done, count - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ec = LastError();
+            return 0;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+FileStamp StampOf(const File& file, std::error_code& ec) {
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0) {
+        ec = LastError();
+        return {};
+    }
+    ec.clear();
+    return StampFrom(status);
+}
+
+FileStamp StampOf(const std::filesystem::path& path, std::error_code& ec) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        ec = LastError();
+        return {};
+    }
+    ec.clear();
+    return StampFrom(status);
+}
+
+void LockForWriting(const File& file) {
+    while (::flock(Descriptor(file), LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+File LockForReplacing(const std::filesystem::path& path) {
+    std::error_code ec;
+    File file = Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, ec);
+    if (!ec)
+        LockForWriting(file);
+    return file;
+}
+
+std::string LinkMayNotBeFollowed(const std::filesystem::path& link) {
+    struct stat linkStatus {};
+    if (::lstat(link.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode))
+        return {};
+    const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : ".";
+    struct stat folderStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0)
+        return {};
+    const bool shared = (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
+    if (!shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folderStatus.st_uid)
+        return {};
+    return "Symbolic link in a shared folder belongs to another user";
+}
+
+File CreateUnnamed(const std::filesystem::path& folder) {
+#ifdef O_TMPFILE
+    // Linking it needs its name under /proc; without /proc the named temporary does.
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return {};
+    std::error_code ec;
+    File file = Open(folder.empty() ? std::filesystem::path(".") : folder, O_RDWR | O_TMPFILE, ec);
+    return ec ? File() : std::move(file);
+#else
+    (void)folder;
+    return {};
+#endif
+}
+
+std::error_code LinkUnnamed(const File& file, const std::filesystem::path& path) {
+    const std::string name = "/proc/self/fd/" + std::to_string(Descriptor(file));
+    if (::linkat(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return LastError();
+    return {};
+}
+
+void MarkTemporary(const File& /*file*/, bool /*hidden*/) {
+    // A leading dot hides the named temporary already.
+}
+
+namespace {
+
+// The handler only writes the signal's number into a pipe, the one thing it may safely do; the
+// watcher thread reads it and does the rest outside the handler.
+int g_signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int signal) {
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void CallOnStopSignals(void (*onStop)(int status)) {
+    if (g_signalPipe[0] >= 0 || ::pipe(g_signalPipe) != 0)
+        return;
+    for (const int end : g_signalPipe)
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    std::thread([onStop] {
+        unsigned char number = 0;
+        for (;;) {
+            const ssize_t got = ::read(g_signalPipe[0], &number, 1);
+            if (got == 1)
+                onStop(128 + number);
+            else if (got == 0 || errno != EINTR)
+                return;
+        }
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 void IgnoreFileSizeSignal() {

@@ -319,6 +319,116 @@ std::error_code Replace(const std::filesystem::path& from, const std::filesystem
     }
 }
 
+std::size_t ReadAt(const File& file, std::uint64_t offset, char* target, std::size_t count,
+                   std::error_code& ec) {
+    ec.clear();
+    constexpr std::size_t kMostAtOnce = std::size_t{1} << 30; // ReadFile counts in 32 bits
+    std::size_t done = 0;
+    while (done < count) {
+        OVERLAPPED at = At(static_cast<std::int64_t>(offset + done));
+        DWORD got = 0;
+        const DWORD asked = static_cast<DWORD>(std::min(count - done, kMostAtOnce));
+        if (!ReadFile(Native(file), target + done, asked, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            ec = LastError();
+            return 0;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+FileStamp StampOf(const File& file, std::error_code& ec) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(Native(file), &info) ||
+        !GetFileInformationByHandleEx(Native(file), FileBasicInfo, &basic, sizeof basic)) {
+        ec = LastError();
+        return {};
+    }
+    ec.clear();
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modified = basic.LastWriteTime.QuadPart;
+    stamp.changed = basic.ChangeTime.QuadPart;
+    return stamp;
+}
+
+FileStamp StampOf(const std::filesystem::path& path, std::error_code& ec) {
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ec = LastError();
+        return {};
+    }
+    const File file(reinterpret_cast<std::intptr_t>(handle));
+    return StampOf(file, ec);
+}
+
+void LockForWriting(const File& file) {
+    OVERLAPPED whole{};
+    LockFileEx(Native(file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+File LockForReplacing(const std::filesystem::path& /*path*/) {
+    // A rename cannot replace a file that is open here; MoveFileEx replaces in one step anyway.
+    return {};
+}
+
+std::string LinkMayNotBeFollowed(const std::filesystem::path& /*link*/) {
+    // Creating a symbolic link takes a privilege on Windows, and no folder is shared the way a
+    // sticky one is.
+    return {};
+}
+
+File CreateUnnamed(const std::filesystem::path& /*folder*/) {
+    return {};
+}
+
+std::error_code LinkUnnamed(const File& /*file*/, const std::filesystem::path& /*path*/) {
+    return std::make_error_code(std::errc::not_supported);
+}
+
+void MarkTemporary(const File& file, bool hidden) {
+    FILE_BASIC_INFO basic{}; // times of zero stay as they are
+    basic.FileAttributes = hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(Native(file), FileBasicInfo, &basic, sizeof basic);
+}
+
+namespace {
+
+void (*g_onStop)(int status) = nullptr;
+
+// The system calls this on a thread of its own.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        g_onStop(128 + 2); // as SIGINT
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        g_onStop(128 + 1); // as SIGHUP
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void CallOnStopSignals(void (*onStop)(int status)) {
+    g_onStop = onStop;
+    SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
+
 void IgnoreFileSizeSignal() {
     // Windows has no file size limit that ends a program.
 }

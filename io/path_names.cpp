@@ -1,5 +1,8 @@
 #include "io/path_names.h"
 
+#include "io/file_system.h"
+#include "io/utf8_path.h"
+
 namespace quorvel {
 
 namespace {
@@ -42,6 +45,15 @@ std::string SameFileKey(std::string_view path) {
     }
 #endif
     return key;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    std::error_code ec;
+    const file_system::FileStamp one = file_system::StampOf(PathFromUtf8(first), ec);
+    if (ec)
+        return false;
+    const file_system::FileStamp other = file_system::StampOf(PathFromUtf8(second), ec);
+    return !ec && one.device == other.device && one.file == other.file;
 }
 
 } // namespace quorvel

@@ -21,4 +21,7 @@ std::string FolderOfPath(std::string_view path);
 // file systems' own tables for them differ.
 std::string SameFileKey(std::string_view path);
 
+// True when the two paths (UTF-8) lead to one existing file, whatever the names and links.
+bool SameFile(const std::string& first, const std::string& second);
+
 } // namespace quorvel

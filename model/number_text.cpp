@@ -246,15 +246,19 @@ void AppendSingle(std::string& out, float value) {
 }
 
 void AppendPixelHeight(std::string& out, float value) {
-    if (value == 0.0F)
-        value = 0.0F; // no "-0.000000"
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                       static_cast<double>(value), std::chars_format::fixed, 6);
-    if (result.ec == std::errc())
-        out.append(buffer.data(), result.ptr);
-    else
+    if (result.ec != std::errc()) {
         out.append("0.000000");
+        return;
+    }
+    std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    // A negative height that six decimals round to zero would read back as zero and be written
+    // without its sign: the sign goes now, so that writing what was written gives the same text.
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos)
+        text.remove_prefix(1);
+    out.append(text);
 }
 
 std::string SingleText(float value) {

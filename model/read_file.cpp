@@ -512,20 +512,22 @@ ReadResult ReadModelFile(const std::string& path, const ReadRules& rules) {
     if (path.empty())
         return CannotOpen(path);
     return UnlessMemoryRunsOut([&] {
-        const std::optional<std::string> start = ReadFileStart(path, kStartBytes);
-        if (!start)
+        FileSource source(path);
+        if (!source.IsOpen())
+            return CannotOpen(path);
+        std::string start(kStartBytes, '\0');
+        start.resize(source.ReadAt(0, start.data(), start.size()));
+        if (source.Failed())
             return CannotOpen(path);
         // The reader refuses the start as it would refuse the whole file.
-        if (StartRulesOutSmf(*start, start->size() < kStartBytes))
-            return ReadModelText(*start, rules);
-        const std::filesystem::path file = PathFromUtf8(path);
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        auto stream = std::make_unique<std::ifstream>(file, std::ios::binary);
-        if (!*stream)
-            return CannotOpen(path);
-        FileSource source(file, std::move(stream), ec ? 0 : size);
-        return ReadBlocks(source, rules);
+        ReadResult result = StartRulesOutSmf(start, start.size() < kStartBytes) ? ReadModelText(start, rules)
+                                                                                : ReadBlocks(source, rules);
+        // A model made of two versions of the file is no model of either.
+        if (!result.cancelled && source.Changed()) {
+            result = ReadResult();
+            result.fault = fault::kFileChanged;
+        }
+        return result;
     });
 }
 

@@ -36,6 +36,7 @@ inline constexpr std::string_view kTransparency = "Use Transparency";
 inline constexpr std::string_view kEnvMapping = "Use Environment Mapping";
 inline constexpr std::string_view kBump = "Bump";
 inline constexpr std::string_view kOutOfMemory = "Not enough memory to read";
+inline constexpr std::string_view kFileChanged = "File changed while it was read";
 } // namespace fault
 
 // The three counts of a part, in the order in which the file states them.

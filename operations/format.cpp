@@ -21,7 +21,7 @@ FormatStats FillFormatStats(const SmfModel& model) {
 }
 
 Outcome WriteFormat(const std::string& title, const SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                    const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto name = FormatOutputName(title);
     if (!name)
         return Refusal("No File Selected", kTitleNote, MessageIcon::Information);

@@ -27,7 +27,7 @@ FormatStats FillFormatStats(const SmfModel& model);
 // A stop asked for through control ends it as cancelled. The model is only read: once the save
 // is done, ApplyWriteRules gives it what was written.
 Outcome WriteFormat(const std::string& title, const SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                    const std::string& outDir, const ReplaceRules& existing = {},
                     const WriteControl& control = {});
 
 } // namespace quorvel

@@ -50,6 +50,22 @@ inline Outcome CannotWrite(const std::string& name, const std::string& reason,
 // it; the command line may be told to keep it, and the action then writes nothing at all.
 enum class ExistingFiles { Replace, Keep };
 
+// What an action may replace: existing files by its outputs' names, as ExistingFiles says, but
+// never one of the files it reads (sources, UTF-8 paths), which would be lost with the save.
+struct ReplaceRules {
+    ReplaceRules(ExistingFiles keepOrReplace = ExistingFiles::Replace) : existing(keepOrReplace) {} // NOLINT
+    ReplaceRules(ExistingFiles keepOrReplace, std::vector<std::string> read)
+        : existing(keepOrReplace), sources(std::move(read)) {}
+
+    ExistingFiles existing;
+    std::vector<std::string> sources;
+};
+
+// An output that would replace a file the action reads; nothing has been written.
+inline Outcome ReplacingSource(const std::string& name) {
+    return Refusal("would replace its own source: " + name);
+}
+
 // An output that would replace a file the user asked to keep; nothing has been written.
 inline Outcome NotReplacing(const std::string& name) {
     return Refusal("Not replacing existing file\r\n" + name);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "io/atomic_file.h"
+#include "io/path_names.h"
 #include "io/utf8_path.h"
 
 namespace quorvel {
@@ -114,12 +115,18 @@ std::optional<std::string> WindowsNameFault(std::string_view path) {
 }
 
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      ExistingFiles existing) {
-    if (existing == ExistingFiles::Replace)
-        return std::nullopt;
+                                      const ReplaceRules& existing) {
     for (const std::string& name : names) {
+        const std::string path = PathInFolder(folder, name);
+        // The same file by any name: a link, another spelling, another case where names ignore it.
+        for (const std::string& source : existing.sources) {
+            if (SameFile(path, source))
+                return ReplacingSource(name);
+        }
+        if (existing.existing == ExistingFiles::Replace)
+            continue;
         std::error_code ec;
-        const auto status = std::filesystem::symlink_status(PathFromUtf8(PathInFolder(folder, name)), ec);
+        const auto status = std::filesystem::symlink_status(PathFromUtf8(path), ec);
         if (std::filesystem::exists(status))
             return NotReplacing(name);
     }

@@ -45,10 +45,11 @@ std::string SafeFileName(std::string_view name);
 // stream of another file) or ends in a dot or a space (which Windows drops). Nothing when it can.
 std::optional<std::string> WindowsNameFault(std::string_view path);
 
-// When existing files are to be kept, NotReplacing for the first of names that is already in
-// folder (anything by that name, a dangling symlink too); otherwise nothing, and the action
-// goes on. Called with all of an action's names before it writes the first.
+// ReplacingSource for the first of names that is in folder one of the sources; when existing
+// files are to be kept, NotReplacing for the first that is already there (anything by that
+// name, a dangling symlink too); otherwise nothing, and the action goes on. Called with all of
+// an action's names before it writes the first.
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      ExistingFiles existing);
+                                      const ReplaceRules& existing);
 
 } // namespace quorvel

@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, ListSelector list,
+                    const std::string& outDir, const ReplaceRules& existing, ListSelector list,
                     const WriteControl& control) {
     const auto name = JoinedOutputName(baseName);
     if (!name)
@@ -36,12 +36,12 @@ Outcome WriteJoined(const std::string& baseName, std::vector<SmfModel>&& models,
 } // namespace
 
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
-                 const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                 const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     return WriteJoined(baseName, std::move(models), options, outDir, existing, ListSelector::Ani, control);
 }
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
-                   const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                   const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     return WriteJoined(baseName, std::move(models), options, outDir, existing, ListSelector::Merge, control);
 }
 

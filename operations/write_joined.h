@@ -17,11 +17,11 @@ namespace quorvel {
 // anything is written, and the models are then left as they were; otherwise they are taken
 // apart for the joined model.
 Outcome WriteAni(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
-                 const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                 const std::string& outDir, const ReplaceRules& existing = {},
                  const WriteControl& control = {});
 
 Outcome WriteMerge(const std::string& baseName, std::vector<SmfModel>&& models, const WriteOptions& options,
-                   const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                   const std::string& outDir, const ReplaceRules& existing = {},
                    const WriteControl& control = {});
 
 } // namespace quorvel

@@ -40,7 +40,7 @@ FrameList FillFrameList(const SmfModel& model) {
 }
 
 Outcome WriteRips(const RipRequest& request, const SmfModel& model, const WriteOptions& options,
-                  const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                  const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);

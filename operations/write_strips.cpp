@@ -25,7 +25,7 @@ PartList FillPartList(const SmfModel& model) {
 }
 
 Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing, const WriteControl& control) {
+                    const std::string& outDir, const ReplaceRules& existing, const WriteControl& control) {
     const auto base = SplitBaseName(request.baseName);
     if (!base)
         return Refusal(kNoBaseName);

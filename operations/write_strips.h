@@ -42,7 +42,7 @@ struct StripRequest {
 // A stop asked for through control ends it as cancelled: the file being written is abandoned,
 // those written before stay. The model is only read (see ApplyWriteRules).
 Outcome WriteStrips(const StripRequest& request, const SmfModel& model, const WriteOptions& options,
-                    const std::string& outDir, ExistingFiles existing = ExistingFiles::Replace,
+                    const std::string& outDir, const ReplaceRules& existing = {},
                     const WriteControl& control = {});
 
 } // namespace quorvel

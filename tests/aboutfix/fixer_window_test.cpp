@@ -245,11 +245,13 @@ TEST_F(FixerWindowFault, AFileReplacedByAFolder) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 
-TEST_F(FixerWindowFault, AFileTooLargeForMemory) {
+// The conversion streams, so a file larger than the memory left is fixed all the same.
+TEST_F(FixerWindowFault, AFileLargerThanTheMemoryLeftIsFixed) {
     if (kSanitizerReservesMemory)
         GTEST_SKIP() << kNoLimitUnderSanitizer;
     const std::string path = OpenFile("model.smf", "");
-    WriteSparseFile(path, "a\nb\n", std::uintmax_t{1} << 30);
+    constexpr std::uintmax_t kSize = std::uintmax_t{128} << 20;
+    WriteSparseFile(path, "a\nb\n", kSize);
 
     const ChildEnd child = RunWithAddressSpace(std::size_t{64} << 20, [&] {
         Click("Command2");
@@ -259,16 +261,12 @@ TEST_F(FixerWindowFault, AFileTooLargeForMemory) {
         DeleteClosedWindows();
         if (!window || !window->isVisible())
             return said + "closed";
-        said += Label1()->text().toStdString() + " " + std::to_string(ProgressBar1()->value());
-        for (const char* button : {"Command1", "Command2", "Command3"})
-            said += Find<QPushButton>(window, button)->isEnabled() ? " enabled" : " disabled";
-        return said;
+        return said + "open";
     });
 
     EXPECT_EQ(child.signal, 0);
-    EXPECT_EQ(child.said, "File Not Saved: Not enough memory to read\r\n" + path +
-                              "\nmodel.smf 0 enabled enabled enabled");
-    EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
+    EXPECT_EQ(child.said, "Done: File Saved\nclosed");
+    EXPECT_EQ(fs::file_size(path), kSize + 4);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 

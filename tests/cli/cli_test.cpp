@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -15,6 +16,7 @@ namespace quorvel {
 namespace {
 
 using test::PartSpec;
+namespace fs = std::filesystem;
 
 struct CliRun {
     int exit;
@@ -274,6 +276,103 @@ TEST_F(CliTest, NoClobberRefusesBeforeWritingAnything) {
     EXPECT_NE(test::ReadBytes(dir / "step02.smf"), "mine");
 }
 
+// An output that is one of the command's own files, by its name or through a link, would lose
+// the model with the save: refused before anything is written, unless --force says so.
+TEST_F(CliTest, AnOutputThatWouldReplaceItsOwnSourceIsRefusedUnlessForced) {
+    const std::string out = dir.path().string();
+    const std::string joined = File("NewFile.SMF", {{"A", 3, 1, 1}});
+    const std::string other = File("other.smf", {{"B", 3, 1, 1}});
+    const std::string ripped = File("NewFile01.smf", {{"A", 3, 2, 1}, {"B", 3, 2, 1}});
+    fs::create_directory(dir / "links");
+#ifndef _WIN32
+    fs::create_symlink(joined, dir / "links/joined.smf");
+#endif
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"merge", joined, other}, "File Not Saved: would replace its own source: NewFile.SMF\n"},
+        {{"animate", other, joined}, "File Not Saved: would replace its own source: NewFile.SMF\n"},
+        {{"rip", ripped, "--all"}, ripped + ": File Not Saved: would replace its own source: NewFile01.smf\n"},
+        {{"strip", ripped, "--all", "--names", "base"},
+         ripped + ": File Not Saved: would replace its own source: NewFile01.smf\n"},
+#ifndef _WIN32
+        {{"merge", dir / "links/joined.smf", other}, "File Not Saved: would replace its own source: NewFile.SMF\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out-dir", out});
+        const std::string before = test::ReadBytes(joined) + test::ReadBytes(ripped);
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exit, 1) << c.args[0];
+        EXPECT_EQ(run.out, "") << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(test::ReadBytes(joined) + test::ReadBytes(ripped), before) << c.args[0];
+        args.push_back("--force");
+        const CliRun forced = Cli(args);
+        EXPECT_EQ(forced.exit, 0) << c.args[0] << ": " << forced.err;
+        // Put the sources back for the next case.
+        test::WriteBytes(joined, test::SmfText({{"A", 3, 1, 1}}));
+        test::WriteBytes(ripped, test::SmfText({{"A", 3, 2, 1}, {"B", 3, 2, 1}}));
+    }
+    // Outputs of other names replace what is there, as before.
+    test::WriteBytes(dir / "Newother.smf", "older");
+    EXPECT_EQ(Cli({"format", other, "--out-dir", out}).exit, 0);
+    EXPECT_NE(test::ReadBytes(dir / "Newother.smf"), "older");
+}
+
+// A name that holds a line break or another control character is written out, so that every
+// fault stays one line.
+TEST_F(CliTest, ControlCharactersInNamesAreWrittenOut) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"two\nlines.smf", "two\\nlines.smf"},
+        {"tab\there.smf", "tab\\there.smf"},
+        {"esc\x1b[31mred.smf", "esc\\x1b[31mred.smf"},
+        {"cr\rdel\x7f.smf", "cr\\rdel\\x7f.smf"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli({"info", dir / c.name});
+        EXPECT_EQ(run.exit, 1);
+        const std::string said = (dir / c.shown) + ": Source read error: File cannot be opened";
+        EXPECT_EQ(run.err.substr(0, said.size()), said);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
+    }
+#ifndef _WIN32 // no control characters in Windows' file names
+    // The files a verbose save lists, too.
+    const std::string model = File("model.smf", {{"A", 3, 1, 1}});
+    const std::string folder = dir / "out\nthere";
+    fs::create_directory(PathFromUtf8(folder));
+    const CliRun run = Cli({"format", model, "--out-dir", folder, "-v"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved as : Newmodel.smf !\n" + (dir / "out\\nthere") + "/Newmodel.smf\n");
+#endif
+}
+
+// A stream that takes nothing, as a full disk behind standard output does.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CliTest, OutputThatCannotBeWrittenEndsInAFault) {
+    const std::string path = File("model.smf", {{"A", 3, 1, 1}});
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"info", path}, out, err, settings), 1);
+    EXPECT_EQ(err.str(), "quorvel-cli: cannot write standard output\n");
+    // Quiet, nothing goes to standard output, and nothing fails.
+    std::ostream quietOut(&refusing);
+    std::ostringstream quietErr;
+    EXPECT_EQ(RunCli({"info", "-q", path}, quietOut, quietErr, settings), 0);
+    EXPECT_EQ(quietErr.str(), "");
+}
+
 TEST_F(CliTest, PartNamesNeverChooseTheFolder) {
     using namespace std::string_literals;
     const std::string model = File("hostile.smf", {{"../../x"}, {"/abs/y"}, {"a\0b"s}, {"con"}});
@@ -332,7 +431,8 @@ TEST_F(CliTest, MemoryThatRunsOutEndsEveryCommandInAFaultNamingTheFile) {
         {{"strip", huge, "--all", "--out-dir", out}, fault},
         {{"animate", small, huge, "--out-dir", out}, fault},
         {{"merge", small, huge, "--out-dir", out}, fault},
-        {{"fix", huge}, huge + ": File Not Saved: Not enough memory to read\n"},
+        // fix streams the file through bounded memory and has no such fault: the fixer's own
+        // tests fix a file larger than the limit.
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -83,6 +86,52 @@ TEST(FixFile, AFileThatCannotBeReadIsReportedAndNothingChanges) {
     EXPECT_FALSE(outcome.done);
     EXPECT_TRUE(dir.Files().empty());
 }
+
+// A file that is already right keeps its content, its times and its links: nothing is written.
+TEST(FixFile, AFileThatNeedsNoChangeIsLeftUntouched) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    for (const std::string text : {"a\r\nb\r\n", "a\rb\r", "", "one\r\n\r\n"}) {
+        const std::string path = dir / "model.smf";
+        test::WriteBytes(path, text);
+        const fs::file_time_type old = fs::last_write_time(path) - std::chrono::hours(1);
+        fs::last_write_time(path, old);
+        std::size_t lastDone = 1, lastTotal = 0;
+        const Outcome outcome = FixFile(path, [&](std::size_t done, std::size_t total) {
+            lastDone = done;
+            lastTotal = total;
+        });
+        EXPECT_EQ(outcome.message, (Message{"File Saved", "Done", MessageIcon::Information})) << text;
+        EXPECT_EQ(lastDone, lastTotal) << text;
+        EXPECT_EQ(fs::last_write_time(path), old) << text;
+        EXPECT_EQ(test::ReadBytes(path), text);
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
+        fs::remove(path);
+    }
+}
+
+#ifndef _WIN32
+// The conversion streams: a file of 96 MiB is fixed in a few MiB of memory, where holding the
+// file and its conversion would take twice its size.
+TEST(FixFile, ALargeFileIsFixedInBoundedMemory) {
+    if (test::kSanitizerReservesMemory)
+        GTEST_SKIP() << test::kNoLimitUnderSanitizer;
+    test::TempDir dir;
+    const std::string path = dir / "large.smf";
+    constexpr std::uintmax_t kSize = std::uintmax_t{96} << 20;
+    test::WriteSparseFile(path, "C3DMODEL\n4\n", kSize);
+    const test::ChildEnd child = test::RunWithAddressSpace(std::size_t{32} << 20, [&] {
+        return FixFile(path).message.text;
+    });
+    EXPECT_EQ(child.signal, 0);
+    EXPECT_EQ(child.said, "File Saved");
+    EXPECT_EQ(std::filesystem::file_size(path), kSize + 4);
+    std::ifstream file(path, std::ios::binary);
+    std::string start(13, '\0');
+    file.read(start.data(), 13);
+    EXPECT_EQ(start, "C3DMODEL\r\n4\r\n");
+}
+#endif
 
 } // namespace
 } // namespace quorvel

@@ -151,5 +151,22 @@ TEST(NumberText, IntegersAndPixelHeight) {
     EXPECT_EQ(out, "-32768 7 50.000000 2.500000 0.000000");
 }
 
+// Heights that six decimals round to zero lose their sign; those that stay apart from zero keep it.
+TEST(NumberText, PixelHeightNearZero) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {-0.0000004F, "0.000000"},  {-1e-45F, "0.000000"},   {-0.0000005F, "0.000000"},
+        {-0.0000006F, "-0.000001"}, {-0.000001F, "-0.000001"}, {0.0000004F, "0.000000"},
+        {-0.25F, "-0.250000"},      {-10.0F, "-10.000000"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendPixelHeight(out, c.value);
+        EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -109,6 +109,19 @@ TEST(WriteModel, AutoDetailAndPixelHeight) {
     EXPECT_NE(WriteModelText(old, Options(4)).find("\r\n0,0.000000\r\n"), std::string::npos);
 }
 
+// A tiny negative height is written without a sign that its reading back would lose.
+TEST(WriteModel, TinyNegativePixelHeightWritesTheSameTwice) {
+    for (const char* height : {"-0.0000004", "-1e-45"}) {
+        SmfModel model = Read(CrLf({"C3DMODEL", "4", "1", std::string("1,") + height, "BODY", "0", "0",
+                                    "3,1,1,0", "0.5,0.25,8,1,1,body.bmp", "0,0,0,0,0,1,0,0",
+                                    "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
+        const std::string first = WriteModelText(model, Options(4));
+        EXPECT_NE(first.find("\r\n0,0.000000\r\n"), std::string::npos) << height;
+        SmfModel back = Read(first);
+        EXPECT_EQ(WriteModelText(back, Options(4)), first) << height;
+    }
+}
+
 TEST(WriteModel, FaceTypeDecidesTheMaterialLine) {
     SmfModel normalized = ExampleModel();
     EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"),
