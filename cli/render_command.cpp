@@ -75,6 +75,16 @@ std::string FramePath(const std::string& output, int frame, int frames) {
     return path;
 }
 
+// Whether path names the file at other, by whatever spelling or link.
+bool SameFile(const std::string& path, const std::string& other) {
+    std::error_code error;
+    try {
+        return std::filesystem::equivalent(PathFromUtf8(path), PathFromUtf8(other), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool Exists(const std::string& path) {
     std::error_code error;
     try {
@@ -121,6 +131,10 @@ Outcome RenderModel(const SmfModel& model, const std::string& modelPath, const R
     std::vector<std::string> paths;
     for (const int frame : drawn)
         paths.push_back(FramePath(options.output, frame, frames));
+    // A picture written over the model would lose it: "-o" is easily given the wrong name.
+    for (const std::string& path : paths)
+        if (SameFile(path, modelPath))
+            return Refusal("Not replacing the model it draws\r\n" + path);
     // Kept files are looked for before anything is drawn: then nothing at all is written.
     if (options.existing == ExistingFiles::Keep)
         for (const std::string& path : paths)

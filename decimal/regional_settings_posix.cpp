@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <langinfo.h>
 
 #include "decimal/user_regional_settings.h"
 #include "io/atomic_file.h"
+#include "io/file_bytes.h"
 #include "io/utf8_path.h"
 
 namespace quorvel {
@@ -20,12 +22,17 @@ namespace {
 
 constexpr const char* kSeparatorFileName = "decimal-separator";
 
-// The separator is the file's first line; its line end belongs to the file.
+// A record is one short line; anything larger is no record of ours.
+constexpr std::size_t kMostRecordBytes = 4096;
+
+// The separator is the file's first line; its line end belongs to the file. Only a small
+// regular file is read, opened without blocking: a FIFO, a device or a huge file there reads as
+// no record at all.
 std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (!in || !std::getline(in, text))
+    const std::optional<std::string> whole = ReadSmallFile(Utf8FromPath(file), kMostRecordBytes);
+    if (!whole)
         return {};
+    std::string text = whole->substr(0, whole->find('\n'));
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
     return text;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "decimal/user_regional_settings.h"
 #include "tests/support/child_process.h"
@@ -113,6 +115,32 @@ TEST_F(PosixRegionalSettingsTest, KeepsItsSeparatorInAFileOfItsOwnUnderTheConfig
     EXPECT_EQ(regional.UserLocaleId(), 0u);
     // The window tells the user that this is Dottrin's own record.
     EXPECT_EQ(regional.OwnRecord(), SeparatorFile().string());
+}
+
+// What is at the record's place but no small regular file is not read (a FIFO would hang the
+// program in the open, /dev/zero or a huge file fill its memory) and not written over.
+TEST_F(PosixRegionalSettingsTest, ARecordThatIsNoSmallRegularFileIsNeitherReadNorWrittenOver) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool stays; // written over by nothing
+    } cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, true},
+        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, true},
+        {"a huge file", [](const fs::path& path) { test::WriteSparseFile(path.string(), ",\n", std::uintmax_t{4} << 30); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(SeparatorFile().parent_path());
+        c.make(SeparatorFile());
+        EXPECT_EQ(regional.ReadDecimal(0), ".");
+        if (c.stays) {
+            regional.WriteDecimal(0, ",");
+            EXPECT_FALSE(fs::is_regular_file(SeparatorFile()));
+        }
+        fs::remove(SeparatorFile());
+    }
 }
 
 TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIsInForce) {

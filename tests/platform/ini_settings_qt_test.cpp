@@ -2,6 +2,9 @@
 // programs store and for the texts that QSettings quotes or escapes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <QSettings>
 #include <QString>
 
@@ -11,8 +14,42 @@
 #include "platform/qt_settings_store.h"
 #include "tests/support/test_support.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace quorvel {
 namespace {
+
+#ifndef _WIN32
+// A settings file that is no small regular file is neither read nor written over: the program
+// runs on the defaults. A FIFO would hang it in the open, /dev/zero or a huge file fill its memory.
+TEST(QtSettingsStoreTest, ASettingsFileThatIsNoSmallRegularFileGivesTheDefaults) {
+    test::TempDir dir;
+    const std::string path = dir / "Quorvel.ini";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a huge file",
+         [&] { test::WriteSparseFile(path, "[SaveOptions]\nVersion=2\n", std::uintmax_t{4} << 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        QtSettingsStore store(QString::fromStdString(path));
+        EXPECT_EQ(store.Get("SaveOptions", "Version", "default"), "default");
+        store.Set("SaveOptions", "Version", "3");
+        EXPECT_EQ(store.Get("SaveOptions", "Version", "default"), "default");
+        std::filesystem::remove(path);
+    }
+    // A small one is read as ever.
+    test::WriteBytes(path, "[SaveOptions]\nVersion=2\n");
+    EXPECT_EQ(QtSettingsStore(QString::fromStdString(path)).Get("SaveOptions", "Version", "default"), "2");
+}
+#endif
 
 TEST(IniSettingsStoreAgainstQSettings, ReadsWhatQSettingsWrote) {
     test::TempDir dir;

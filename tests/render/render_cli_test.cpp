@@ -2,6 +2,7 @@
 // the faults they tell.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -95,6 +96,26 @@ TEST(RenderCommand, KeepsAnExistingPictureWithNoClobber) {
     // Nothing at all is written, not even the frame before.
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"walk_2.png"});
     EXPECT_EQ(test::ReadBytes(folder / "walk_2.png"), "mine");
+}
+
+TEST(RenderCommand, NeverWritesOverTheModelItDraws) {
+    test::TempDir folder;
+    const std::string model = folder / "walk.smf";
+    const std::string bytes = test::ReadBytes(kModel);
+    test::WriteBytes(model, bytes);
+    std::vector<std::string> outputs{model, folder / "./walk.smf"};
+#ifndef _WIN32
+    std::filesystem::create_symlink(model, folder.path() / "link.png");
+    outputs.push_back(folder / "link.png");
+#endif
+    for (const std::string& output : outputs) {
+        const Ran ran = Cli({"render", model, "-o", output});
+        EXPECT_EQ(ran.exit, kExitRefused) << output;
+        // The line starts with the model; the output is named where it is spelt otherwise.
+        EXPECT_EQ(ran.err, model + ": File Not Saved: Not replacing the model it draws" +
+                               (output == model ? "" : " " + output) + "\n");
+        EXPECT_EQ(test::ReadBytes(model), bytes) << output;
+    }
 }
 
 TEST(RenderCommand, RefusesWhatItCannotTake) {
