@@ -47,5 +47,11 @@ validator_dir="$(cd "$(dirname "$0")/.." && pwd)/build/gltf-validator"
 if ! grep -qs "\"version\": \"$validator_version\"" "$validator_dir/node_modules/gltf-validator/package.json"; then
     echo "Installing gltf-validator $validator_version into $validator_dir"
     mkdir -p "$validator_dir"
-    npm install --prefix "$validator_dir" --no-audit --no-fund --loglevel=error "gltf-validator@$validator_version" >/dev/null
+    # A registry that cannot be reached (no network, or a proxy whose certificate npm does not
+    # trust) leaves the build without it: the export tests then say that they skip the
+    # validation, and everything else is tested as usual.
+    if ! npm install --prefix "$validator_dir" --no-audit --no-fund --loglevel=error \
+        "gltf-validator@$validator_version" >"$validator_dir/npm.log" 2>&1; then
+        echo "setup: gltf-validator $validator_version could not be installed ($(grep -m1 -o 'reason: .*' "$validator_dir/npm.log" || tail -n1 "$validator_dir/npm.log")); the glTF export tests will skip its check" >&2
+    fi
 fi

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "io/file_system.h"
+#include "io/stop_signals.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return *answered;
 
     quorvel::file_system::IgnoreFileSizeSignal();
+    quorvel::StopSavesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));

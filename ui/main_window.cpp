@@ -158,6 +158,7 @@ void MainWindow::ShowPreview() {
         m_preview->setAttribute(Qt::WA_QuitOnClose, false);
         connect(m_preview, &PreviewSurface::HelpAsked, this,
                 [this] { ShowHelpAt(QString::fromLatin1(PreviewSurface::kHelpTopic)); });
+        connect(m_preview, &PreviewSurface::QuitAsked, this, &MainWindow::Exit);
     }
     UpdatePreview();
     m_preview->show();

@@ -27,6 +27,8 @@ public:
 
 signals:
     void HelpAsked();
+    // Ctrl+Q in the window: the program is to end, as File > Exit ends it.
+    void QuitAsked();
 };
 
 // Makes the Preview window, a top-level window of parent's, on the program's settings.

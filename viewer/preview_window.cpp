@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <new>
 #include <stop_token>
@@ -152,6 +153,35 @@ bool OpenGlAvailable() {
 
 } // namespace
 
+// Where the window goes beside the main window: to its right, else to its left, else under
+// it, at the wanted size or shrunk to the room there (never below least); invalid when there
+// is no such room. The main window's panel is never covered.
+QRect PlaceBeside(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least) {
+    constexpr int kGap = 8;
+    const int top = std::max(free.top(), main.top());
+    struct Room {
+        QRect area; // where the outer frame may go
+    };
+    const std::array<Room, 3> rooms{{
+        {QRect(QPoint(main.right() + 1 + kGap, top), QPoint(free.right(), free.bottom()))},
+        {QRect(QPoint(free.left(), top), QPoint(main.left() - 1 - kGap, free.bottom()))},
+        {QRect(QPoint(free.left(), main.bottom() + 1 + kGap), free.bottomRight())},
+    }};
+    for (const Room& room : rooms) {
+        const QSize inside = room.area.size() - frame;
+        if (inside.width() < least.width() || inside.height() < least.height())
+            continue;
+        const QSize size = wanted.boundedTo(inside);
+        QPoint at = room.area.topLeft();
+        if (&room == &rooms[1])
+            at.setX(room.area.right() + 1 - size.width() - frame.width()); // against the main window
+        if (&room == &rooms[2])
+            at.setX(std::clamp(main.left(), free.left(), std::max(free.left(), free.right() + 1 - size.width() - frame.width())));
+        return QRect(at, size);
+    }
+    return {};
+}
+
 PreviewWindow::PreviewWindow(SettingsStore& store, QWidget* parent)
     : PreviewSurface(parent, Qt::Window), m_store(store) {
     setObjectName(QStringLiteral("frmPreview"));
@@ -244,6 +274,21 @@ void PreviewWindow::BuildControls() {
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, &PreviewWindow::HelpAsked);
     addAction(help);
+    // A viewer is put away as viewers are: Esc, Ctrl+W, and Ctrl+P, which opened it; Ctrl+Q
+    // ends the program from here as from the main window.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                    QKeySequence(Qt::CTRL | Qt::Key_P)}) {
+        auto* close = new QAction(this);
+        close->setObjectName(QStringLiteral("keyPreviewClose"));
+        close->setShortcut(key);
+        connect(close, &QAction::triggered, this, &QWidget::close);
+        addAction(close);
+    }
+    auto* quit = new QAction(this);
+    quit->setObjectName(QStringLiteral("keyPreviewQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &PreviewWindow::QuitAsked);
+    addAction(quit);
     ShowFrameControls();
     ApplyLooks();
 }
@@ -261,16 +306,26 @@ void PreviewWindow::RestorePlace() {
     }
     // 640 by 480 at the design's font; larger with a larger system font, as every window.
     const TwipsScale scale = TwipsScale::ForFontHeight(fontMetrics().height());
-    resize(scale.Px(9600), scale.Px(7200));
-    // Beside the main window where the screen has room, else in the middle of the screen.
-    if (const QWidget* main = parentWidget(); main != nullptr && main->screen() != nullptr) {
-        const QRect room = main->screen()->availableGeometry();
-        const QPoint beside = main->frameGeometry().topRight() + QPoint(8, 0);
-        if (room.contains(QRect(beside, frameSize()))) {
-            move(beside);
-            return;
-        }
+    const QSize wanted(scale.Px(9600), scale.Px(7200));
+    const QWidget* main = parentWidget();
+    const QScreen* screen = main != nullptr && main->screen() != nullptr ? main->screen() : this->screen();
+    if (screen == nullptr) {
+        resize(wanted);
+        return;
     }
+    // The window manager's frame comes around the inside; before the window is shown it is
+    // not known, so a title bar's worth is kept free.
+    const QSize frame(8, fontMetrics().height() * 2 + 8);
+    const QRect free = screen->availableGeometry();
+    const QRect mainPlace = main != nullptr ? main->frameGeometry() : QRect();
+    const QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint())
+                                         : QRect();
+    if (beside.isValid()) {
+        resize(beside.size());
+        move(beside.topLeft());
+        return;
+    }
+    resize(wanted.boundedTo(free.size() - frame));
     CenterOnScreen(this);
 }
 

@@ -23,6 +23,12 @@
 
 namespace quorvel {
 
+// Where the Preview window goes beside the main window (frame rectangle main) on a screen's
+// free area: to its right, else to its left, else under it, at the wanted inside size or
+// shrunk to the room there but never below least; frame is what the window manager adds
+// around the inside. Invalid when there is no such room; the main window is never covered.
+QRect PlaceBeside(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least);
+
 // A model made ready for the view on the worker thread.
 struct MadeModel;
 

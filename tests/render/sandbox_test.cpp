@@ -35,7 +35,19 @@ int RunSandboxed(const std::string& input, const test::TempDir& folder, const st
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Sandbox, ThumbnailIsWrittenWithNoDisplay) {
+// A chroot, or a container that forbids user namespaces, lets bubblewrap make no sandbox at all:
+// then there is nothing to run the thumbnailer in, and a refusal would look like its own.
+class Sandbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system(
+                "env -i /usr/bin/bwrap --ro-bind /usr /usr --symlink usr/lib /lib --symlink usr/lib64 /lib64 "
+                "--symlink usr/bin /bin --unshare-all /usr/bin/true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "bubblewrap can make no sandbox here (no user namespaces, as in a chroot)";
+    }
+};
+
+TEST_F(Sandbox, ThumbnailIsWrittenWithNoDisplay) {
     test::TempDir folder;
     ASSERT_EQ(RunSandboxed(test::DataPath("box_walk.smf"), folder, "200"), 0);
     const std::optional<RgbaImage> image = ReadPng(folder / "thumbnail.png", 1U << 20U);
@@ -46,7 +58,7 @@ TEST(Sandbox, ThumbnailIsWrittenWithNoDisplay) {
     EXPECT_EQ(image->At(0, 0)[3], 0);
 }
 
-TEST(Sandbox, BrokenFileLeavesNoThumbnail) {
+TEST_F(Sandbox, BrokenFileLeavesNoThumbnail) {
     test::TempDir folder;
     EXPECT_EQ(RunSandboxed(test::DataPath("not_smf.smf"), folder, "128"), 1);
     EXPECT_TRUE(folder.Files().empty());

@@ -2,6 +2,7 @@
 // draws for each mode, how it follows the panels, and what it keeps.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QWheelEvent>
 
@@ -100,6 +101,9 @@ TEST_F(PreviewTest, PlayRunsTheFrames) {
 }
 
 TEST_F(PreviewTest, PartStripDimsOrHidesTheOtherParts) {
+    // The thirds of the picture below are those of a 4:3 view; the window is placed beside the
+    // main window at whatever width is free there.
+    Preview()->resize(640, 480);
     Trigger(QStringLiteral("menuMode_3"));
     OpenIn(QStringLiteral("cmdStrip_0"),
            Write("crate.smf", {Quad("Left", {-1.2F, 0, 0}), Quad("Right", {1.2F, 0, 0})}));
@@ -270,6 +274,52 @@ TEST_F(PreviewTest, ControlsHaveAccessKeysAndNothingIsClipped) {
 
 namespace quorvel::test {
 namespace {
+
+TEST(PreviewPlace, BesideTheMainWindowOrShrunkToTheRoomThereNeverOverIt) {
+    const QSize frame(8, 40);
+    const QSize least(300, 200);
+    const struct {
+        const char* what;
+        QRect free;
+        QRect main;
+        QSize wanted;
+        QRect place; // the inside; invalid: no room beside
+    } cases[] = {
+        {"room on the right", {0, 0, 1600, 1000}, {100, 100, 300, 460}, {640, 480}, {408, 100, 640, 480}},
+        {"on the right at 1366x768", {0, 0, 1366, 768}, {400, 150, 300, 460}, {640, 480}, {708, 150, 640, 480}},
+        {"right too narrow, left it is", {0, 0, 1366, 768}, {1000, 100, 300, 460}, {640, 480}, {344, 100, 640, 480}},
+        {"shrunk to the left", {0, 0, 1366, 768}, {800, 100, 300, 460}, {900, 480}, {0, 100, 784, 480}},
+        {"scale 2: 1280x960 on 1600x1000 beside a window of 600", {0, 0, 1600, 1000}, {0, 0, 600, 920}, {1280, 960},
+         {608, 0, 984, 960}},
+        {"under it, when neither side has room", {0, 0, 800, 1000}, {250, 0, 300, 460}, {640, 480}, {152, 468, 640, 480}},
+        {"no room anywhere", {0, 0, 800, 600}, {250, 0, 300, 460}, {640, 480}, {}},
+    };
+    for (const auto& c : cases) {
+        const QRect place = PlaceBeside(c.wanted, frame, c.free, c.main, least);
+        EXPECT_EQ(place, c.place) << c.what;
+        if (!place.isValid())
+            continue;
+        const QRect outer(place.topLeft(), place.size() + frame);
+        EXPECT_FALSE(outer.intersects(c.main)) << c.what;
+        EXPECT_TRUE(c.free.contains(outer)) << c.what;
+    }
+}
+
+TEST_F(PreviewTest, EscCtrlWAndCtrlPCloseItAndCtrlQEndsTheProgram) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                   QKeySequence(Qt::CTRL | Qt::Key_P)}) {
+        OpenPreview();
+        ASSERT_NE(Preview(), nullptr);
+        Preview()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview()));
+        QTest::keySequence(Preview(), key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Preview() == nullptr; })) << key.toString().toStdString();
+    }
+    OpenPreview();
+    QSignalSpy quit(Preview(), &PreviewSurface::QuitAsked);
+    QTest::keySequence(Preview(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(quit.count(), 1);
+}
 
 // A window that goes while its job runs asks the job to stop and joins it; what the job made
 // goes with the window's events, and nothing touches the window afterwards.
