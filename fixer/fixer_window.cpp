@@ -103,6 +103,9 @@ void FixerWindow::Open() {
     const QString path = QString::fromStdString(m_fixPath);
     m_fileName->setToolTip(path);
     ShowTitle(QFileInfo(path).fileName());
+    // The next step is Save: Enter takes it.
+    m_save->setDefault(true);
+    m_save->setFocus();
 }
 
 void FixerWindow::ShowTitle(const QString& title) {

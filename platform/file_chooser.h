@@ -20,6 +20,10 @@ public:
     virtual std::optional<std::string> OpenOne(const FileFilter& filter) = 0;
     // Full paths of the chosen files in the dialog's order; empty when the user cancelled.
     virtual std::vector<std::string> OpenMany(const FileFilter& filter) = 0;
+    // The full path of a file to write, proposed as name in the current folder; nothing when
+    // the user cancelled. filter.filter may hold several filters parted by ";;": a name typed
+    // without an extension gets the chosen filter's first one. The current folder stays.
+    virtual std::optional<std::string> SaveOne(const FileFilter& filter, const std::string& name) = 0;
 };
 
 } // namespace quorvel

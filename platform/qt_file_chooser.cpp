@@ -1,8 +1,10 @@
 #include "platform/qt_file_chooser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace quorvel {
 
@@ -22,8 +24,29 @@ void MoveCurrentFolderTo(const QString& path) {
     QDir::setCurrent(QFileInfo(path).absolutePath());
 }
 
+// The dialog belongs to the window that asked for it (the fixer, say, not the main window),
+// which gets the focus back when the dialog closes, whatever the window manager does.
+class ReturnFocus {
+public:
+    explicit ReturnFocus(QWidget* fallback)
+        : m_owner(QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : fallback) {}
+    ~ReturnFocus() {
+        if (m_owner != nullptr) {
+            m_owner->raise();
+            m_owner->activateWindow();
+        }
+    }
+    ReturnFocus(const ReturnFocus&) = delete;
+    ReturnFocus& operator=(const ReturnFocus&) = delete;
+    QWidget* Owner() const { return m_owner; }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
 std::optional<std::string> QtFileChooser::OpenOne(const FileFilter& filter) {
-    const QString path = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(filter.title),
+    const ReturnFocus focus(m_parent);
+    const QString path = QFileDialog::getOpenFileName(focus.Owner(), QString::fromStdString(filter.title),
                                                       QDir::currentPath(), FilterText(filter));
     if (path.isEmpty())
         return std::nullopt;
@@ -32,7 +55,8 @@ std::optional<std::string> QtFileChooser::OpenOne(const FileFilter& filter) {
 }
 
 std::vector<std::string> QtFileChooser::OpenMany(const FileFilter& filter) {
-    const QStringList paths = QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(filter.title),
+    const ReturnFocus focus(m_parent);
+    const QStringList paths = QFileDialog::getOpenFileNames(focus.Owner(), QString::fromStdString(filter.title),
                                                             QDir::currentPath(), FilterText(filter));
     std::vector<std::string> chosen;
     for (const QString& path : paths)
@@ -40,6 +64,22 @@ std::vector<std::string> QtFileChooser::OpenMany(const FileFilter& filter) {
     if (!paths.isEmpty())
         MoveCurrentFolderTo(paths.front());
     return chosen;
+}
+
+std::optional<std::string> QtFileChooser::SaveOne(const FileFilter& filter, const std::string& name) {
+    QString chosenFilter;
+    QString path = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(filter.title),
+                                                QDir::current().filePath(QString::fromStdString(name)),
+                                                QString::fromStdString(filter.filter), &chosenFilter);
+    if (path.isEmpty())
+        return std::nullopt;
+    // "glTF binary (*.glb)": a name typed bare gets ".glb".
+    const qsizetype star = chosenFilter.indexOf(QStringLiteral("*."));
+    if (QFileInfo(path).suffix().isEmpty() && star >= 0) {
+        const qsizetype end = chosenFilter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+        path += chosenFilter.mid(star + 1, end < 0 ? -1 : end - star - 1);
+    }
+    return LocalPath(path);
 }
 
 } // namespace quorvel

@@ -13,6 +13,7 @@ public:
     explicit QtFileChooser(QWidget* parent) : m_parent(parent) {}
     std::optional<std::string> OpenOne(const FileFilter& filter) override;
     std::vector<std::string> OpenMany(const FileFilter& filter) override;
+    std::optional<std::string> SaveOne(const FileFilter& filter, const std::string& name) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include "fixer/fixer_window.h"
+#include "interchange/import_model.h"
 #include "operations/recent_files.h"
 #include "platform/message.h"
 #include "platform/qt_prompter.h"
@@ -16,6 +17,7 @@
 #include "ui/help.h"
 #include "ui/main_window.h"
 #include "ui/panel_common.h"
+#include "ui/panel_format.h"
 #include "ui/prefs_dialog.h"
 
 namespace quorvel {
@@ -53,6 +55,14 @@ void MainWindow::BuildMenus() {
     QAction* save = AddItem(file, QStringLiteral("menuSave"), "&Save");
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &MainWindow::SaveCommand);
+    file->addSeparator();
+    // Models of other programs' formats, in and out through the Format panel.
+    QAction* import = AddItem(file, QStringLiteral("menuImport"), "&Import...");
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(import, &QAction::triggered, this, &MainWindow::ImportCommand);
+    QAction* exportItem = AddItem(file, QStringLiteral("menuExport"), "&Export...");
+    exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportItem, &QAction::triggered, this, &MainWindow::ExportCommand);
     file->addSeparator();
     QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
     prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -213,6 +223,22 @@ void MainWindow::OpenCommand() {
 
 void MainWindow::SaveCommand() {
     m_frames[static_cast<std::size_t>(m_state.gMode)]->SaveButton()->click();
+}
+
+void MainWindow::ImportCommand() {
+    std::string patterns;
+    for (const std::string& extension : ImportExtensions())
+        patterns += (patterns.empty() ? "*" : " *") + extension;
+    const std::optional<std::string> path = m_chooser->OpenOne(FileFilter{"Import Model", "Models (" + patterns + ")"});
+    if (!path)
+        return;
+    ModeSwitch(0);
+    m_format->Import(*path);
+}
+
+void MainWindow::ExportCommand() {
+    ModeSwitch(0);
+    m_format->Export();
 }
 
 void MainWindow::Exit() {

@@ -15,7 +15,7 @@ add_library(quorvel_ui STATIC
     prefs_dialog.cpp prefs_dialog.h
     window_layout.h)
 target_link_libraries(quorvel_ui PUBLIC
-    quorvel_operations quorvel_qt_widgets quorvel_qt_settings
+    quorvel_operations quorvel_interchange quorvel_qt_widgets quorvel_qt_settings
     quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview quorvel_viewer_seam quorvel_check
     Qt6::Widgets)
 quorvel_warnings(quorvel_ui)

@@ -111,6 +111,8 @@ private:
     // Ctrl+O and Ctrl+S: the current panel's "..." (Add in the list panels) and its "Save".
     void OpenCommand();
     void SaveCommand();
+    void ImportCommand();
+    void ExportCommand();
     void ShowPreview();
     // View > Model Details, of the model open on the Format panel.
     void ShowDetails();

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "io/file_bytes.h"
+#include "interchange/import_model.h"
 #include "io/path_names.h"
 #include "model/read_file.h"
 #include "operations/output_names.h"
@@ -59,6 +60,9 @@ void MakeNameBox(QLineEdit* box) {
 void LabelControl(QLabel* caption, QWidget* control) {
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
+    // An editable combo box's text field is a control of its own to a screen reader.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->lineEdit() != nullptr)
+        combo->lineEdit()->setAccessibleName(caption->text());
 }
 
 void SetTabOrder(const std::vector<QWidget*>& order) {
@@ -78,7 +82,7 @@ std::string OutputFolder() {
     return QDir::currentPath().toStdString();
 }
 
-std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
+std::vector<std::string> DroppedSmfFiles(const QMimeData* data, bool models) {
     std::vector<std::string> paths;
     if (data == nullptr || !data->hasUrls())
         return paths;
@@ -87,7 +91,7 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data) {
             continue;
         const std::string path =
             QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
-        if (StartsLikeSmf(path))
+        if (StartsLikeSmf(path) || (models && IsImportable(path)))
             paths.push_back(path);
     }
     return paths;
@@ -110,7 +114,7 @@ bool DropPanel::Take(const std::vector<std::string>& paths) {
 }
 
 void DropPanel::dragEnterEvent(QDragEnterEvent* event) {
-    m_takesDrag = TakesDrop(DroppedSmfFiles(event->mimeData()));
+    m_takesDrag = TakesDrop(DroppedSmfFiles(event->mimeData(), TakesModels()));
     if (m_takesDrag)
         event->acceptProposedAction();
 }
@@ -121,7 +125,7 @@ void DropPanel::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void DropPanel::dropEvent(QDropEvent* event) {
-    const std::vector<std::string> paths = DroppedSmfFiles(event->mimeData());
+    const std::vector<std::string> paths = DroppedSmfFiles(event->mimeData(), TakesModels());
     if (!TakesDrop(paths))
         return;
     event->acceptProposedAction();
@@ -189,7 +193,11 @@ void ModelPanel::Read(const std::string& path) {
         m_host.Messages().Show(Message{ReadFaultText(read, path), kTitleReadError, MessageIcon::Information});
         return;
     }
-    m_host.State().loadedModel = std::make_shared<SmfModel>(std::move(read.model));
+    Loaded(std::move(read.model), path);
+}
+
+void ModelPanel::Loaded(SmfModel model, const std::string& path) {
+    m_host.State().loadedModel = std::make_shared<SmfModel>(std::move(model));
     m_host.ResetPanels(0);
     if (Show(path))
         m_shownPath = path;

@@ -66,8 +66,9 @@ void ClearOptions(QButtonGroup& group);
 std::string OutputFolder();
 
 // Local files among dropped data that begin as SMF files do, in drop order. The content decides,
-// not the name: "*.smf" is also the name of files of another kind.
-std::vector<std::string> DroppedSmfFiles(const QMimeData* data);
+// not the name: "*.smf" is also the name of files of another kind. With models, the files of the
+// other formats that the importer reads are taken too, by their extension.
+std::vector<std::string> DroppedSmfFiles(const QMimeData* data, bool models = false);
 
 // A panel frame (captionless, etched) that takes SMF files dropped from a file manager.
 class DropPanel : public QFrame {
@@ -97,6 +98,8 @@ signals:
 protected:
     // Whether the panel takes these files, and what it does with them.
     virtual bool TakesDrop(const std::vector<std::string>& paths) const = 0;
+    // Whether models of other formats may be dropped here, to be imported.
+    virtual bool TakesModels() const { return false; }
     virtual void Dropped(const std::vector<std::string>& paths) = 0;
 
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -151,6 +154,11 @@ protected:
 
     // The loaded model, or an empty one before any file was read (the Save checks then refuse).
     SmfModel& Model();
+    // A whole model read from path becomes the loaded one: every panel is reset and this one
+    // shows it.
+    void Loaded(SmfModel model, const std::string& path);
+    // The file whose model the panel shows, or empty.
+    const std::string& ShownPath() const { return m_shownPath; }
 
     PanelHost& m_host;
 

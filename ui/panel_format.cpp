@@ -1,6 +1,12 @@
 #include "ui/panel_format.h"
 
+#include "interchange/export_model.h"
+#include "io/atomic_file.h"
+#include "io/file_bytes.h"
 #include "io/path_names.h"
+#include "model/read_file.h"
+#include "platform/qt_file_chooser.h"
+#include "preview/preview_texts.h"
 #include "operations/format.h"
 #include "operations/output_names.h"
 #include "platform/qt_prompter.h"
@@ -12,6 +18,19 @@ namespace {
 constexpr std::array<const char*, 7> kCaptions{"File Name", "SMF Version", "Part Count", "Verticies",
                                                "Faces",     "Frame Count", "Animated"};
 constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "0", "- -"};
+
+// The formats that File > Export writes, the first the one proposed.
+constexpr const char* kExportFilters = "glTF binary (*.glb);;glTF with its .bin (*.gltf);;Wavefront OBJ (*.obj);;"
+                                       "STL (*.stl);;PLY (*.ply)";
+
+// The folder part of a path; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::string name = FileNameFromPath(path);
+    std::string folder = path.substr(0, path.size() - name.size());
+    if (folder.size() > 1)
+        folder.pop_back();
+    return folder;
+}
 
 } // namespace
 
@@ -66,11 +85,97 @@ void FormatPanel::Save() {
         return WriteFormat(m_title, model, options, folder, ExistingFiles::Replace, control);
     });
     // The model takes what was written only when the whole save went through.
-    if (outcome.done)
-        ApplyWriteRules(Model(), options);
+    if (!outcome.done)
+        return;
+    ApplyWriteRules(Model(), options);
+    // An imported model's embedded images go beside its copy, which names them.
+    for (const EmbeddedImage& image : m_images) {
+        if (const WriteResult written = WriteFileAtomically(PathInFolder(folder, image.fileName), image.png); !written) {
+            m_host.Messages().Show(CannotWrite(image.fileName, written.fault).message);
+            return;
+        }
+    }
+}
+
+void FormatPanel::Dropped(const std::vector<std::string>& paths) {
+    if (StartsLikeSmf(paths.front())) {
+        OpenPath(paths.front());
+        return;
+    }
+    // As the dialog does: the outputs go beside the file.
+    MoveCurrentFolderTo(QString::fromStdString(paths.front()));
+    Import(paths.front());
+}
+
+void FormatPanel::Import(const std::string& path) {
+    const JobSpec spec{"Importing...", FileSize(path) >= kBusyFromBytes};
+    JobResult<ImportResult> job =
+        RunJob(m_host.Jobs(), spec, path, [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
+            ImportOptions options;
+            options.stop = std::move(stop);
+            options.progress = [&tell](double done) { tell(static_cast<std::uint64_t>(done * 1000), 1000); };
+            return ImportModel(file, options);
+        });
+    if (job.cancelled || (job.result && job.result->cancelled))
+        return; // the loaded model and the panels stay as they were
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleReadError);
+        return;
+    }
+    ImportResult& imported = *job.result;
+    if (!imported.ok()) {
+        m_host.Messages().Show(Message{imported.fault + "\r\n" + path, kTitleReadError, MessageIcon::Information});
+        return;
+    }
+    Loaded(std::move(imported.model), path);
+    m_images = std::move(imported.images); // after the reset that Loaded makes
+}
+
+void FormatPanel::Export() {
+    const std::string& source = ShownPath();
+    if (source.empty()) {
+        m_host.Messages().Show(Message{"No File Selected", kTitleNote, MessageIcon::Information});
+        return;
+    }
+    std::string stem = FileNameFromPath(source);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+        stem.resize(dot);
+    const std::optional<std::string> path =
+        m_host.Chooser().SaveOne(FileFilter{"Export Model", kExportFilters}, stem + ".glb");
+    if (!path)
+        return;
+    ExportOptions options;
+    options.textureFolder = FolderOf(source); // the textures lie beside the model
+    // The export reads the model while the window waits for it: nothing changes the model then.
+    const SmfModel& model = Model();
+    const JobSpec spec{"Exporting...", LineCount(model) >= kBusyFromLines};
+    JobResult<ExportResult> job = RunJob(m_host.Jobs(), spec, *path,
+                                         [&model, &options](const std::string& file, std::stop_token, const ProgressTeller&) {
+                                             return ExportModel(model, file, options);
+                                         });
+    if (!job.fault.empty()) {
+        ShowJobFault(m_host, job.fault, kTitleNotSaved);
+        return;
+    }
+    if (!job.result)
+        return;
+    const ExportResult& exported = *job.result;
+    if (!exported.ok()) {
+        m_host.Messages().Show(Message{exported.fault, kTitleNotSaved, MessageIcon::Exclamation});
+        return;
+    }
+    std::vector<std::string> names;
+    for (const std::string& written : exported.written)
+        names.push_back(FileNameFromPath(written));
+    m_host.Saved(names, FolderOf(*path));
+    std::string text = "Exported as : " + FileNameFromPath(*path) + " !";
+    if (exported.skippedFaces > 0)
+        text += "\r\n" + SkippedFacesText(exported.skippedFaces);
+    m_host.Messages().Show(Message{text, kTitleDone, MessageIcon::Information});
 }
 
 void FormatPanel::Reset() {
+    m_images.clear();
     SetTitle(std::string(kNoFileName), {});
     for (std::size_t k = 1; k < m_lblStats.size(); ++k)
         m_lblStats[k]->clear();

@@ -101,6 +101,18 @@ TEST_F(FixerWindowTest, OpenShowsTheFileTitleAndAsksForSmfFiles) {
     EXPECT_EQ(chooser.asked[0].filter, "SMF Files (*.smf)");
 }
 
+TEST_F(FixerWindowTest, AfterOpenTheFocusIsOnSaveAndEnterRunsIt) {
+    const std::string path = OpenFile("arm.smf", "a\nb\n");
+    auto* save = Find<QPushButton>(window, "Command2");
+    EXPECT_TRUE(save->isDefault());
+    EXPECT_EQ(window->focusWidget(), save);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.shown.empty(); }));
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\r\n");
+}
+
 TEST_F(FixerWindowTest, EveryControlHasANameAndTheTitleReadsWhole) {
     ExpectEveryControlNamed(window);
     EXPECT_EQ(AccessibleName(Label1()), "No file chosen");

@@ -198,6 +198,19 @@ std::vector<std::string> ScriptedFileChooser::OpenMany(const FileFilter& filter)
     return answer;
 }
 
+std::optional<std::string> ScriptedFileChooser::SaveOne(const FileFilter& filter, const std::string& name) {
+    asked.push_back(filter);
+    proposed.push_back(name);
+    if (answers.empty() || answers.front().empty()) {
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return std::nullopt;
+    }
+    std::string answer = answers.front().front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
 std::optional<std::string> ScriptedFileChooser::OpenOne(const FileFilter& filter) {
     std::vector<std::string> answer = OpenMany(filter);
     if (answer.empty())

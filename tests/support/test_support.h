@@ -119,8 +119,11 @@ class ScriptedFileChooser final : public FileChooser {
 public:
     std::optional<std::string> OpenOne(const FileFilter& filter) override;
     std::vector<std::string> OpenMany(const FileFilter& filter) override;
+    // Takes the next answer as the save dialog's, and keeps the name it proposed.
+    std::optional<std::string> SaveOne(const FileFilter& filter, const std::string& name) override;
 
     std::vector<std::vector<std::string>> answers; // taken from the front
+    std::vector<std::string> proposed;             // the names the save dialogs proposed
     std::vector<FileFilter> asked;                 // the filters of the calls made
 };
 

@@ -261,6 +261,15 @@ TEST_F(WorkflowTest, TheNameBoxUnderEachListHasALabelAndTheSameTabPlace) {
     }
 }
 
+TEST_F(WorkflowTest, TheTextFieldsOfTheEditableListsAreNamedAsTheirLabels) {
+    for (const auto& [combo, label] : {std::pair{"ComboRip", "lblRip_1"}, std::pair{"ComboStrip", "lblStrip_1"}}) {
+        const QLineEdit* field = Combo(QString::fromLatin1(combo))->lineEdit();
+        ASSERT_NE(field, nullptr) << combo;
+        EXPECT_EQ(field->accessibleName().toStdString(), Label(QString::fromLatin1(label))->text().toStdString());
+        EXPECT_FALSE(field->accessibleName().isEmpty()) << combo;
+    }
+}
+
 TEST_F(WorkflowTest, ARefusedSaveLeavesTheStatusLineAsItWas) {
     Click(QStringLiteral("cmdFormat_1"));
     EXPECT_EQ(TakeMessages().size(), 1U);
