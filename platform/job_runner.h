@@ -22,7 +22,7 @@ using BusyWork = std::function<void(std::stop_token stop, const ProgressTeller& 
 
 // What a window says of a job while it runs, and whether it is long enough to run off the
 // window's thread with its progress shown; a short job runs where it is asked for.
-struct JobSpec {
+struct JobPlan {
     std::string caption; // a word or two: "Reading...", "Saving..."
     bool background = false;
 };
@@ -46,7 +46,7 @@ class JobRunner {
 public:
     virtual ~JobRunner() = default;
     // Runs work to its end and says how it ended; returns only once the work has returned.
-    virtual JobEnd Run(const JobSpec& spec, const BusyWork& work) = 0;
+    virtual JobEnd Run(const JobPlan& plan, const BusyWork& work) = 0;
 };
 
 // What a job gave: its result when the work returned one, whether a stop was asked for, and the
@@ -61,11 +61,11 @@ template <typename Result> struct JobResult {
 // shares nothing with the window that the window might change meanwhile; its result is read
 // only once the work has ended.
 template <typename Inputs, typename Work>
-auto RunJob(JobRunner& runner, const JobSpec& spec, Inputs inputs, Work work) {
+auto RunJob(JobRunner& runner, const JobPlan& plan, Inputs inputs, Work work) {
     using Result = std::invoke_result_t<Work&, const Inputs&, std::stop_token, const ProgressTeller&>;
     JobResult<Result> out;
     const JobEnd end = runner.Run(
-        spec, [&out, &work, inputs = std::move(inputs)](std::stop_token stop, const ProgressTeller& tell) {
+        plan, [&out, &work, inputs = std::move(inputs)](std::stop_token stop, const ProgressTeller& tell) {
             out.result.emplace(work(inputs, std::move(stop), tell));
         });
     out.cancelled = end.cancelled;

@@ -41,9 +41,9 @@ class WindowJobs final : public JobRunner {
 public:
     explicit WindowJobs(MainWindow& window) : m_window(window) {}
 
-    JobEnd Run(const JobSpec& spec, const BusyWork& work) override {
-        if (spec.background)
-            return m_window.RunBusy(spec.caption, work);
+    JobEnd Run(const JobPlan& plan, const BusyWork& work) override {
+        if (plan.background)
+            return m_window.RunBusy(plan.caption, work);
         return RunCatching(work, {}, [](std::uint64_t, std::uint64_t) {});
     }
 
@@ -182,7 +182,8 @@ void MainWindow::ShowDetails() {
 
 void MainWindow::PreviewPartAlone(int part) {
     PreviewRequest request = m_format->Preview();
-    if (part < 0 || request.model == nullptr || static_cast<std::size_t>(part) >= request.model->parts.size()) {
+    if (part < 0 || request.model == nullptr ||
+        static_cast<std::size_t>(part) >= request.model->parts.size()) {
         UpdatePreview();
         return;
     }
@@ -265,7 +266,8 @@ void MainWindow::ShowNote(const std::string& text) {
 
 void MainWindow::UpdateTitle() {
     const std::string name = m_frames[static_cast<std::size_t>(m_state.gMode)]->TitleName();
-    setWindowTitle(name.empty() ? QStringLiteral("Quorvel") : DisplayText(name) + QStringLiteral(" - Quorvel"));
+    setWindowTitle(name.empty() ? QStringLiteral("Quorvel")
+                                : DisplayText(name) + QStringLiteral(" - Quorvel"));
 }
 
 void MainWindow::ShowOutputOptions() {
@@ -296,8 +298,8 @@ void MainWindow::UpdateStatus() {
                      metrics.averageCharWidth() * 2;
     const QString shown = metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0));
     const QString link = QUrl::fromLocalFile(QDir::fromNativeSeparators(folder)).toString();
-    m_statusText->setText(QStringLiteral("%1 <a href=\"%2\">%3</a>")
-                              .arg(said, link.toHtmlEscaped(), shown.toHtmlEscaped()));
+    m_statusText->setText(
+        QStringLiteral("%1 <a href=\"%2\">%3</a>").arg(said, link.toHtmlEscaped(), shown.toHtmlEscaped()));
     m_statusText->setToolTip(folder);
     // The link is reached by Tab too, after the panel's controls.
     m_statusText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

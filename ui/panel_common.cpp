@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "io/file_bytes.h"
 #include "interchange/import_model.h"
+#include "io/file_bytes.h"
 #include "io/path_names.h"
 #include "model/read_file.h"
 #include "operations/output_names.h"
@@ -173,9 +173,9 @@ void ModelPanel::OpenPath(const std::string& path) {
 }
 
 void ModelPanel::Read(const std::string& path) {
-    const JobSpec spec{"Reading...", FileSize(path) >= kBusyFromBytes};
+    const JobPlan plan{"Reading...", FileSize(path) >= kBusyFromBytes};
     JobResult<ReadResult> job =
-        RunJob(m_host.Jobs(), spec, path,
+        RunJob(m_host.Jobs(), plan, path,
                [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
                    ReadRules rules;
                    rules.stop = std::move(stop);
@@ -239,10 +239,10 @@ void ShowJobFault(PanelHost& host, const std::string& fault, const char* title) 
 }
 
 Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
-    const JobSpec spec{"Saving...", lines >= kBusyFromLines};
+    const JobPlan plan{"Saving...", lines >= kBusyFromLines};
     struct NoInputs {};
     JobResult<Outcome> job = RunJob(
-        host.Jobs(), spec, NoInputs{}, [&save](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
+        host.Jobs(), plan, NoInputs{}, [&save](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
             WriteControl control;
             control.stop = std::move(stop);
             control.progress = [&tell](std::size_t done, std::size_t total) { tell(done, total); };

@@ -5,11 +5,11 @@
 #include "io/file_bytes.h"
 #include "io/path_names.h"
 #include "model/read_file.h"
-#include "platform/qt_file_chooser.h"
-#include "preview/preview_texts.h"
 #include "operations/format.h"
 #include "operations/output_names.h"
+#include "platform/qt_file_chooser.h"
 #include "platform/qt_prompter.h"
+#include "preview/preview_texts.h"
 
 namespace quorvel {
 
@@ -20,8 +20,9 @@ constexpr std::array<const char*, 7> kCaptions{"File Name", "SMF Version", "Part
 constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "0", "- -"};
 
 // The formats that File > Export writes, the first the one proposed.
-constexpr const char* kExportFilters = "glTF binary (*.glb);;glTF with its .bin (*.gltf);;Wavefront OBJ (*.obj);;"
-                                       "STL (*.stl);;PLY (*.ply)";
+constexpr const char* kExportFilters =
+    "glTF binary (*.glb);;glTF with its .bin (*.gltf);;Wavefront OBJ (*.obj);;"
+    "STL (*.stl);;PLY (*.ply)";
 
 // The folder part of a path; empty for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -90,7 +91,8 @@ void FormatPanel::Save() {
     ApplyWriteRules(Model(), options);
     // An imported model's embedded images go beside its copy, which names them.
     for (const EmbeddedImage& image : m_images) {
-        if (const WriteResult written = WriteFileAtomically(PathInFolder(folder, image.fileName), image.png); !written) {
+        if (const WriteResult written = WriteFileAtomically(PathInFolder(folder, image.fileName), image.png);
+            !written) {
             m_host.Messages().Show(CannotWrite(image.fileName, written.fault).message);
             return;
         }
@@ -108,9 +110,10 @@ void FormatPanel::Dropped(const std::vector<std::string>& paths) {
 }
 
 void FormatPanel::Import(const std::string& path) {
-    const JobSpec spec{"Importing...", FileSize(path) >= kBusyFromBytes};
-    JobResult<ImportResult> job =
-        RunJob(m_host.Jobs(), spec, path, [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
+    const JobPlan plan{"Importing...", FileSize(path) >= kBusyFromBytes};
+    JobResult<ImportResult> job = RunJob(
+        m_host.Jobs(), plan, path,
+        [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
             ImportOptions options;
             options.stop = std::move(stop);
             options.progress = [&tell](double done) { tell(static_cast<std::uint64_t>(done * 1000), 1000); };
@@ -124,7 +127,8 @@ void FormatPanel::Import(const std::string& path) {
     }
     ImportResult& imported = *job.result;
     if (!imported.ok()) {
-        m_host.Messages().Show(Message{imported.fault + "\r\n" + path, kTitleReadError, MessageIcon::Information});
+        m_host.Messages().Show(
+            Message{imported.fault + "\r\n" + path, kTitleReadError, MessageIcon::Information});
         return;
     }
     Loaded(std::move(imported.model), path);
@@ -148,11 +152,12 @@ void FormatPanel::Export() {
     options.textureFolder = FolderOf(source); // the textures lie beside the model
     // The export reads the model while the window waits for it: nothing changes the model then.
     const SmfModel& model = Model();
-    const JobSpec spec{"Exporting...", LineCount(model) >= kBusyFromLines};
-    JobResult<ExportResult> job = RunJob(m_host.Jobs(), spec, *path,
-                                         [&model, &options](const std::string& file, std::stop_token, const ProgressTeller&) {
-                                             return ExportModel(model, file, options);
-                                         });
+    const JobPlan plan{"Exporting...", LineCount(model) >= kBusyFromLines};
+    JobResult<ExportResult> job =
+        RunJob(m_host.Jobs(), plan, *path,
+               [&model, &options](const std::string& file, std::stop_token, const ProgressTeller&) {
+                   return ExportModel(model, file, options);
+               });
     if (!job.fault.empty()) {
         ShowJobFault(m_host, job.fault, kTitleNotSaved);
         return;

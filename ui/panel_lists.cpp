@@ -235,10 +235,10 @@ JobResult<BatchResult> ListPanel::ReadInBackgroundIfLong(std::vector<std::string
     std::uint64_t bytes = 0;
     for (const std::string& path : paths)
         bytes += FileSize(path);
-    const JobSpec spec{"Reading...",
+    const JobPlan plan{"Reading...",
                        static_cast<int>(paths.size()) > kProgressAbove || bytes >= kBusyFromBytes};
     return RunJob(
-        m_host.Jobs(), spec, std::move(paths),
+        m_host.Jobs(), plan, std::move(paths),
         [selector](const std::vector<std::string>& files, std::stop_token stop, const ProgressTeller& tell) {
             BatchControl control;
             control.stop = std::move(stop);

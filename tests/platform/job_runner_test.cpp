@@ -39,8 +39,8 @@ TEST(RunCatchingTest, WhatTheWorkThrowsBecomesTheFaultText) {
 class HereJobs final : public JobRunner {
 public:
     explicit HereJobs(bool stopFirst) : m_stopFirst(stopFirst) {}
-    JobEnd Run(const JobSpec& spec, const BusyWork& work) override {
-        captions.push_back(spec.caption);
+    JobEnd Run(const JobPlan& plan, const BusyWork& work) override {
+        captions.push_back(plan.caption);
         std::stop_source stop;
         if (m_stopFirst)
             stop.request_stop();
@@ -61,7 +61,7 @@ TEST(RunJobTest, TheWorkGetsItsInputsAndTheCallerItsResult) {
     HereJobs jobs(false);
     std::vector<int> inputs{1, 2, 3};
     const JobResult<int> job =
-        RunJob(jobs, JobSpec{"Adding...", true}, inputs,
+        RunJob(jobs, JobPlan{"Adding...", true}, inputs,
                [](const std::vector<int>& numbers, std::stop_token, const ProgressTeller& tell) {
                    int sum = 0;
                    for (int n : numbers) {
@@ -81,7 +81,7 @@ TEST(RunJobTest, TheWorkGetsItsInputsAndTheCallerItsResult) {
 TEST(RunJobTest, AStopAskedForIsCancelledWhateverTheWorkReturned) {
     HereJobs jobs(true);
     const JobResult<std::string> job =
-        RunJob(jobs, JobSpec{"Reading...", true}, std::string("in"),
+        RunJob(jobs, JobPlan{"Reading...", true}, std::string("in"),
                [](const std::string& text, std::stop_token, const ProgressTeller&) {
                    return text + " full"; // it never looked at its stop
                });
@@ -93,7 +93,7 @@ TEST(RunJobTest, AStopAskedForIsCancelledWhateverTheWorkReturned) {
 TEST(RunJobTest, AFaultLeavesNoResult) {
     HereJobs jobs(false);
     const JobResult<int> job =
-        RunJob(jobs, JobSpec{"Saving...", false}, 0,
+        RunJob(jobs, JobPlan{"Saving...", false}, 0,
                [](int, std::stop_token, const ProgressTeller&) -> int { throw std::bad_alloc(); });
     EXPECT_FALSE(job.result.has_value());
     EXPECT_EQ(job.fault, "Not enough memory");

@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(When, ListCancelTest,
 // the window shows what it showed.
 class ThrowingJobs final : public JobRunner {
 public:
-    JobEnd Run(const JobSpec& /*spec*/, const BusyWork& work) override {
+    JobEnd Run(const JobPlan& /*plan*/, const BusyWork& work) override {
         return RunCatching(
             [&work](std::stop_token stop, const ProgressTeller& tell) {
                 work(std::move(stop), tell);

@@ -14,10 +14,10 @@
 
 namespace quorvel::test {
 
-JobEnd HeldJobs::Run(const JobSpec& spec, const BusyWork& work) {
-    if (!spec.background)
+JobEnd HeldJobs::Run(const JobPlan& plan, const BusyWork& work) {
+    if (!plan.background)
         return RunCatching(work, {}, [](std::uint64_t, std::uint64_t) {});
-    return m_window.RunBusy(spec.caption, [this, &work](std::stop_token stop, const ProgressTeller& tell) {
+    return m_window.RunBusy(plan.caption, [this, &work](std::stop_token stop, const ProgressTeller& tell) {
         bool heldOnce = false;
         const ProgressTeller held = [&](std::uint64_t done, std::uint64_t total) {
             tell(done, total);

@@ -53,7 +53,7 @@ public:
     HeldJobs(MainWindow& window, At at, std::function<void()> whileHeld)
         : m_window(window), m_at(at), m_whileHeld(std::move(whileHeld)) {}
 
-    JobEnd Run(const JobSpec& spec, const BusyWork& work) override;
+    JobEnd Run(const JobPlan& plan, const BusyWork& work) override;
 
     // How often the work was held, and the progress it had told when it was.
     int Held() const { return m_held; }
