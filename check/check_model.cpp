@@ -453,7 +453,8 @@ private:
     }
 
     void VertexWarnings(const SmfVertex& vertex, const std::string& where, std::size_t line) {
-        const double nx = vertex.nx, ny = vertex.ny, nz = vertex.nz;
+        const double nx = static_cast<double>(vertex.nx), ny = static_cast<double>(vertex.ny),
+                     nz = static_cast<double>(vertex.nz);
         const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
         if (length == 0.0)
             Warn(line, "zero normal", where + " has a normal of length 0");
@@ -507,7 +508,7 @@ private:
         const SmfVertex& a = m_first[static_cast<std::size_t>(index[0])];
         const SmfVertex& b = m_first[static_cast<std::size_t>(index[1])];
         const SmfVertex& c = m_first[static_cast<std::size_t>(index[2])];
-        const auto d = [](float to, float from) { return double{to} - double{from}; };
+        const auto d = [](float to, float from) { return static_cast<double>(to) - static_cast<double>(from); };
         const double ux = d(b.x, a.x), uy = d(b.y, a.y), uz = d(b.z, a.z);
         const double vx = d(c.x, a.x), vy = d(c.y, a.y), vz = d(c.z, a.z);
         const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;

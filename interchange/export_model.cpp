@@ -79,7 +79,8 @@ std::vector<Vec3> UnitNormals(const SmfFrame& frame, const std::vector<SmfFace>&
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
         const SmfVertex& v = frame.vertices[i];
-        const double nx = v.nx, ny = v.ny, nz = v.nz;
+        const double nx = static_cast<double>(v.nx), ny = static_cast<double>(v.ny),
+                     nz = static_cast<double>(v.nz);
         const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
         if (length > 1e-12 && std::isfinite(length)) {
             normals[i] = Vec3{static_cast<float>(nx / length), static_cast<float>(ny / length),
