@@ -21,9 +21,52 @@ endif()
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
     set(QUORVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
     list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-        LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX=${QUORVEL_WINEPREFIX} WINEARCH=win64 WINEDEBUG=-all
-        "WINEDLLOVERRIDES=mscoree,mshtml=" ${wine})
+    # The programs run through a script of the build's own, with Wine's settings: a crash ends
+    # the program instead of waiting in Wine's debugger for ever (winedbg is turned off), and a
+    # program that shows a modal box on a fatal error is ended by timeout at last.
+    set(wine_path "")
+    set(qt_env "")
+    if(QUORVEL_GUI)
+        # The window programs and their tests load Qt's DLLs and the compiler's runtime from
+        # where they are, with no deploy step; Qt finds its plugins from the folder of its DLLs.
+        # Wine passes no QT_* variable on to the program: WINEQT_* arrive as QT_*. A program
+        # without a console logs to the debugger channel unless told to use stderr.
+        set(dirs Z:${QUORVEL_QT_MINGW}/bin)
+        foreach(dll IN ITEMS libstdc++-6.dll libwinpthread-1.dll)
+            execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                            OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+            get_filename_component(found ${found} DIRECTORY)
+            get_filename_component(found ${found} REALPATH)
+            list(APPEND dirs Z:${found})
+        endforeach()
+        string(JOIN ";" wine_path ${dirs})
+        find_path(QUORVEL_DEJAVU_FONTS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH)
+        set(qt_env "export WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_FONTDIR='Z:${QUORVEL_DEJAVU_FONTS}'")
+    endif()
+    foreach(kind IN ITEMS run display)
+        if(kind STREQUAL "run")
+            # No display: Wine must not try to open a window.
+            set(display "unset DISPLAY WAYLAND_DISPLAY\nexport WINEQT_QPA_PLATFORM=offscreen")
+        else()
+            # The windows platform on the display that xvfb-run gives, for OpenGL.
+            set(display "export WINEQT_QPA_PLATFORM=windows")
+        endif()
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-${kind}.sh @ONLY CONTENT [[#!/bin/sh
+# Runs a program of this build under Wine, in the build's own prefix (made by cmake).
+# QUORVEL_WINEPREFIX chooses another prefix, for a test that needs a machine of its own.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX="${QUORVEL_WINEPREFIX:-@QUORVEL_WINEPREFIX@}" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
+# QUORVEL_WINEPATH, empty, runs a program with only the DLLs beside it.
+export WINEPATH="${QUORVEL_WINEPATH-@wine_path@}"
+@qt_env@
+@display@
+exec timeout -k 10 600 '@wine@' "$@"
+]])
+        file(CHMOD ${CMAKE_BINARY_DIR}/wine-${kind}.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+             GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endforeach()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+    set(QUORVEL_WINE_DISPLAY_EMULATOR ${CMAKE_BINARY_DIR}/wine-display.sh)
     if(NOT EXISTS ${QUORVEL_WINEPREFIX}/system.reg)
         message(STATUS "Making the Wine prefix ${QUORVEL_WINEPREFIX}")
         execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init

@@ -38,7 +38,7 @@ FixerWindow::FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* pare
     : QDialog(parent), m_chooser(chooser), m_prompter(prompter) {
     setObjectName(QStringLiteral("formFix"));
     setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/fixer.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/fixer" QUORVEL_ICON_SUFFIX)));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A closed window is gone; the next opening starts from the design again.
     setAttribute(Qt::WA_DeleteOnClose);

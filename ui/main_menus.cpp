@@ -56,6 +56,7 @@ void MainWindow::BuildMenus() {
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &MainWindow::SaveCommand);
     file->addSeparator();
+#if QUORVEL_INTERCHANGE
     // Models of other programs' formats, in and out through the Format panel.
     QAction* import = AddItem(file, QStringLiteral("menuImport"), "&Import...");
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -64,6 +65,7 @@ void MainWindow::BuildMenus() {
     exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportItem, &QAction::triggered, this, &MainWindow::ExportCommand);
     file->addSeparator();
+#endif
     QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
     prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(prefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
@@ -225,6 +227,8 @@ void MainWindow::SaveCommand() {
     m_frames[static_cast<std::size_t>(m_state.gMode)]->SaveButton()->click();
 }
 
+// Without the interchange library (the Windows build) neither command is on the menu.
+#if QUORVEL_INTERCHANGE
 void MainWindow::ImportCommand() {
     std::string patterns;
     for (const std::string& extension : ImportExtensions())
@@ -240,6 +244,7 @@ void MainWindow::ExportCommand() {
     ModeSwitch(0);
     m_format->Export();
 }
+#endif
 
 void MainWindow::Exit() {
     // The other windows end with the program, without their own handlers running.

@@ -80,7 +80,7 @@ void MainWindow::Load() {
     m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("frmProj"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel" QUORVEL_ICON_SUFFIX)));
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -91,7 +91,13 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data, bool models) {
             continue;
         const std::string path =
             QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
-        if (StartsLikeSmf(path) || (models && IsImportable(path)))
+#if QUORVEL_INTERCHANGE
+        const bool importable = models && IsImportable(path);
+#else
+        const bool importable = false; // nothing reads other formats in this build
+        static_cast<void>(models);
+#endif
+        if (StartsLikeSmf(path) || importable)
             paths.push_back(path);
     }
     return paths;
