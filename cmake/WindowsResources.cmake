@@ -3,8 +3,14 @@
 # it, the program's icon.
 #
 # The Windows build's Qt has no SVG support, so the pictures are drawn from the SVG sources at
-# build time by the render tool, built for the build machine with the host's Qt.
-if(CMAKE_CROSSCOMPILING AND QUORVEL_GUI)
+# build time by the render tool, built for the build machine with the host's Qt. A build on
+# Windows itself builds the tool with its own Qt, which must have Qt SVG then.
+if(QUORVEL_GUI AND NOT CMAKE_CROSSCOMPILING)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
+    add_executable(quorvel_host_render_icon ${PROJECT_SOURCE_DIR}/resources/tools/render_icon.cpp)
+    target_link_libraries(quorvel_host_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+    set(QUORVEL_RENDER_TOOL $<TARGET_FILE:quorvel_host_render_icon>)
+elseif(QUORVEL_GUI)
     include(ExternalProject)
     set(QUORVEL_RENDER_TOOL_DIR ${CMAKE_BINARY_DIR}/host-render-icon)
     set(QUORVEL_RENDER_TOOL ${QUORVEL_RENDER_TOOL_DIR}/quorvel_render_icon)
