@@ -44,8 +44,9 @@ struct RenderableModel {
 };
 
 // Lays out the model's triangles, keeping about every n-th of each part where there are more
-// than mostTriangles in all (0: no budget), and reads each part's PNG texture from the folder of
-// the model's file at modelPath (UTF-8).
+// than mostTriangles in all (0: no budget), and reads each part's texture (PNG, JPEG, BMP or TGA)
+// from the folder of the model's file at modelPath (UTF-8); a part whose texture cannot be read
+// has none.
 RenderableModel MakeRenderable(const SmfModel& model, const std::string& modelPath, std::size_t mostTriangles);
 
 // Keeps every n-th triangle of each part, the fewest n that brings the layout down to
