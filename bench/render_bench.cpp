@@ -66,7 +66,10 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     const RenderableModel renderable = MakeRenderable(*model, {}, 0);
-    painter->SetModel(renderable);
+    if (!painter->SetModel(renderable, fault)) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     PictureRequest request;
     for (auto _ : state) {
         const std::optional<RgbaImage> image = painter->Paint(*model, renderable, request, fault);

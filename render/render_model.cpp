@@ -78,8 +78,8 @@ std::unique_ptr<ModelPainter> ModelPainter::Create(ContextSource source, std::st
     return painter;
 }
 
-void ModelPainter::SetModel(const RenderableModel& renderable) {
-    m_renderer->SetModel(renderable.layout, renderable.textures);
+bool ModelPainter::SetModel(const RenderableModel& renderable, std::string& fault) {
+    return m_renderer->SetModel(renderable.layout, renderable.textures, fault);
 }
 
 std::optional<RgbaImage> ModelPainter::Paint(const SmfModel& model, const RenderableModel& renderable,

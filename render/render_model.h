@@ -62,8 +62,9 @@ class ModelPainter {
 public:
     static std::unique_ptr<ModelPainter> Create(ContextSource source, std::string& fault);
 
-    // The same renderable for every picture until the next call.
-    void SetModel(const RenderableModel& renderable);
+    // The same renderable for every picture until the next call; false, with why in fault, when
+    // it is more than OpenGL can hold.
+    bool SetModel(const RenderableModel& renderable, std::string& fault);
     // One picture of model, as request asks; the renderable must be the one set and made of model.
     std::optional<RgbaImage> Paint(const SmfModel& model, const RenderableModel& renderable,
                                    const PictureRequest& request, std::string& fault);
