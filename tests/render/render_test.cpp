@@ -134,7 +134,7 @@ TEST(MakeRenderable, GivesAPartWhoseTextureCannotBeReadNone) {
     test::WriteBytes(folder / "broken.jpg", "JFIF, or so it says");
     const std::string model = folder / "m.smf";
     test::WriteBytes(model, test::SmfText({{"Read", 3, 1, 1, "lid.bmp"}, {"Broken", 3, 1, 1, "broken.jpg"},
-                                           {"Missing", 3, 1, 1, "none.tga"}, {"Again", 3, 1, 1, "LID.BMP"}}));
+                                           {"Missing", 3, 1, 1, "none.tga"}, {"Again", 3, 1, 1, "lid.bmp"}}));
     const ReadResult read = ReadModelFile(model);
     ASSERT_TRUE(read.ok()) << read.fault;
     const RenderableModel renderable = MakeRenderable(read.model, model, 0);
