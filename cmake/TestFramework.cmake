@@ -47,14 +47,18 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
         if(kind STREQUAL "run")
             # No display: Wine must not try to open a window.
             set(display "unset DISPLAY WAYLAND_DISPLAY\nexport WINEQT_QPA_PLATFORM=offscreen")
+            set(prefix ${QUORVEL_WINEPREFIX})
         else()
-            # The windows platform on the display that xvfb-run gives, for OpenGL.
+            # The windows platform on the display that xvfb-run gives, for OpenGL, in a prefix of
+            # its own: where programs without a display run in the same prefix at the same
+            # time, Wine opens no window on the display.
             set(display "export WINEQT_QPA_PLATFORM=windows")
+            set(prefix ${QUORVEL_WINEPREFIX}-display)
         endif()
         file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-${kind}.sh @ONLY CONTENT [[#!/bin/sh
 # Runs a program of this build under Wine, in the build's own prefix (made by cmake).
 # QUORVEL_WINEPREFIX chooses another prefix, for a test that needs a machine of its own.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX="${QUORVEL_WINEPREFIX:-@QUORVEL_WINEPREFIX@}" WINEARCH=win64 WINEDEBUG=-all
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX="${QUORVEL_WINEPREFIX:-@prefix@}" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
 # QUORVEL_WINEPATH, empty, runs a program with only the DLLs beside it.
 export WINEPATH="${QUORVEL_WINEPATH-@wine_path@}"
@@ -67,12 +71,19 @@ exec timeout -k 10 600 '@wine@' "$@"
     endforeach()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
     set(QUORVEL_WINE_DISPLAY_EMULATOR ${CMAKE_BINARY_DIR}/wine-display.sh)
-    if(NOT EXISTS ${QUORVEL_WINEPREFIX}/system.reg)
-        message(STATUS "Making the Wine prefix ${QUORVEL_WINEPREFIX}")
-        execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
-                        TIMEOUT 300 RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
-        if(NOT booted STREQUAL "0" OR NOT EXISTS ${QUORVEL_WINEPREFIX}/system.reg)
-            message(FATAL_ERROR "wineboot could not make the prefix ${QUORVEL_WINEPREFIX}: ${booted}")
-        endif()
+    set(prefixes ${QUORVEL_WINEPREFIX})
+    if(QUORVEL_GUI)
+        list(APPEND prefixes ${QUORVEL_WINEPREFIX}-display)
     endif()
+    foreach(prefix IN LISTS prefixes)
+        if(NOT EXISTS ${prefix}/system.reg)
+            message(STATUS "Making the Wine prefix ${prefix}")
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env QUORVEL_WINEPREFIX=${prefix}
+                                    ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+                            TIMEOUT 300 RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
+            if(NOT booted STREQUAL "0" OR NOT EXISTS ${prefix}/system.reg)
+                message(FATAL_ERROR "wineboot could not make the prefix ${prefix}: ${booted}")
+            endif()
+        endif()
+    endforeach()
 endif()

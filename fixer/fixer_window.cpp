@@ -115,11 +115,11 @@ void FixerWindow::ShowTitle(const QString& title) {
     QFont font;
     for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
         font = DesignFont(points);
-        if (QFontMetrics(font).horizontalAdvance(title) <= room)
+        if (TextWidth(QFontMetrics(font), title) <= room)
             break;
     }
     m_fileName->setFont(font);
-    m_fileName->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_fileName->setText(ElideToWidth(QFontMetrics(font), title, room));
     m_fileName->setAccessibleName(title);
 }
 

@@ -290,7 +290,8 @@ void MainWindow::UpdateStatus() {
         return;
     }
     const QString said = DisplayText(SavedStatusText(m_savedFiles)).toHtmlEscaped();
-    const QString folder = DisplayText(m_savedFolder);
+    // As the system writes folders: backslashes on Windows.
+    const QString folder = QDir::toNativeSeparators(DisplayText(m_savedFolder));
     // A long folder is shortened in its middle to what the line has room for; the tooltip and
     // the link keep it whole.
     const QFontMetrics metrics = m_statusText->fontMetrics();

@@ -38,7 +38,7 @@ void MakeValueLabel(QLabel* label) {
 
 void ShowFileName(QLabel* label, const std::string& path) {
     const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, TextRect(label).width()));
+    label->setText(ElideToWidth(label->fontMetrics(), name, TextRect(label).width()));
     label->setToolTip(path.empty() ? QString() : DisplayText(path));
     // A screen reader reads the name whole.
     label->setAccessibleName(name);

@@ -2,7 +2,8 @@
 # programs, the Qt DLLs and plugins they load, the compiler's runtime that Qt's DLLs need and
 # the help pages. Then zips it, and writes the list of what the installer's uninstaller removes.
 #   cmake -DOUT=DIR -DZIP=FILE -DQT=PREFIX -DPROGRAMS=a.exe|b.exe -DRUNTIME=x.dll|y.dll
-#         -DHELP=DIR -DUNINSTALL_LIST=FILE -P deploy.cmake
+#         -DHELP=DIR -DUNINSTALL_LIST=FILE [-DSTRIP=TOOL] -P deploy.cmake
+# The copies lose their debugging information (STRIP): about a third of the size.
 foreach(var OUT ZIP QT PROGRAMS RUNTIME HELP UNINSTALL_LIST)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "deploy.cmake needs ${var}")
@@ -28,6 +29,16 @@ foreach(plugin IN ITEMS platforms/qwindows styles/qwindowsvistastyle imageformat
     file(COPY ${QT}/plugins/${plugin}.dll DESTINATION ${OUT}/${folder})
 endforeach()
 file(COPY ${HELP}/ DESTINATION ${OUT}/help)
+
+if(STRIP)
+    file(GLOB_RECURSE binaries ${OUT}/*.exe ${OUT}/*.dll)
+    foreach(binary IN LISTS binaries)
+        execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} RESULT_VARIABLE stripped)
+        if(NOT stripped STREQUAL "0")
+            message(FATAL_ERROR "${STRIP} could not strip ${binary}")
+        endif()
+    endforeach()
+endif()
 
 # The uninstaller removes what the installer laid down, file by file, and then the folders
 # when they are empty: never a file the user put there.

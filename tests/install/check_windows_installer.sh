@@ -38,10 +38,10 @@ query 'HKCR\Quorvel.SmfModel\DefaultIcon' | grep -qF 'Quorvel.exe,0' || fail "th
 # its recent files, in its settings file, once the model is read.
 cp "$model" "$work/opened by type.smf"
 "$run" start /unix "$work/opened by type.smf" || fail "start could not open the model"
-settings=("$QUORVEL_WINEPREFIX"/drive_c/users/*/AppData/Roaming/Quorvel/Quorvel.ini)
 opened=false
 for _ in $(seq 1 240); do # until Quorvel has told it, at most two minutes
-    if grep -qs 'opened by type.smf' "${settings[@]}"; then
+    if cat "$QUORVEL_WINEPREFIX"/drive_c/users/*/AppData/Roaming/Quorvel/Quorvel.ini 2>/dev/null |
+        grep -q 'opened by type.smf'; then
         opened=true
         break
     fi
