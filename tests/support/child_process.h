@@ -19,7 +19,9 @@ struct ChildEnd {
 // Runs body in a child process and gives back what it returns. The child ends with _exit, so
 // nothing it changes or leaves behind (the environment, a resource limit, memory the C library
 // keeps to the end of a process) reaches this process or its leak check. An exception that
-// leaves body ends the child by SIGABRT, as it would end the program.
+// leaves body ends the child by SIGABRT, as it would end the program. The child has only the
+// thread that forked it: work that hands a task to a pool the parent started (Qt paints a large
+// window through one) waits for ever, so a window in the child must not paint.
 ChildEnd RunInChild(const std::function<std::string()>& body);
 
 // RunInChild with the child's address space limited to what it takes already plus headroom
