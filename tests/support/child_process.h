@@ -4,6 +4,7 @@
 #ifndef _WIN32
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,10 @@ ChildEnd RunInChild(const std::function<std::string()>& body);
 // bytes, so that memory runs out on demand. Memory that the process freed before may still be
 // taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
+
+// Whether another open file description waits for the flock on the file of this inode: the
+// kernel lists waiters in /proc/locks with "->". Always false where there is no /proc/locks.
+bool SomeoneWaitsForTheLock(std::uint64_t inode);
 
 // AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front: no limit
 // leaves them room.
