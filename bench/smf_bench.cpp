@@ -14,6 +14,7 @@
 //   smf_bench [benchmark options]       the whole report
 //   smf_bench read FILE [THREADS]       one read in this fresh process, for timing from outside
 //   smf_bench b FILE                    the yardstick b the same way
+//   smf_bench make FILE PARTS           writes the model of PARTS parts (about 3.1 MB each)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -698,6 +699,13 @@ void PrintLargeReport() {
 int RunOnce(int argc, char** argv) {
     const std::string what = argv[1];
     const std::string path = argv[2];
+    if (what == "make") {
+        const int parts = argc > 3 ? std::atoi(argv[3]) : 32;
+        if (parts < 1 || parts > 32767)
+            return 2;
+        WriteFile(path, WriteModelText(MakeModel(parts), WriteOptions{4, 1, 1}));
+        return 0;
+    }
     if (what == "b")
         return YardstickB(path) > 0 ? 0 : 1;
     ReadRules rules;
@@ -709,7 +717,8 @@ int RunOnce(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b"))
+    if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b" ||
+                      std::string(argv[1]) == "make"))
         return RunOnce(argc, argv);
     // A chosen few benchmarks give no report: its ratios need them all.
     bool chosen = false;

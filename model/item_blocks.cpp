@@ -239,6 +239,11 @@ void BlockStream::Produce(const std::stop_token& own) {
     m_pipeline->Close();
 }
 
+void BlockStream::Prefault(void* data, std::size_t bytes) {
+    if (m_pipeline)
+        m_prefaulter.Ask(data, bytes);
+}
+
 const ItemBlock* BlockStream::Next() {
     if (m_current)
         GiveBack(std::move(m_current));

@@ -22,6 +22,7 @@
 #include "io/byte_source.h"
 #include "model/items.h"
 #include "threads/ordered_pipeline.h"
+#include "threads/prefault.h"
 
 namespace quorvel {
 
@@ -75,6 +76,10 @@ public:
     // thrown here, after the blocks before it.
     const ItemBlock* Next();
 
+    // Fresh memory that the reader is about to fill, mapped by a helper thread ahead of it
+    // when the stream has helpers at all.
+    void Prefault(void* data, std::size_t bytes);
+
     bool Cancelled() const noexcept { return m_cancelled; }
     bool Failed() const noexcept { return m_source.Failed(); }
     std::uint64_t Size() const noexcept { return m_size; }
@@ -114,6 +119,7 @@ private:
     std::mutex m_freeMutex;
     std::vector<std::unique_ptr<ItemBlock>> m_free;
 
+    threads::Prefaulter m_prefaulter;
     std::unique_ptr<threads::OrderedPipeline<Job>> m_pipeline;
     std::jthread m_producer; // last, so that it stops before the rest goes
 };

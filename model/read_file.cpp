@@ -65,6 +65,7 @@ public:
     // Every item goes the general way.
     bool TakeVertex(SmfVertex& /*vertex*/) noexcept { return false; }
     bool TakeFace(SmfFace& /*face*/) noexcept { return false; }
+    void Reserved(void* /*data*/, std::size_t /*bytes*/) noexcept {}
     bool Cancelled() const noexcept { return false; }
     bool Failed() const noexcept { return false; }
 
@@ -138,6 +139,9 @@ public:
         m_at += 3;
         return true;
     }
+
+    // Fresh memory that the reader is about to fill.
+    void Reserved(void* data, std::size_t bytes) { m_blocks.Prefault(data, bytes); }
 
     bool Cancelled() const noexcept { return m_blocks.Cancelled(); }
     bool Failed() const noexcept { return m_blocks.Failed(); }
@@ -290,6 +294,7 @@ private:
         for (std::size_t f = 0; f < frameCount; ++f) {
             SmfFrame& frame = part.frames.emplace_back();
             frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexItems));
+            m_items.Reserved(frame.vertices.data(), frame.vertices.capacity() * sizeof(SmfVertex));
             for (std::size_t v = 0; v < vertexCount; ++v) {
                 SmfVertex& vertex = frame.vertices.emplace_back();
                 if (!m_items.TakeVertex(vertex) && !VertexByItems(vertex)) {
@@ -313,6 +318,7 @@ private:
                    false;
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
         part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
+        m_items.Reserved(part.faces.data(), part.faces.capacity() * sizeof(SmfFace));
         for (std::size_t f = 0; f < faceCount; ++f) {
             SmfFace& face = part.faces.emplace_back();
             if (!m_items.TakeFace(face) && !FaceByItems(face)) {
