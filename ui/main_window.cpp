@@ -167,7 +167,7 @@ void MainWindow::ShowPreview() {
 
 void MainWindow::ShowDetails() {
     ShowOnce(m_details, [this] {
-        auto* details = new ModelDetails(m_store, this);
+        auto* details = new ModelDetails(m_store, *this, this);
         connect(details, &ModelDetails::PartChosen, this, &MainWindow::PreviewPartAlone);
         // A model opened or closed meanwhile shows at once.
         connect(m_format, &DropPanel::PreviewChanged, details, [this, details] {
