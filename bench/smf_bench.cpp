@@ -822,7 +822,7 @@ int RunOnce(int argc, char** argv) {
         const int parts = argc > 3 ? std::atoi(argv[3]) : 32;
         if (parts < 1 || parts > 32767)
             return 2;
-        WriteFile(path, WriteModelText(MakeModel(parts), WriteOptions{4, 1, 1}));
+        WriteFile(path, WriteModelText(MakeModel(parts), WriteOptions{}));
         return 0;
     }
     if (what == "b")
