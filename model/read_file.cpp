@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     // Every item goes the general way.
     bool TakeVertex(SmfVertex& /*vertex*/) noexcept { return false; }
     bool TakeFace(SmfFace& /*face*/) noexcept { return false; }
+    std::size_t TakeVertices(std::vector<SmfVertex>& /*to*/, std::size_t /*most*/) noexcept { return 0; }
+    std::size_t TakeFaces(std::vector<SmfFace>& /*to*/, std::size_t /*most*/) noexcept { return 0; }
+    void Reserved(void* /*data*/, std::size_t /*bytes*/) noexcept {}
     bool Cancelled() const noexcept { return false; }
     bool Failed() const noexcept { return false; }
 
@@ -139,6 +143,52 @@ public:
         return true;
     }
 
+    // Up to `most` whole vertices appended to `to`, as far as the block has them and each of
+    // their items is a number: the values lie in the block as the vertices lie in memory.
+    std::size_t TakeVertices(std::vector<SmfVertex>& to, std::size_t most) {
+        static_assert(sizeof(SmfVertex) == 8 * sizeof(float) && std::is_trivially_copyable_v<SmfVertex>);
+        constexpr std::uint64_t kAllNumbers = 0x0101010101010101ULL * kind::kNumber;
+        const std::size_t fit = std::min(most, (m_count - m_at) / 8);
+        const std::uint8_t* const kinds = m_kinds + m_at;
+        std::size_t n = 0;
+        for (; n < fit; ++n) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, kinds + 8 * n, sizeof eight);
+            if ((eight & kAllNumbers) != kAllNumbers)
+                break;
+        }
+        if (n == 0)
+            return 0;
+        const std::size_t old = to.size();
+        to.resize(old + n);
+        std::memcpy(static_cast<void*>(to.data() + old), m_values + m_at, n * sizeof(SmfVertex));
+        m_at += 8 * n;
+        return n;
+    }
+
+    // The same for faces, each of three integer items.
+    std::size_t TakeFaces(std::vector<SmfFace>& to, std::size_t most) {
+        const std::size_t fit = std::min(most, (m_count - m_at) / 3);
+        const std::uint8_t* const kinds = m_kinds + m_at;
+        std::size_t n = 0;
+        while (n < fit && (kinds[3 * n] & kinds[3 * n + 1] & kinds[3 * n + 2] & kind::kInteger) != 0)
+            ++n;
+        if (n == 0)
+            return 0;
+        const std::size_t old = to.size();
+        to.resize(old + n);
+        const float* const v = m_values + m_at;
+        for (std::size_t f = 0; f < n; ++f) {
+            to[old + f] = SmfFace{static_cast<std::int16_t>(v[3 * f]), static_cast<std::int16_t>(v[3 * f + 1]),
+                                  static_cast<std::int16_t>(v[3 * f + 2])};
+        }
+        m_at += 3 * n;
+        return n;
+    }
+
+    // Fresh memory that the reader is about to fill.
+    void Reserved(void* data, std::size_t bytes) { m_blocks.Prefault(data, bytes); }
+
     bool Cancelled() const noexcept { return m_blocks.Cancelled(); }
     bool Failed() const noexcept { return m_blocks.Failed(); }
 
@@ -184,21 +234,22 @@ public:
     Reader(Items& items, const ReadRules& rules, ReadResult& result)
         : m_items(items), m_rules(rules), m_result(result) {}
 
-    void Run() {
+    // Whether the whole model was read; the fault is in the result otherwise.
+    bool Run() {
         SmfModel& m = m_result.model;
         TypedItem item;
         if (!Take(item, kFirstItem))
-            return;
+            return false;
         if (ToUpperAscii(m_items.Text()) != kHeader)
             return Fail(m_rules.notSmfText, found::NotHeader(m_items.Text()));
         m.header = std::string(m_items.Text());
 
         if (!Integer(m.version, fault::kInvalidVersion))
-            return;
+            return false;
         if (m.version <= 1 || m.version >= 5)
             return Fail(fault::kInvalidVersion, found::UnknownVersion(m.version));
         if (!Take(item, fault::kNoPartCount))
-            return;
+            return false;
         if ((item.kinds & kind::kInteger) == 0)
             return Fail(fault::kNoPartCount, found::BadPartCount(m_items.Text(), item.kinds, item.value));
         m.partCount = static_cast<std::int16_t>(item.value);
@@ -207,7 +258,7 @@ public:
         const std::size_t partCountLine = m.partCount < 1 ? m_items.Line() : 0;
         if (m.version > 3) {
             if (!Integer(m.autoDetail, fault::kAutoDetail) || !Number(m.pixelHeight, fault::kPixelHeight))
-                return;
+                return false;
         }
         if (m.partCount < 1)
             return FailOn(partCountLine, fault::kNoPartCount, found::PartCountBelowOne(m.partCount));
@@ -217,8 +268,9 @@ public:
             m_part = p;
             m.parts.emplace_back(); // parts not reached stay out of the model
             if (!Part(p))
-                return;
+                return false;
         }
+        return true;
     }
 
 private:
@@ -229,7 +281,7 @@ private:
         if (!Take(item, fault::kPartName))
             return false;
         if ((item.kinds & kind::kText) == 0)
-            return Fail(fault::kPartName, found::NotText(m_items.Text(), "part name")), false;
+            return Fail(fault::kPartName, found::NotText(m_items.Text(), "part name"));
         part.name = std::string(m_items.Text());
 
         if (!Integer(part.status, fault::kPartStatus) || !Integer(part.partVersion, fault::kPartVersion) ||
@@ -250,7 +302,7 @@ private:
         } else if ((item.kinds & kind::kNumber) != 0) {
             part.materialFactor = item.value;
         } else if ((item.kinds & kind::kTooLarge) != 0) {
-            return Fail(fault::kMaterialFactor, found::NotNumber(m_items.Text(), item.kinds)), false;
+            return Fail(fault::kMaterialFactor, found::NotNumber(m_items.Text(), item.kinds));
         } else {
             part.materialFactor = 1.0F;
         }
@@ -269,7 +321,7 @@ private:
             if (!Take(item, fault::kBump))
                 return false;
             if ((item.kinds & kind::kText) == 0)
-                return Fail(fault::kBump, found::NotText(m_items.Text(), "bump name")), false;
+                return Fail(fault::kBump, found::NotText(m_items.Text(), "bump name"));
             part.bumpName = std::string(m_items.Text());
         }
 
@@ -278,19 +330,22 @@ private:
 
     bool Frames(SmfPart& part) {
         if (part.frameCount < 1)
-            return FailOn(m_countLines[1], fault::kFrameCount, found::CountBelowOne(part.frameCount, "frames")),
-                   false;
+            return FailOn(m_countLines[1], fault::kFrameCount,
+                          found::CountBelowOne(part.frameCount, "frames"));
         if (part.vertexCount < 1)
             return FailOn(m_countLines[0], fault::kVertexCount,
-                          found::CountBelowOne(part.vertexCount, "vertices")),
-                   false;
+                          found::CountBelowOne(part.vertexCount, "vertices"));
         const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
         const auto frameCount = static_cast<std::size_t>(part.frameCount);
         part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexItems * vertexCount));
         for (std::size_t f = 0; f < frameCount; ++f) {
             SmfFrame& frame = part.frames.emplace_back();
             frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexItems));
-            for (std::size_t v = 0; v < vertexCount; ++v) {
+            m_items.Reserved(frame.vertices.data(), frame.vertices.capacity() * sizeof(SmfVertex));
+            while (frame.vertices.size() < vertexCount) {
+                if (m_items.TakeVertices(frame.vertices, vertexCount - frame.vertices.size()) != 0)
+                    continue;
+                // One vertex at a time where a block ends or an item is no number.
                 SmfVertex& vertex = frame.vertices.emplace_back();
                 if (!m_items.TakeVertex(vertex) && !VertexByItems(vertex)) {
                     frame.vertices.pop_back(); // a vertex not read whole stays out
@@ -309,11 +364,13 @@ private:
 
     bool Faces(SmfPart& part) {
         if (part.faceCount < 1)
-            return FailOn(m_countLines[2], fault::kFaceCount, found::CountBelowOne(part.faceCount, "faces")),
-                   false;
+            return FailOn(m_countLines[2], fault::kFaceCount, found::CountBelowOne(part.faceCount, "faces"));
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
         part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
-        for (std::size_t f = 0; f < faceCount; ++f) {
+        m_items.Reserved(part.faces.data(), part.faces.capacity() * sizeof(SmfFace));
+        while (part.faces.size() < faceCount) {
+            if (m_items.TakeFaces(part.faces, faceCount - part.faces.size()) != 0)
+                continue;
             SmfFace& face = part.faces.emplace_back();
             if (!m_items.TakeFace(face) && !FaceByItems(face)) {
                 part.faces.pop_back();
@@ -394,7 +451,7 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kInteger) == 0)
-            return Fail(faultText, found::NotInteger(m_items.Text(), item.kinds, item.value)), false;
+            return Fail(faultText, found::NotInteger(m_items.Text(), item.kinds, item.value));
         value = static_cast<std::int16_t>(item.value);
         return true;
     }
@@ -406,7 +463,7 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kInteger) == 0)
-            return Fail(faultText, found::BadCount(m_items.Text(), item.kinds, item.value, kNouns[at])), false;
+            return Fail(faultText, found::BadCount(m_items.Text(), item.kinds, item.value, kNouns[at]));
         value = static_cast<std::int16_t>(item.value);
         // A count below 1 is refused when its array is sized, after later items; its line is
         // kept for the fault then. Counts that pass cost nothing here.
@@ -427,17 +484,21 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kNumber) == 0)
-            return Fail(faultText, found::NotNumber(m_items.Text(), item.kinds)), false;
+            return Fail(faultText, found::NotNumber(m_items.Text(), item.kinds));
         value = item.value;
         return true;
     }
 
-    void Fail(std::string_view text, std::string found) { FailOn(m_items.Line(), text, std::move(found)); }
+    // Keeps the fault; false, so that the step that found it ends with it.
+    bool Fail(std::string_view text, std::string found) {
+        return FailOn(m_items.Line(), text, std::move(found));
+    }
 
-    void FailOn(std::size_t line, std::string_view text, std::string found) {
+    bool FailOn(std::size_t line, std::string_view text, std::string found) {
         m_result.fault = std::string(text);
         m_result.found = std::move(found);
         m_result.line = line;
+        return false;
     }
 
     // Places without a fault text of their own, for Awaited.

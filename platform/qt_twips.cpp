@@ -129,7 +129,7 @@ void PlaceTwips(QWidget* widget, const TwipsScale& scale, const TwipsRect& place
 }
 
 int TextWidth(const QFontMetrics& metrics, const QString& text) {
-    return metrics.size(0, text).width();
+    return metrics.size(Qt::TextSingleLine, text).width();
 }
 
 QString ElideToWidth(const QFontMetrics& metrics, const QString& text, int width) {

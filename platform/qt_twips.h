@@ -30,8 +30,8 @@ QRect TextRect(const QWidget* control);
 // The text a control shows in its TextRect.
 QString OwnText(const QWidget* control);
 
-// The width a line of text takes as a label lays it out: with fractional font metrics (as on
-// Windows) a pixel more than its advance at times.
+// The width a line of text takes as a label lays it out: eliding counts in whole advances,
+// drawing in the glyphs' outline, which may stand a pixel further out.
 int TextWidth(const QFontMetrics& metrics, const QString& text);
 
 // The text shortened in its middle until TextWidth holds it in width pixels.

@@ -38,6 +38,8 @@ void MakeValueLabel(QLabel* label) {
 
 void ShowFileName(QLabel* label, const std::string& path) {
     const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
+    // Eliding counts in whole advances, drawing in the glyphs' outline, which may stand a pixel
+    // further out: the text is shortened until that fits too.
     label->setText(ElideToWidth(label->fontMetrics(), name, TextRect(label).width()));
     label->setToolTip(path.empty() ? QString() : DisplayText(path));
     // A screen reader reads the name whole.
