@@ -7,7 +7,8 @@
 namespace quorvel {
 
 int RunInterchange(const InterchangeRun& run) {
-    run.fault({}, 0, kTitleNote, "this quorvel-cli was built without nlohmann-json and cannot " + run.command + " models");
+    run.fault({}, 0, kTitleNote,
+              "this quorvel-cli was built without nlohmann-json and cannot " + run.command + " models");
     return kExitRefused;
 }
 
