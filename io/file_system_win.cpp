@@ -443,8 +443,8 @@ bool SystemCapitals(std::u16string& text) {
     const int size = static_cast<int>(text.size());
     std::wstring capitals(text.size(), L'\0');
     // Without linguistic casing this is the plain table of the system, one unit for one.
-    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(text.data()), size,
-                      capitals.data(), size, nullptr, nullptr, 0) != size)
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(text.data()),
+                      size, capitals.data(), size, nullptr, nullptr, 0) != size)
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         // NTFS maps units one by one, so a character past the BMP keeps its case there.

@@ -19,7 +19,9 @@ constexpr std::string_view kSeparators = "/";
 
 // The code point of one whole UTF-8 character, as Utf8CharacterBytes measured it.
 char32_t DecodeUtf8(std::string_view character) {
-    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(character[i]));
+    };
     switch (character.size()) {
     case 1:
         return byte(0);
