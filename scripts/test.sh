@@ -51,10 +51,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 echo "== build the core with ThreadSanitizer"
 build build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
 echo "== the core's tests with ThreadSanitizer"
-# The stop-signal tests of the real CLI hold it in pause(), which ThreadSanitizer's deferred
-# signals never wake: the plain and AddressSanitizer builds run them.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600 \
-    -E '^CliProcess\.AStopSignal'
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600
 
 # The fuzz targets need clang's libFuzzer; setup installs it, but a machine without it still tests
 # everything else.
