@@ -25,6 +25,28 @@
 
 namespace quorvel {
 
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xf];
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
 namespace {
 
 constexpr const char* kUsage = "usage: quorvel-cli COMMAND [OPTIONS] FILE...   (quorvel-cli --help for more)";
@@ -272,8 +294,11 @@ std::optional<std::string> Value(const Command& command, std::string_view option
 WriteOptions Options(const Command& command, const SettingsStore& settings) {
     WriteOptions options = ReadSaveOptions(settings);
     if (const auto version = Value(command, "--smf-version")) {
-        static const std::map<std::string, std::int16_t, std::less<>> versions = {
-            {"2", 2}, {"3", 3}, {"4", 4}, {"4a", 5}};
+        static const std::map<std::string, OutputVersion, std::less<>> versions = {
+            {"2", OutputVersion::V2},
+            {"3", OutputVersion::V3},
+            {"4", OutputVersion::V4},
+            {"4a", OutputVersion::V4a}};
         const auto found = versions.find(*version);
         if (found == versions.end())
             throw UsageFault{"--smf-version must be 2, 3, 4 or 4a"};
@@ -282,14 +307,14 @@ WriteOptions Options(const Command& command, const SettingsStore& settings) {
     if (command.Has("--bump") && command.Has("--no-bump"))
         throw UsageFault{"--bump and --no-bump exclude each other"};
     if (command.Has("--bump"))
-        options.gBump = 0;
+        options.gBump = BumpNaming::WithBump;
     if (command.Has("--no-bump"))
-        options.gBump = 1;
+        options.gBump = BumpNaming::NoBump;
     if (const auto faceType = Value(command, "--face-type")) {
         if (*faceType == "normalized")
-            options.gFaceType = 0;
+            options.gFaceType = FaceType::Normalized;
         else if (*faceType == "unchanged")
-            options.gFaceType = 1;
+            options.gFaceType = FaceType::Unchanged;
         else
             throw UsageFault{"--face-type must be normalized or unchanged"};
     }
@@ -319,29 +344,6 @@ int Entry(const std::string& option, const std::string& text, std::size_t count)
     return number - 1;
 }
 
-// A name with its control characters written out (\n, \t, \x1b …), so that a file or part
-// name holding a line break never splits a line of output in two.
-std::string Escaped(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\r')
-            shown += "\\r";
-        else if (c == '\t')
-            shown += "\\t";
-        else if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            shown += "\\x";
-            shown += kDigits[byte >> 4];
-            shown += kDigits[byte & 0xf];
-        } else
-            shown += c;
-    }
-    return shown;
-}
 
 // A window's message on one line: its line breaks become spaces, and whatever else would
 // break the line (a name's own control characters) is written out.
