@@ -35,10 +35,7 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 echo "== build for Windows (mingw-w64)"
 build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 echo "== tests for Windows under Wine"
-# Known defect: under Wine the ordered pipeline's waits hang about once in a few hundred runs
-# (a lost wake-up in the Windows build's threads library, not seen on Linux); a test that
-# times out is run again rather than holding the stage for ever.
-ctest --test-dir build-win --parallel "$jobs" --timeout 120 --repeat after-timeout:3
+ctest --test-dir build-win --parallel "$jobs" --timeout 120
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
