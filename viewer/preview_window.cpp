@@ -31,6 +31,7 @@ struct MadeModel {
     FrameArrays frame;
     std::string fault;
     std::string note;     // for the status line: why nothing is drawn
+    std::vector<std::string> textureFaults; // for the status line: pictures that could not be read
     bool stopped = false; // a newer request or the window's end asked the job to stop
 };
 
@@ -47,8 +48,10 @@ std::string FolderOf(const std::string& path) {
     return Utf8FromPath(PathFromUtf8(path).parent_path());
 }
 
-// Each part's picture, read once for each name: RGBA, as the view uploads it.
-std::vector<QImage> ReadTextures(const std::string& folder, const std::vector<std::string>& names) {
+// Each part's picture, read once for each name: RGBA, as the view uploads it. A file that is
+// there but cannot be read adds to faults which and why.
+std::vector<QImage> ReadTextures(const std::string& folder, const std::vector<std::string>& names,
+                                 std::vector<std::string>& faults) {
     std::map<std::string, QImage> read;
     std::vector<QImage> textures;
     textures.reserve(names.size());
@@ -62,6 +65,8 @@ std::vector<QImage> ReadTextures(const std::string& folder, const std::vector<st
         if (const std::optional<std::string> file = TextureBeside(folder, name)) {
             QImageReader reader(QString::fromStdString(*file));
             image = reader.read();
+            if (image.isNull())
+                faults.push_back(TextureFaultText(name, reader.errorString().toStdString()));
             if (!image.isNull() && std::max(image.width(), image.height()) > kLargestTexture)
                 image = image.scaled(kLargestTexture, kLargestTexture, Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation);
@@ -127,7 +132,7 @@ std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<
         return made;
     }
     prepared->ground = MakeGround(prepared->layout.bounds);
-    prepared->textures = ReadTextures(folder, textureNames);
+    prepared->textures = ReadTextures(folder, textureNames, made->textureFaults);
     if (stopped())
         return made;
     made->frame = BuildFrame(*model, prepared->layout,
@@ -481,6 +486,7 @@ void PreviewWindow::ModelMade(std::shared_ptr<MadeModel> made) {
     } else {
         m_fault.clear();
         m_note.clear();
+        m_textureFaults = std::move(made->textureFaults);
         m_shown = made->prepared;
         m_shownFrame = made->frame.frame;
         m_wantedFrame = std::clamp(m_wantedFrame, 0, std::max(m_shown->layout.frameCount - 1, 0));
@@ -517,6 +523,7 @@ void PreviewWindow::FrameMade(FrameArrays frame) {
 void PreviewWindow::ShowNothing(const std::string& text) {
     m_shown.reset();
     m_note.clear();
+    m_textureFaults.clear();
     m_fault.clear();
     m_shownFrame = 0;
     m_view->SetEmpty(Lines(text));
@@ -549,7 +556,11 @@ void PreviewWindow::ShowFrameControls() {
     m_sldFrame->setRange(1, frames);
     m_sldFrame->setValue(m_shownFrame + 1);
     m_sldFrame->setEnabled(frames > 1);
-    m_lblFrame->setText(QStringLiteral("Frame %1 of %2").arg(m_shownFrame + 1).arg(frames));
+    // As wide as the caption of the widest frame number, so that neither it nor the slider
+    // beside it changes its width as the frames go by.
+    m_lblFrame->setText(WidestFrameCaption(m_lblFrame->fontMetrics(), frames));
+    m_lblFrame->setMinimumWidth(m_lblFrame->sizeHint().width());
+    m_lblFrame->setText(FrameCaption(m_shownFrame + 1, frames));
     if (frames <= 1 && m_cmdPlay->isChecked()) {
         m_playTimer.stop();
         m_cmdPlay->setChecked(false);
@@ -564,9 +575,12 @@ void PreviewWindow::ShowStatus() {
         facts << DisplayText(m_shownTitle);
     if (!m_note.empty())
         facts << DisplayText(m_note);
-    if (m_shown != nullptr)
+    if (m_shown != nullptr) {
         if (const std::string skipped = SkippedFacesText(m_shown->layout.skippedFaces); !skipped.empty())
             facts << DisplayText(skipped);
+        for (const std::string& fault : m_textureFaults)
+            facts << DisplayText(fault);
+    }
     m_lblStatus->setText(facts.join(QStringLiteral("  \u00b7  ")));
 }
 
@@ -588,6 +602,19 @@ void PreviewWindow::Tick() {
         return;
     m_wantedFrame = (m_shownFrame + 1) % m_shown->layout.frameCount;
     Pump();
+}
+
+QString FrameCaption(int frame, int frames) {
+    return QStringLiteral("Frame %1 of %2").arg(frame).arg(frames);
+}
+
+QString WidestFrameCaption(const QFontMetrics& metrics, int frames) {
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    const QString digits(QString::number(frames).size(), widest);
+    return QStringLiteral("Frame %1 of %2").arg(digits, digits);
 }
 
 PreviewSurface* MakePreviewWindow(SettingsStore& store, QWidget* parent) {
