@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; cross-builds the three programs
 # for Windows (with the Qt that scripts/qt-mingw.sh builds once), runs their tests under Wine
-# and installs the Windows installer there (QUORVEL_WINDOWS=0 skips this stage); then builds and runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# core's tests under ThreadSanitizer, and each fuzz target for QUORVEL_FUZZ_SECONDS (30; 0 skips).
+# and tries the Windows installer there (QUORVEL_WINDOWS=0 skips this stage); then builds and
+# runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the core's tests
+# under ThreadSanitizer, and each fuzz target for QUORVEL_FUZZ_SECONDS (30; 0 skips).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/as_owner.sh" build build-win build-asan build-tsan build-fuzz
@@ -38,10 +39,7 @@ if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
     echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
     build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVEL_QT_MINGW="$qt_mingw"
     echo "== tests for Windows under Wine"
-    # Known defect: under Wine the ordered pipeline's waits hang about once in a few hundred runs
-    # (a lost wake-up in the Windows build's threads library, not seen on Linux); a test that
-    # times out is run again rather than holding the stage for ever.
-    ctest --test-dir build-win --parallel "$jobs" --timeout 120 --repeat after-timeout:3
+    ctest --test-dir build-win --parallel "$jobs" --timeout 120
     echo "== Windows stage: $((SECONDS - windows_started)) s"
 fi
 
@@ -56,10 +54,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 echo "== build the core with ThreadSanitizer"
 build build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
 echo "== the core's tests with ThreadSanitizer"
-# The stop-signal tests of the real CLI hold it in pause(), which ThreadSanitizer's deferred
-# signals never wake: the plain and AddressSanitizer builds run them.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600 \
-    -E '^CliProcess\.AStopSignal'
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600
 
 # The fuzz targets need clang's libFuzzer; setup installs it, but a machine without it still tests
 # everything else.
