@@ -312,7 +312,7 @@ void PreviewWindow::RestorePlace() {
     // 640 by 480 at the design's font; larger with a larger system font, as every window.
     const TwipsScale scale = TwipsScale::ForFontHeight(fontMetrics().height());
     const QSize wanted(scale.Px(9600), scale.Px(7200));
-    const QWidget* main = parentWidget();
+    QWidget* main = parentWidget();
     const QScreen* screen = main != nullptr && main->screen() != nullptr ? main->screen() : this->screen();
     if (screen == nullptr) {
         resize(wanted);
@@ -323,8 +323,15 @@ void PreviewWindow::RestorePlace() {
     const QSize frame(8, fontMetrics().height() * 2 + 8);
     const QRect free = screen->availableGeometry();
     const QRect mainPlace = main != nullptr ? main->frameGeometry() : QRect();
-    const QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint())
-                                         : QRect();
+    QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint()) : QRect();
+    if (!beside.isValid() && main != nullptr && mainPlace.left() > free.left()) {
+        // A large font leaves no room on either side of a main window in the middle of a small
+        // screen: it moves to the screen's edge, which gives the room of both sides to its right.
+        const QRect atEdge = mainPlace.translated(free.left() - mainPlace.left(), 0);
+        beside = PlaceBeside(wanted, frame, free, atEdge, minimumSizeHint());
+        if (beside.isValid())
+            main->move(main->pos() + QPoint(atEdge.left() - mainPlace.left(), 0));
+    }
     if (beside.isValid()) {
         resize(beside.size());
         move(beside.topLeft());
