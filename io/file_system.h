@@ -116,9 +116,6 @@ File OpenExisting(const std::filesystem::path& path, std::error_code& ec);
 // folder by that name is refused (not_supported) before anything is read from it.
 File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec);
 
-// Up to limit bytes from the file's current place into text; more than limit is file_too_large.
-std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit);
-
 // Writes all the bytes at the file's current end.
 std::error_code Write(const File& file, std::string_view bytes);
 
@@ -145,5 +142,14 @@ void CallOnStopSignals(void (*onStop)(int status));
 // A write past the process's file size limit (ulimit -f) then fails with the system's
 // "File too large" instead of ending the program. Called once at start.
 void IgnoreFileSizeSignal();
+
+#ifdef _WIN32
+// Windows' error codes, told in the system's own words as UTF-8.
+const std::error_category& WindowsErrors();
+
+// Each unit of text turned into its capital by the system's own table (the one names are
+// compared by), in place; false, and text as it was, when the system gives none.
+bool SystemCapitals(std::u16string& text);
+#endif
 
 } // namespace quorvel::file_system

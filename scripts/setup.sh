@@ -9,9 +9,9 @@ packages=(
     clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     libqt6opengl6-dev libgl1-mesa-dri qt6-image-formats-plugins
-    # pictures drawn without a window: EGL and Mesa's EGL, OSMesa where EGL fails, PNG textures,
-    # and the sandbox that GNOME runs thumbnailers in
-    libegl-dev libegl-mesa0 libgbm-dev libosmesa6 libpng-dev bubblewrap
+    # pictures drawn without a window: EGL and Mesa's EGL, OSMesa where EGL fails, PNG and JPEG
+    # textures, and the sandbox that GNOME runs thumbnailers in
+    libegl-dev libegl-mesa0 libgbm-dev libosmesa6 libpng-dev libjpeg-dev bubblewrap
     xvfb xauth fonts-dejavu-core locales
     g++-mingw-w64-x86-64-posix wine64
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
@@ -24,6 +24,8 @@ packages=(
     openbox xfwm4 dbus-daemon x11-utils
     # import and export of other formats; Khronos' glTF validator for the tests of the export
     libassimp-dev nlohmann-json3-dev libstb-dev nodejs
+    # the Unicode Character Database that scripts/make_upper_case_table.py reads
+    unicode-data
 )
 # A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
 command -v npm >/dev/null || packages+=(npm)
