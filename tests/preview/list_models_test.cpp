@@ -20,7 +20,7 @@ TEST(ListModels, ReadsTheListWithTheChecksOfItsSave) {
 
     const ListModel animation = ReadListModel({a, b}, ListSelector::Ani);
     EXPECT_FALSE(animation.model.has_value());
-    EXPECT_EQ(animation.fault, "Vertex Count Mismatch in\r\n" + b + ", line 8");
+    EXPECT_EQ(animation.fault, "Vertex Count Mismatch in\r\n" + b + ", line 8\r\nvertex count 4, the first file has 3");
 
     const ListModel parts = ReadListModel({a, b}, ListSelector::Merge);
     ASSERT_TRUE(parts.model.has_value()) << parts.fault;
