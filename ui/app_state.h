@@ -17,6 +17,9 @@ struct AppState {
     std::int16_t gVersion = 4;
     std::int16_t gBump = 1;
     std::int16_t gFaceType = 1;
+    // Whether a save asks before it replaces an existing file; one that it reads is asked about
+    // anyway.
+    bool askBeforeReplacing = true;
     // Display options, changed by the View and Mode menus and the toolbar.
     std::int16_t gToolbarStyle = 2;
     std::int16_t gMode = 0;
