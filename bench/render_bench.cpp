@@ -34,7 +34,7 @@ const std::string& ModelFile(std::int64_t triangles) {
             model.parts[p].name = "Sheet" + std::to_string(p + 1);
         path = std::string(QUORVEL_BENCH_DIR) + "/render_sheet_" + std::to_string(triangles) + ".smf";
         WriteOptions options;
-        options.gVersion = 4;
+        options.gVersion = OutputVersion::V4;
         WriteFileAtomically(path, WriteModelText(model, options));
     }
     return path;

@@ -191,7 +191,7 @@ struct Fixture {
     std::size_t objBytes = 0;
 
     Fixture(int parts, const std::string& name) : model(MakeModel(parts)) {
-        text = WriteModelText(model, WriteOptions{4, 1, 1});
+        text = WriteModelText(model, WriteOptions{});
         path = (fs::path(QUORVEL_BENCH_DIR) / (name + ".smf")).string();
         objPath = (fs::path(QUORVEL_BENCH_DIR) / (name + ".obj")).string();
         WriteFile(path, text);
@@ -222,7 +222,7 @@ WriteResult WriteModelFile(const std::string& path, const SmfModel& model, unsig
             return true;
         },
         threads);
-    WriteModel(out, model, WriteOptions{4, 1, 1});
+    WriteModel(out, model, WriteOptions{});
     out.Finish();
     return file.Commit();
 }
@@ -344,7 +344,7 @@ void BM_WriteModel(benchmark::State& state) {
                 return true;
             },
             threads);
-        WriteModel(out, f.model, WriteOptions{4, 1, 1});
+        WriteModel(out, f.model, WriteOptions{});
         out.Finish();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
@@ -455,7 +455,7 @@ void BM_WriteSmallParts(benchmark::State& state) {
                 return true;
             },
             threads);
-        WriteModel(out, model, WriteOptions{4, 1, 1});
+        WriteModel(out, model, WriteOptions{});
         out.Finish();
     }
     state.counters["pieces"] = static_cast<double>(pieces);
@@ -469,7 +469,7 @@ void BM_WriteRefused(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         TextOut out([](std::string_view) { return false; }, threads);
-        WriteModel(out, f.model, WriteOptions{4, 1, 1});
+        WriteModel(out, f.model, WriteOptions{});
         benchmark::DoNotOptimize(out.Finish());
     }
 }

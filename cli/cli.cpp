@@ -272,8 +272,11 @@ std::optional<std::string> Value(const Command& command, std::string_view option
 WriteOptions Options(const Command& command, const SettingsStore& settings) {
     WriteOptions options = ReadSaveOptions(settings);
     if (const auto version = Value(command, "--smf-version")) {
-        static const std::map<std::string, std::int16_t, std::less<>> versions = {
-            {"2", 2}, {"3", 3}, {"4", 4}, {"4a", 5}};
+        static const std::map<std::string, OutputVersion, std::less<>> versions = {
+            {"2", OutputVersion::V2},
+            {"3", OutputVersion::V3},
+            {"4", OutputVersion::V4},
+            {"4a", OutputVersion::V4a}};
         const auto found = versions.find(*version);
         if (found == versions.end())
             throw UsageFault{"--smf-version must be 2, 3, 4 or 4a"};
@@ -282,14 +285,14 @@ WriteOptions Options(const Command& command, const SettingsStore& settings) {
     if (command.Has("--bump") && command.Has("--no-bump"))
         throw UsageFault{"--bump and --no-bump exclude each other"};
     if (command.Has("--bump"))
-        options.gBump = 0;
+        options.gBump = BumpNaming::WithBump;
     if (command.Has("--no-bump"))
-        options.gBump = 1;
+        options.gBump = BumpNaming::NoBump;
     if (const auto faceType = Value(command, "--face-type")) {
         if (*faceType == "normalized")
-            options.gFaceType = 0;
+            options.gFaceType = FaceType::Normalized;
         else if (*faceType == "unchanged")
-            options.gFaceType = 1;
+            options.gFaceType = FaceType::Unchanged;
         else
             throw UsageFault{"--face-type must be normalized or unchanged"};
     }

@@ -61,12 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadResult read = ReadModelText(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read.ok() || !Writable(read.model))
         return 0;
-    for (const int version : {2, 3, 4, 5}) {
-        for (const int bump : {0, 1}) {
-            for (const int faceType : {0, 1}) {
-                const WriteOptions options{static_cast<std::int16_t>(version),
-                                           static_cast<std::int16_t>(bump),
-                                           static_cast<std::int16_t>(faceType)};
+    for (const OutputVersion version :
+         {OutputVersion::V2, OutputVersion::V3, OutputVersion::V4, OutputVersion::V4a}) {
+        for (const BumpNaming bump : {BumpNaming::WithBump, BumpNaming::NoBump}) {
+            for (const FaceType faceType : {FaceType::Normalized, FaceType::Unchanged}) {
+                const WriteOptions options{version, bump, faceType};
                 const std::string first = WriteModelText(read.model, options);
                 if (Streamed(read.model, options, 4) != first)
                     std::abort();

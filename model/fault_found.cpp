@@ -1,6 +1,8 @@
 #include "model/fault_found.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -25,8 +27,13 @@ bool WholeBeyondRange(std::uint8_t kinds, float value) {
     return (kinds & kind::kNumber) != 0 && IsWhole(value) && (value > 32767.0F || value < -32768.0F);
 }
 
+// A whole float may lie far beyond long long; past the digits anyone reads, its exponent says more.
 std::string WholeText(float value) {
-    return std::to_string(static_cast<long long>(value));
+    if (std::abs(value) < 1e15F)
+        return std::to_string(static_cast<long long>(value));
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific).ptr;
+    return {text.data(), end};
 }
 
 } // namespace

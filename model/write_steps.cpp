@@ -54,7 +54,7 @@ float PixelHeightWritten(const SmfModel& model) {
 }
 
 bool WritesHeaderValues(const WriteOptions& options) {
-    return options.gVersion > 3;
+    return options.gVersion == OutputVersion::V4 || options.gVersion == OutputVersion::V4a;
 }
 
 constexpr std::string_view kMarker = "v1";
@@ -66,14 +66,14 @@ struct Material {
 };
 
 Material MaterialWritten(const SmfPart& part, const WriteOptions& options) {
-    if (options.gFaceType == 0)
+    if (options.gFaceType == FaceType::Normalized)
         return Material{1.0F, 0.0F, 0.0F, 0, 0};
     return Material{part.materialFactor, part.specularComponent, part.specularPower, part.useTransparency,
                     part.useEnvMapping};
 }
 
 void ApplyPartRules(SmfPart& part, const WriteOptions& options) {
-    if (options.gVersion == kVersionV4a)
+    if (options.gVersion == OutputVersion::V4a)
         part.marker = kMarker;
     const Material material = MaterialWritten(part, options);
     part.materialFactor = material.materialFactor;
@@ -93,11 +93,15 @@ void ApplyHeaderRules(SmfModel& model, const WriteOptions& options) {
 
 } // namespace
 
+std::int16_t VersionWritten(OutputVersion version) {
+    return version == OutputVersion::V4a ? std::int16_t{4} : static_cast<std::int16_t>(version);
+}
+
 void WriteHeaderBlock(TextOut& lines, const SmfModel& model, const WriteOptions& options,
                       std::int16_t partCountWritten) {
     std::string& out = lines.Lines();
     Line(out, model.header);
-    IntegerLine(out, options.gVersion == kVersionV4a ? std::int16_t{4} : options.gVersion);
+    IntegerLine(out, VersionWritten(options.gVersion));
     IntegerLine(out, partCountWritten);
     if (WritesHeaderValues(options)) {
         AppendInteger(out, AutoDetailWritten(model));
@@ -109,7 +113,7 @@ void WriteHeaderBlock(TextOut& lines, const SmfModel& model, const WriteOptions&
 
 std::string TextureWritten(std::string_view name, const WriteOptions& options) {
     std::string written(name);
-    if (options.gVersion != kVersionV4a) {
+    if (options.gVersion != OutputVersion::V4a) {
         if (EndsWithUpper(written, ".TIF")) {
             written.replace(written.size() - 4, 4, ".raw");
             MakeUpper(written);
@@ -127,7 +131,7 @@ std::string TextureWritten(std::string_view name, const WriteOptions& options) {
 void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& options,
                     std::int16_t frameCountWritten) {
     std::string& out = lines.Lines();
-    const bool v4a = options.gVersion == kVersionV4a;
+    const bool v4a = options.gVersion == OutputVersion::V4a;
     Line(out, part.name);
     IntegerLine(out, part.status);
     IntegerLine(out, part.partVersion);
@@ -160,7 +164,7 @@ void WritePartBlock(TextOut& lines, const SmfPart& part, const WriteOptions& opt
 
     if (v4a) {
         out.push_back('"');
-        if (options.gBump == 0 && texture.size() >= 4) {
+        if (options.gBump == BumpNaming::WithBump && texture.size() >= 4) {
             std::string bump = texture.substr(0, texture.size() - 4);
             MakeUpper(bump);
             out.append(bump);

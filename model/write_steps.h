@@ -19,14 +19,25 @@
 
 namespace quorvel {
 
+// The output version. The values are the integers the settings store; Bin, 1, is shown when
+// stored but never offered, and writes the old layout with version 1.
+enum class OutputVersion : std::int16_t { Bin = 1, V2 = 2, V3 = 3, V4 = 4, V4a = 5 };
+
+// The bump texture name a v4a part gets: "NAME_bump.TIF", or none. Other versions write none.
+enum class BumpNaming : std::int16_t { WithBump = 0, NoBump = 1 };
+
+// Normalized resets every part's material as it is written; Unchanged keeps the part's own.
+enum class FaceType : std::int16_t { Normalized = 0, Unchanged = 1 };
+
 // The output choices of the Preferences dialog.
 struct WriteOptions {
-    std::int16_t gVersion = 4;  // 2, 3, 4, or 5 for v4a (1 writes the old layout with version 1)
-    std::int16_t gBump = 1;     // 0 "with bump", 1 "no bump"; used by v4a only
-    std::int16_t gFaceType = 1; // 0 "Normalized" resets the material, 1 "Unchanged" keeps it
+    OutputVersion gVersion = OutputVersion::V4;
+    BumpNaming gBump = BumpNaming::NoBump;
+    FaceType gFaceType = FaceType::Unchanged;
 };
 
-inline constexpr std::int16_t kVersionV4a = 5;
+// The version number the header line gives: 4 for v4a.
+std::int16_t VersionWritten(OutputVersion version);
 
 // Header block: header, version, the given part count and, for version 4 and v4a, the
 // auto-detail and pixel-height line.

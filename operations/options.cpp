@@ -48,16 +48,16 @@ void Write(SettingsStore& store, const Setting& setting, std::int16_t value) {
 
 WriteOptions ReadSaveOptions(const SettingsStore& store) {
     WriteOptions options;
-    options.gFaceType = Read(store, kFaceType);
-    options.gVersion = Read(store, kVersion);
-    options.gBump = Read(store, kBump);
+    options.gFaceType = static_cast<FaceType>(Read(store, kFaceType));
+    options.gVersion = static_cast<OutputVersion>(Read(store, kVersion));
+    options.gBump = static_cast<BumpNaming>(Read(store, kBump));
     return options;
 }
 
 void WriteSaveOptions(SettingsStore& store, const WriteOptions& options) {
-    Write(store, kFaceType, options.gFaceType);
-    Write(store, kVersion, options.gVersion);
-    Write(store, kBump, options.gBump);
+    Write(store, kFaceType, static_cast<std::int16_t>(options.gFaceType));
+    Write(store, kVersion, static_cast<std::int16_t>(options.gVersion));
+    Write(store, kBump, static_cast<std::int16_t>(options.gBump));
 }
 
 bool ReadAskBeforeReplacing(const SettingsStore& store) {

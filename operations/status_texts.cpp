@@ -4,11 +4,20 @@
 
 namespace quorvel {
 
-std::string VersionName(std::int16_t version) {
-    constexpr std::array<const char*, 6> kNames{"", "Bin", "v2", "v3", "v4", "v4a"};
-    if (version < 1 || version > 5)
-        return "v" + std::to_string(version);
-    return kNames[static_cast<std::size_t>(version)];
+std::string VersionName(OutputVersion version) {
+    switch (version) {
+    case OutputVersion::Bin:
+        return "Bin";
+    case OutputVersion::V2:
+        return "v2";
+    case OutputVersion::V3:
+        return "v3";
+    case OutputVersion::V4:
+        return "v4";
+    case OutputVersion::V4a:
+        return "v4a";
+    }
+    return "v" + std::to_string(static_cast<int>(version));
 }
 
 std::string SaveButtonText(const WriteOptions& options) {
@@ -17,7 +26,7 @@ std::string SaveButtonText(const WriteOptions& options) {
 
 std::string OutputStatusText(const WriteOptions& options) {
     return "Output: SMF " + VersionName(options.gVersion) + ", " +
-           (options.gFaceType == 0 ? "normalised faces" : "unchanged faces");
+           (options.gFaceType == FaceType::Normalized ? "normalised faces" : "unchanged faces");
 }
 
 std::string SavedStatusText(const std::vector<std::string>& written) {

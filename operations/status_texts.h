@@ -10,7 +10,7 @@
 namespace quorvel {
 
 // The name a version goes by in Preferences: "v2", "v3", "v4", "v4a" ("Bin" for 1).
-std::string VersionName(std::int16_t version);
+std::string VersionName(OutputVersion version);
 
 // The Save buttons' tooltip: "Saves as SMF v4a (Preferences)".
 std::string SaveButtonText(const WriteOptions& options);

@@ -14,9 +14,9 @@ namespace quorvel {
 
 struct AppState {
     // Output preferences, changed by the Preferences dialog.
-    std::int16_t gVersion = 4;
-    std::int16_t gBump = 1;
-    std::int16_t gFaceType = 1;
+    OutputVersion gVersion = OutputVersion::V4;
+    BumpNaming gBump = BumpNaming::NoBump;
+    FaceType gFaceType = FaceType::Unchanged;
     // Whether a save asks before it replaces an existing file; one that it reads is asked about
     // anyway.
     bool askBeforeReplacing = true;

@@ -86,12 +86,13 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
     // Load: the dialog keeps nothing of its own, it shows the globals.
-    Select(m_faceTypeGroup, m_state.gFaceType);
-    Select(m_versionGroup, m_state.gVersion);
-    Select(m_bumpGroup, m_state.gBump);
+    // The groups' button ids are the values the settings store.
+    Select(m_faceTypeGroup, static_cast<int>(m_state.gFaceType));
+    Select(m_versionGroup, static_cast<int>(m_state.gVersion));
+    Select(m_bumpGroup, static_cast<int>(m_state.gBump));
     m_askReplace->setChecked(m_state.askBeforeReplacing);
-    if (m_state.gVersion == 5)
-        OptVersionClick(5);
+    if (m_state.gVersion == OutputVersion::V4a)
+        OptVersionClick(static_cast<int>(OutputVersion::V4a));
     // The dialog opens on the choice it shows, where the arrow keys move it as in any radio
     // group; with none checked, on the first that can be chosen.
     const int checked = m_versionGroup.checkedId();
@@ -105,17 +106,17 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
 
 void PrefsDialog::OptVersionClick(int index) {
     // The bump choice keeps its selection while hidden.
-    m_frame3->setVisible(index == 5);
+    m_frame3->setVisible(index == static_cast<int>(OutputVersion::V4a));
 }
 
 void PrefsDialog::CmdOkayClick() {
     // A group with nothing selected leaves its global as it was.
     if (const int face = m_faceTypeGroup.checkedId(); face >= 0)
-        m_state.gFaceType = static_cast<std::int16_t>(face);
+        m_state.gFaceType = static_cast<FaceType>(face);
     if (const int version = m_versionGroup.checkedId(); version >= 1)
-        m_state.gVersion = static_cast<std::int16_t>(version);
+        m_state.gVersion = static_cast<OutputVersion>(version);
     if (const int bump = m_bumpGroup.checkedId(); bump >= 0)
-        m_state.gBump = static_cast<std::int16_t>(bump);
+        m_state.gBump = static_cast<BumpNaming>(bump);
     m_state.askBeforeReplacing = m_askReplace->isChecked();
     WriteSaveOptions(m_store, m_state.SaveOptions());
     WriteAskBeforeReplacing(m_store, m_state.askBeforeReplacing);

@@ -88,6 +88,8 @@ const FaultCase kFaultCases[] = {
     {2, "0", "No part count", "0 parts; a model needs at least 1", 3},
     {2, "-2", "No part count", "-2 parts; a model needs at least 1", 3},
     {2, "40000", "No part count", "40000 parts; a model holds at most 32767", 3},
+    {2, "1e23", "No part count", "1e+23 parts; a model holds at most 32767", 3},
+    {7, "-3e20,1,1,0", "Invalid Vertex Count", "-3e+20 vertices; a part needs at least 1", 8},
     {3, "x,50", "Invalid Auto Detail Flag ", "'x' is not a whole number", 4},
     {3, "0,tall", "Invalid Pixel Height Value", "'tall' is not a number", 4},
     {3, "0,1e39", "Invalid Pixel Height Value", "'1e39' is too large for a number; the largest is 3.402823E+38",

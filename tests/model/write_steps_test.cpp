@@ -25,14 +25,26 @@ SmfModel ExampleModel(const std::string& texture = "body.bmp") {
                       "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
 }
 
-WriteOptions Options(std::int16_t version, std::int16_t bump = 1, std::int16_t faceType = 1) {
+WriteOptions Options(OutputVersion version, BumpNaming bump = BumpNaming::NoBump,
+                     FaceType faceType = FaceType::Unchanged) {
     return WriteOptions{version, bump, faceType};
 }
+
+int Number(OutputVersion version) {
+    return static_cast<int>(version);
+}
+
+constexpr OutputVersion kV4a = OutputVersion::V4a;
+constexpr BumpNaming kWithBump = BumpNaming::WithBump;
+constexpr BumpNaming kNoBump = BumpNaming::NoBump;
+constexpr FaceType kNormalized = FaceType::Normalized;
+constexpr FaceType kUnchanged = FaceType::Unchanged;
+constexpr OutputVersion kWrittenVersions[] = {OutputVersion::V2, OutputVersion::V3, OutputVersion::V4, kV4a};
 
 TEST(WriteModel, TheExampleByteForByte) {
     SmfModel model = ExampleModel();
     EXPECT_EQ(
-        WriteModelText(model, Options(kVersionV4a, 0, 0)),
+        WriteModelText(model, Options(kV4a, kWithBump, kNormalized)),
         CrLf({"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1", "1,0,0,0,0,BODY.TIF",
               "\"BODY_bump.TIF\"", "0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
 }
@@ -40,48 +52,48 @@ TEST(WriteModel, TheExampleByteForByte) {
 TEST(WriteModel, EachVersionHasItsLayout) {
     const std::vector<std::string> vertices = {"0,0,0,0,0,1,0,0", "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1",
                                                "0,1,2"};
-    auto expect = [&](std::int16_t version, std::vector<std::string> head) {
+    auto expect = [&](OutputVersion version, std::vector<std::string> head) {
         SmfModel model = ExampleModel();
         head.insert(head.end(), vertices.begin(), vertices.end());
         std::string text;
         for (const auto& line : head)
             text += line + "\r\n";
-        EXPECT_EQ(WriteModelText(model, Options(version)), text) << "version " << version;
+        EXPECT_EQ(WriteModelText(model, Options(version)), text) << "version " << Number(version);
     };
     const std::string material = "0.5,0.25,8,1,1,body.bmp";
-    expect(2, {"C3DMODEL", "2", "1", "BODY", "0", "0", "3,1,1,0", material});
-    expect(3, {"C3DMODEL", "3", "1", "BODY", "0", "0", "3,1,1,0", material});
-    expect(1, {"C3DMODEL", "1", "1", "BODY", "0", "0", "3,1,1,0", material});
-    expect(4, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", material});
-    expect(kVersionV4a, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1",
-                         "0.5,0.25,8,1,1,BODY.TIF", "\"\""});
+    expect(OutputVersion::V2, {"C3DMODEL", "2", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(OutputVersion::V3, {"C3DMODEL", "3", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(OutputVersion::Bin, {"C3DMODEL", "1", "1", "BODY", "0", "0", "3,1,1,0", material});
+    expect(OutputVersion::V4, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", material});
+    expect(kV4a, {"C3DMODEL", "4", "1", "0,50.000000", "BODY", "0", "0", "3,1,1,0", "v1",
+                  "0.5,0.25,8,1,1,BODY.TIF", "\"\""});
 }
 
 TEST(WriteModel, TextureAndBumpNames) {
     const struct {
-        std::int16_t version;
-        std::int16_t bump;
+        OutputVersion version;
+        BumpNaming bump;
         const char* texture;
         const char* written;
         const char* bumpLine; // v4a only
     } cases[] = {
-        {4, 1, "body.tif", "BODY.RAW", nullptr},
-        {2, 1, "Skin.Tif", "SKIN.RAW", nullptr},
-        {3, 1, "body.raw", "body.raw", nullptr},
-        {4, 1, "ab", "ab", nullptr},
-        {kVersionV4a, 0, "wall.bmp", "WALL.TIF", "\"WALL_bump.TIF\""},
-        {kVersionV4a, 0, "body.tif", "body.tif", "\"BODY_bump.TIF\""},
-        {kVersionV4a, 0, "stone", "STONE.TIF", "\"STONE_bump.TIF\""},
-        {kVersionV4a, 0, "a", "A.TIF", "\"A_bump.TIF\""},
-        {kVersionV4a, 0, "tex.v2.png", "TEX.V2.TIF", "\"TEX.V2_bump.TIF\""},
-        {kVersionV4a, 0, "", "", "\"\""},
-        {kVersionV4a, 1, "wall.bmp", "WALL.TIF", "\"\""},
+        {OutputVersion::V4, kNoBump, "body.tif", "BODY.RAW", nullptr},
+        {OutputVersion::V2, kNoBump, "Skin.Tif", "SKIN.RAW", nullptr},
+        {OutputVersion::V3, kNoBump, "body.raw", "body.raw", nullptr},
+        {OutputVersion::V4, kNoBump, "ab", "ab", nullptr},
+        {kV4a, kWithBump, "wall.bmp", "WALL.TIF", "\"WALL_bump.TIF\""},
+        {kV4a, kWithBump, "body.tif", "body.tif", "\"BODY_bump.TIF\""},
+        {kV4a, kWithBump, "stone", "STONE.TIF", "\"STONE_bump.TIF\""},
+        {kV4a, kWithBump, "a", "A.TIF", "\"A_bump.TIF\""},
+        {kV4a, kWithBump, "tex.v2.png", "TEX.V2.TIF", "\"TEX.V2_bump.TIF\""},
+        {kV4a, kWithBump, "", "", "\"\""},
+        {kV4a, kNoBump, "wall.bmp", "WALL.TIF", "\"\""},
     };
     for (const auto& c : cases) {
         SmfModel model = ExampleModel(c.texture);
         const std::string text = WriteModelText(model, Options(c.version, c.bump));
         const std::string material = "0.5,0.25,8,1,1," + std::string(c.written) + "\r\n";
-        EXPECT_NE(text.find(material), std::string::npos) << c.texture << " in version " << c.version;
+        EXPECT_NE(text.find(material), std::string::npos) << c.texture << " in version " << Number(c.version);
         if (c.bumpLine) {
             EXPECT_NE(text.find(material + c.bumpLine + "\r\n"), std::string::npos) << c.texture;
         }
@@ -94,19 +106,21 @@ TEST(WriteModel, TextureAndBumpNames) {
 
 TEST(WriteModel, AutoDetailAndPixelHeight) {
     SmfModel model = ExampleModel();
-    EXPECT_NE(WriteModelText(model, Options(4)).find("\r\n0,50.000000\r\n"), std::string::npos);
+    EXPECT_NE(WriteModelText(model, Options(OutputVersion::V4)).find("\r\n0,50.000000\r\n"),
+              std::string::npos);
     EXPECT_EQ(model.autoDetail, 1);
     EXPECT_EQ(model.pixelHeight, 1.0F);
-    ApplyWriteRules(model, Options(4));
+    ApplyWriteRules(model, Options(OutputVersion::V4));
     EXPECT_EQ(model.autoDetail, 0);
     EXPECT_EQ(model.pixelHeight, 50.0F);
 
     model.pixelHeight = 2.5F;
-    EXPECT_NE(WriteModelText(model, Options(4)).find("\r\n0,2.500000\r\n"), std::string::npos);
+    EXPECT_NE(WriteModelText(model, Options(OutputVersion::V4)).find("\r\n0,2.500000\r\n"),
+              std::string::npos);
 
     // A model read from version 3 never had the values.
     SmfModel old = Read(test::SmfText({{}}, 3));
-    EXPECT_NE(WriteModelText(old, Options(4)).find("\r\n0,0.000000\r\n"), std::string::npos);
+    EXPECT_NE(WriteModelText(old, Options(OutputVersion::V4)).find("\r\n0,0.000000\r\n"), std::string::npos);
 }
 
 // A tiny negative height is written without a sign that its reading back would lose.
@@ -115,32 +129,34 @@ TEST(WriteModel, TinyNegativePixelHeightWritesTheSameTwice) {
         SmfModel model = Read(CrLf({"C3DMODEL", "4", "1", std::string("1,") + height, "BODY", "0", "0",
                                     "3,1,1,0", "0.5,0.25,8,1,1,body.bmp", "0,0,0,0,0,1,0,0",
                                     "1,0,0,0,0,1,1,0", "0,1,0,0,0,1,0,1", "0,1,2"}));
-        const std::string first = WriteModelText(model, Options(4));
+        const std::string first = WriteModelText(model, Options(OutputVersion::V4));
         EXPECT_NE(first.find("\r\n0,0.000000\r\n"), std::string::npos) << height;
         SmfModel back = Read(first);
-        EXPECT_EQ(WriteModelText(back, Options(4)), first) << height;
+        EXPECT_EQ(WriteModelText(back, Options(OutputVersion::V4)), first) << height;
     }
 }
 
 TEST(WriteModel, FaceTypeDecidesTheMaterialLine) {
     SmfModel normalized = ExampleModel();
-    EXPECT_NE(WriteModelText(normalized, Options(4, 1, 0)).find("\r\n1,0,0,0,0,body.bmp\r\n"),
-              std::string::npos);
+    const WriteOptions normalizing = Options(OutputVersion::V4, kNoBump, kNormalized);
+    EXPECT_NE(WriteModelText(normalized, normalizing).find("\r\n1,0,0,0,0,body.bmp\r\n"), std::string::npos);
     EXPECT_EQ(normalized.parts[0].specularPower, 8.0F);
-    ApplyWriteRules(normalized, Options(4, 1, 0));
+    ApplyWriteRules(normalized, normalizing);
     EXPECT_EQ(normalized.parts[0].specularPower, 0.0F);
     SmfModel unchanged = ExampleModel();
-    EXPECT_NE(WriteModelText(unchanged, Options(4, 1, 1)).find("\r\n0.5,0.25,8,1,1,body.bmp\r\n"),
+    EXPECT_NE(WriteModelText(unchanged, Options(OutputVersion::V4, kNoBump, kUnchanged))
+                  .find("\r\n0.5,0.25,8,1,1,body.bmp\r\n"),
               std::string::npos);
 }
 
 TEST(WriteModel, LeavesTheModelAsItWasWhateverTheOptions) {
-    for (const std::int16_t version : {std::int16_t{2}, std::int16_t{3}, std::int16_t{4}, kVersionV4a}) {
-        for (const std::int16_t faceType : {std::int16_t{0}, std::int16_t{1}}) {
+    for (const OutputVersion version : kWrittenVersions) {
+        for (const FaceType faceType : {kNormalized, kUnchanged}) {
             SmfModel model = ExampleModel("body.tif");
             const SmfModel original = model;
-            WriteModelText(model, Options(version, 0, faceType));
-            EXPECT_TRUE(model == original) << "version " << version << ", face type " << faceType;
+            WriteModelText(model, Options(version, kWithBump, faceType));
+            EXPECT_TRUE(model == original)
+                << "version " << Number(version) << ", face type " << static_cast<int>(faceType);
         }
     }
 }
@@ -154,22 +170,22 @@ TEST(ApplyWriteRules, GivesTheModelWhatTheSaveWrote) {
         float materialFactor;
         const char* texture;
     } cases[] = {
-        {Options(2, 1, 1), 1, 1.0F, "", 0.5F, "BODY.RAW"},
-        {Options(3, 1, 0), 1, 1.0F, "", 1.0F, "BODY.RAW"},
-        {Options(4, 1, 1), 0, 50.0F, "", 0.5F, "BODY.RAW"},
-        {Options(kVersionV4a, 0, 0), 0, 50.0F, "v1", 1.0F, "body.tif"},
+        {Options(OutputVersion::V2, kNoBump, kUnchanged), 1, 1.0F, "", 0.5F, "BODY.RAW"},
+        {Options(OutputVersion::V3, kNoBump, kNormalized), 1, 1.0F, "", 1.0F, "BODY.RAW"},
+        {Options(OutputVersion::V4, kNoBump, kUnchanged), 0, 50.0F, "", 0.5F, "BODY.RAW"},
+        {Options(kV4a, kWithBump, kNormalized), 0, 50.0F, "v1", 1.0F, "body.tif"},
     };
     for (const auto& c : cases) {
         SmfModel model = ExampleModel("body.tif");
         const std::string first = WriteModelText(model, c.options);
         ApplyWriteRules(model, c.options);
         const SmfPart& part = model.parts[0];
-        const std::string version = std::to_string(c.options.gVersion);
+        const std::string version = std::to_string(Number(c.options.gVersion));
         EXPECT_EQ(model.autoDetail, c.autoDetail) << version;
         EXPECT_EQ(model.pixelHeight, c.pixelHeight) << version;
         EXPECT_EQ(part.marker, c.marker) << version;
         EXPECT_EQ(part.materialFactor, c.materialFactor) << version;
-        EXPECT_EQ(part.useEnvMapping, c.options.gFaceType == 0 ? 0 : 1) << version;
+        EXPECT_EQ(part.useEnvMapping, c.options.gFaceType == kNormalized ? 0 : 1) << version;
         EXPECT_EQ(part.textureName, c.texture) << version;
         // Saving twice gives the same text, and the rules change nothing more the second time.
         EXPECT_EQ(WriteModelText(model, c.options), first) << version;
@@ -181,17 +197,18 @@ TEST(ApplyWriteRules, GivesTheModelWhatTheSaveWrote) {
 
 TEST(ApplyWriteRules, ASecondSaveWithOtherOptionsStartsFromTheFirstsNames) {
     SmfModel model = ExampleModel("wall.bmp");
-    ApplyWriteRules(model, Options(kVersionV4a));
-    EXPECT_NE(WriteModelText(model, Options(4)).find(",WALL.RAW\r\n"), std::string::npos);
+    ApplyWriteRules(model, Options(kV4a));
+    EXPECT_NE(WriteModelText(model, Options(OutputVersion::V4)).find(",WALL.RAW\r\n"), std::string::npos);
     // Without the rules the same second save writes the name the file gave.
-    EXPECT_NE(WriteModelText(ExampleModel("wall.bmp"), Options(4)).find(",wall.bmp\r\n"), std::string::npos);
+    EXPECT_NE(WriteModelText(ExampleModel("wall.bmp"), Options(OutputVersion::V4)).find(",wall.bmp\r\n"),
+              std::string::npos);
 }
 
 TEST(ApplyWriteRules, OnlyThePartWrittenChanges) {
     SmfModel model =
         Read(test::SmfText({{"A", 3, 1, 1, "a.bmp"}, {"B", 3, 1, 1, "b.bmp"}, {"C", 3, 1, 1, "c.bmp"}}));
     model.autoDetail = 1;
-    ApplyWriteRules(model, Options(kVersionV4a, 1, 0), 1);
+    ApplyWriteRules(model, Options(kV4a, kNoBump, kNormalized), 1);
     EXPECT_EQ(model.autoDetail, 0) << "the header was written";
     EXPECT_EQ(model.parts[0].textureName, "a.bmp");
     EXPECT_EQ(model.parts[0].marker, "");
@@ -200,20 +217,20 @@ TEST(ApplyWriteRules, OnlyThePartWrittenChanges) {
     EXPECT_EQ(model.parts[2].textureName, "c.bmp");
     // A part past the end changes no part.
     const SmfModel before = model;
-    ApplyWriteRules(model, Options(kVersionV4a, 1, 0), 3);
+    ApplyWriteRules(model, Options(kV4a, kNoBump, kNormalized), 3);
     EXPECT_TRUE(model == before);
 }
 
 TEST(WriteModel, WhatEachVersionWritesReadsBack) {
-    for (const std::int16_t version : {std::int16_t{2}, std::int16_t{3}, std::int16_t{4}, kVersionV4a}) {
+    for (const OutputVersion version : kWrittenVersions) {
         SmfModel model = ExampleModel("skin.bmp");
         model.parts[0].frames[0].vertices[0].x = 1.0F / 3.0F;
         model.parts[0].frames[0].vertices[1].y = -123456.7F;
-        const std::string text = WriteModelText(model, Options(version, 0));
+        const std::string text = WriteModelText(model, Options(version, kWithBump));
         SmfModel back = Read(text);
-        EXPECT_EQ(back.version, version) << version;
-        EXPECT_EQ(WriteModelText(back, Options(version, 0)), text) << version;
-        if (version == kVersionV4a) {
+        EXPECT_EQ(back.version, Number(version));
+        EXPECT_EQ(WriteModelText(back, Options(version, kWithBump)), text) << Number(version);
+        if (version == kV4a) {
             EXPECT_EQ(back.parts[0].bumpName, "SKIN_bump.TIF");
         }
         EXPECT_FLOAT_EQ(back.parts[0].frames[0].vertices[0].x, 1.0F / 3.0F);
@@ -221,7 +238,7 @@ TEST(WriteModel, WhatEachVersionWritesReadsBack) {
     }
     // Version 1 writes a file the reader refuses.
     SmfModel model = ExampleModel();
-    EXPECT_EQ(ReadModelText(WriteModelText(model, Options(1))).fault, "Invalid version");
+    EXPECT_EQ(ReadModelText(WriteModelText(model, Options(OutputVersion::Bin))).fault, "Invalid version");
 }
 
 // A model whose lines make many pieces: parts of several frames, values of every form.
@@ -242,7 +259,7 @@ SmfModel LargeModel() {
 
 TEST(WriteModel, StreamedInPiecesOnAnyNumberOfThreadsTheTextIsTheSame) {
     SmfModel model = LargeModel();
-    const WriteOptions options = Options(kVersionV4a, 0);
+    const WriteOptions options = Options(kV4a, kWithBump);
     const std::string whole = WriteModelText(model, options);
     ASSERT_GT(whole.size(), std::size_t{6} << 20);
     for (const unsigned threads : {1U, 3U, 8U}) {
@@ -287,7 +304,7 @@ SmfModel SmallAndLargeParts() {
 
 TEST(WriteModel, SmallPartsBetweenLargeOnesKeepTheirOrderAndAreGatheredIntoFewPieces) {
     SmfModel model = SmallAndLargeParts();
-    const WriteOptions options = Options(4);
+    const WriteOptions options = Options(OutputVersion::V4);
     const std::string whole = WriteModelText(model, options);
     for (const unsigned threads : {1U, 3U, 8U}) {
         std::string streamed;
@@ -314,7 +331,7 @@ TEST(WriteModel, ASinkThatRefusesEndsTheWriteAsFailed) {
     for (const unsigned threads : {1U, 8U}) {
         std::size_t calls = 0;
         TextOut out([&](std::string_view) { return ++calls < 3; }, threads);
-        WriteModel(out, model, Options(4));
+        WriteModel(out, model, Options(OutputVersion::V4));
         EXPECT_FALSE(out.Finish()) << threads << " threads";
         EXPECT_EQ(calls, 3U); // nothing more is handed on after the refusal
     }

@@ -133,8 +133,9 @@ TEST(WriteFormat, AStoppedSaveLeavesTheFileAndTheModelAsTheyWere) {
         if (++told == 2)
             stop.request_stop(); // half-way through
     };
-    const Outcome outcome = WriteFormat("body", model, WriteOptions{kVersionV4a, 0, 0}, dir.path().string(),
-                                        ExistingFiles::Replace, control);
+    const Outcome outcome = WriteFormat(
+        "body", model, WriteOptions{OutputVersion::V4a, BumpNaming::WithBump, FaceType::Normalized},
+        dir.path().string(), ExistingFiles::Replace, control);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(told, 2U);
@@ -146,8 +147,9 @@ TEST(WriteFormat, AStoppedSaveLeavesTheFileAndTheModelAsTheyWere) {
     std::size_t last = 0;
     control.stop = {};
     control.progress = [&](std::size_t done, std::size_t) { last = done; };
-    EXPECT_TRUE(WriteFormat("body", model, WriteOptions{kVersionV4a, 0, 0}, dir.path().string(),
-                            ExistingFiles::Replace, control)
+    EXPECT_TRUE(WriteFormat("body", model,
+                            WriteOptions{OutputVersion::V4a, BumpNaming::WithBump, FaceType::Normalized},
+                            dir.path().string(), ExistingFiles::Replace, control)
                     .done);
     EXPECT_EQ(last, LineCount(model));
     EXPECT_EQ(test::ReadBytes(dir / "Newbody.smf").substr(0, 10), "C3DMODEL\r\n");

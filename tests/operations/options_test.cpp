@@ -10,9 +10,9 @@ namespace {
 TEST(Options, AnEmptyStoreGivesTheDefaults) {
     const test::MemorySettingsStore store;
     const WriteOptions save = ReadSaveOptions(store);
-    EXPECT_EQ(save.gVersion, 4);
-    EXPECT_EQ(save.gBump, 1);
-    EXPECT_EQ(save.gFaceType, 1);
+    EXPECT_EQ(save.gVersion, OutputVersion::V4);
+    EXPECT_EQ(save.gBump, BumpNaming::NoBump);
+    EXPECT_EQ(save.gFaceType, FaceType::Unchanged);
     const DisplayOptions display = ReadDisplayOptions(store);
     EXPECT_EQ(display.toolbarStyle, 2);
     EXPECT_EQ(display.mode, 0);
@@ -44,9 +44,9 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         const DisplayOptions display = ReadDisplayOptions(store);
         const std::string key = c.key;
         const int read = key == "AskReplace" ? static_cast<int>(ReadAskBeforeReplacing(store))
-                         : key == "Version"  ? save.gVersion
-                         : key == "Bump"     ? save.gBump
-                         : key == "FaceType" ? save.gFaceType
+                         : key == "Version"  ? static_cast<int>(save.gVersion)
+                         : key == "Bump"     ? static_cast<int>(save.gBump)
+                         : key == "FaceType" ? static_cast<int>(save.gFaceType)
                          : key == "Toolbar"  ? display.toolbarStyle
                                              : display.mode;
         EXPECT_EQ(read, c.read) << c.key << "=" << c.text;
@@ -55,12 +55,12 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
 
 TEST(Options, WritesEveryKeyInOrder) {
     test::MemorySettingsStore store;
-    WriteSaveOptions(store, WriteOptions{5, 0, 0});
+    WriteSaveOptions(store, WriteOptions{OutputVersion::V4a, BumpNaming::WithBump, FaceType::Normalized});
     WriteDisplayOptions(store, DisplayOptions{3, 4});
     EXPECT_EQ(store.writes, (std::vector<std::string>{"SaveOptions/FaceType=0", "SaveOptions/Version=5",
                                                       "SaveOptions/Bump=0", "DisplayOptions/Toolbar=3",
                                                       "DisplayOptions/Mode=4"}));
-    EXPECT_EQ(ReadSaveOptions(store).gVersion, 5);
+    EXPECT_EQ(ReadSaveOptions(store).gVersion, OutputVersion::V4a);
     EXPECT_EQ(ReadDisplayOptions(store).mode, 4);
 }
 

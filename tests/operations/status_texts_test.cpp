@@ -7,16 +7,29 @@ namespace quorvel {
 namespace {
 
 TEST(StatusTexts, SayTheVersionAndTheFaceTypeOfTheOutput) {
+    using V = OutputVersion;
+    using B = BumpNaming;
+    using F = FaceType;
     const struct {
         WriteOptions options;
         const char* button;
         const char* status;
     } cases[] = {
-        {{5, 1, 0}, "Saves as SMF v4a (Preferences)", "Output: SMF v4a, normalised faces"},
-        {{4, 1, 1}, "Saves as SMF v4 (Preferences)", "Output: SMF v4, unchanged faces"},
-        {{3, 0, 1}, "Saves as SMF v3 (Preferences)", "Output: SMF v3, unchanged faces"},
-        {{2, 0, 0}, "Saves as SMF v2 (Preferences)", "Output: SMF v2, normalised faces"},
-        {{1, 1, 1}, "Saves as SMF Bin (Preferences)", "Output: SMF Bin, unchanged faces"},
+        {{V::V4a, B::NoBump, F::Normalized},
+         "Saves as SMF v4a (Preferences)",
+         "Output: SMF v4a, normalised faces"},
+        {{V::V4, B::NoBump, F::Unchanged},
+         "Saves as SMF v4 (Preferences)",
+         "Output: SMF v4, unchanged faces"},
+        {{V::V3, B::WithBump, F::Unchanged},
+         "Saves as SMF v3 (Preferences)",
+         "Output: SMF v3, unchanged faces"},
+        {{V::V2, B::WithBump, F::Normalized},
+         "Saves as SMF v2 (Preferences)",
+         "Output: SMF v2, normalised faces"},
+        {{V::Bin, B::NoBump, F::Unchanged},
+         "Saves as SMF Bin (Preferences)",
+         "Output: SMF Bin, unchanged faces"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SaveButtonText(c.options), c.button);

@@ -205,17 +205,18 @@ TEST(WriteRips, ASecondSaveWritesTheModelAsTheFirstLeftIt) {
     test::TempDir dir;
     SmfModel model = Model({{"A", 1, 2, 1, "skin.bmp"}});
     const SmfModel original = model;
-    const WriteOptions v4a{5, 1, 1};
+    const WriteOptions v4a{OutputVersion::V4a, BumpNaming::NoBump, FaceType::Unchanged};
     ASSERT_TRUE(WriteRips(Selected("one", 0, 2), model, v4a, dir.path().string()).done);
     EXPECT_TRUE(model == original) << "the save only reads the model";
     EXPECT_NE(test::ReadBytes(dir / "one.smf").find(",SKIN.TIF\r\n"), std::string::npos);
     ApplyWriteRules(model, v4a); // what the window does once the save is done
-    WriteRips(Selected("two", 0, 2), model, WriteOptions{4, 1, 1}, dir.path().string());
+    WriteRips(Selected("two", 0, 2), model,
+              WriteOptions{OutputVersion::V4, BumpNaming::NoBump, FaceType::Unchanged}, dir.path().string());
     EXPECT_NE(test::ReadBytes(dir / "two.smf").find(",SKIN.RAW\r\n"), std::string::npos);
 }
 
 TEST(ApplyExtractRules, APickedPartAloneTakesTheWrittenNames) {
-    const WriteOptions v4a{5, 1, 1};
+    const WriteOptions v4a{OutputVersion::V4a, BumpNaming::NoBump, FaceType::Unchanged};
     SmfModel model = Model({{"A", 1, 2, 1, "a.bmp"}, {"B", 1, 2, 1, "b.bmp"}});
     ApplyExtractRules(ExtractKind::Parts, Selected("x", 1, 2), model, v4a);
     EXPECT_EQ(model.parts[0].textureName, "a.bmp");

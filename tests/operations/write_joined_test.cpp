@@ -36,7 +36,8 @@ TEST(WriteAni, FirstFramesOfTheFilesBecomeTheFrames) {
 TEST(WriteAni, V4aWritesTheMarker) {
     test::TempDir dir;
     auto models = Models({{{"a"}}});
-    WriteAni("one", std::move(models), WriteOptions{5, 1, 1}, dir.path().string());
+    WriteAni("one", std::move(models),
+             WriteOptions{OutputVersion::V4a, BumpNaming::NoBump, FaceType::Unchanged}, dir.path().string());
     EXPECT_EQ(test::ReadBytes(dir / "one.SMF").substr(0, 50),
               CrLf({"C3DMODEL", "4", "1", "0,50.000000", "a", "0", "0", "3,1,1,0", "v1"}).substr(0, 50));
 }
@@ -47,8 +48,9 @@ TEST(WriteMerge, FirstPartsOfTheFilesWithTheFirstTexture) {
         Models({{{"body", 1, 1, 1, "body.bmp", 1}, {"extra"}}, {{"wheel", 2, 2, 2, "wheel.bmp", 2}}});
     models[1].header = "c3dmodel";
     models[1].pixelHeight = 7.0F;
-    const Outcome outcome =
-        WriteMerge("my part", std::move(models), WriteOptions{5, 0, 1}, dir.path().string());
+    const Outcome outcome = WriteMerge(
+        "my part", std::move(models),
+        WriteOptions{OutputVersion::V4a, BumpNaming::WithBump, FaceType::Unchanged}, dir.path().string());
     EXPECT_EQ(outcome.message.text, "File Saved as : mypart.SMF !");
     EXPECT_EQ(test::ReadBytes(dir / "mypart.SMF"), CrLf({"C3DMODEL",
                                                          "4",

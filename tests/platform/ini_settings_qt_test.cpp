@@ -92,9 +92,9 @@ TEST(IniSettingsStoreAgainstQSettings, ReadsWhatQSettingsWrote) {
         EXPECT_EQ(ours.Get(e.section, e.key, "none"), e.text) << e.section << "/" << e.key;
     // And the options as the command line takes them.
     const WriteOptions options = ReadSaveOptions(ours);
-    EXPECT_EQ(options.gVersion, 5);
-    EXPECT_EQ(options.gBump, 0);
-    EXPECT_EQ(options.gFaceType, 0);
+    EXPECT_EQ(options.gVersion, OutputVersion::V4a);
+    EXPECT_EQ(options.gBump, BumpNaming::WithBump);
+    EXPECT_EQ(options.gFaceType, FaceType::Normalized);
     EXPECT_FALSE(ReadAskBeforeReplacing(ours));
 }
 

@@ -123,7 +123,7 @@ TEST_F(FormatPanelTest, SaveWithoutAFileRefuses) {
 TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
     OpenIn(QStringLiteral("cmdFormat_0"), Model("skin.smf", {{"Body", 3, 1, 1, "skin.bmp"}}));
     const std::string copy = dir / "Newskin.smf";
-    const auto save = [&](std::int16_t version) {
+    const auto save = [&](OutputVersion version) {
         window->State().gVersion = version;
         Save();
         return ReadBytes(copy);
@@ -133,9 +133,10 @@ TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
     Save();
     std::filesystem::remove(copy);
     prompter.answers = {0, 0}; // Replace, when the next two saves ask
-    EXPECT_NE(save(4).find(",skin.bmp\r\n"), std::string::npos);
-    EXPECT_NE(save(kVersionV4a).find(",SKIN.TIF\r\n"), std::string::npos);
-    EXPECT_NE(save(4).find(",SKIN.RAW\r\n"), std::string::npos) << "as the v4a save left the name";
+    EXPECT_NE(save(OutputVersion::V4).find(",skin.bmp\r\n"), std::string::npos);
+    EXPECT_NE(save(OutputVersion::V4a).find(",SKIN.TIF\r\n"), std::string::npos);
+    EXPECT_NE(save(OutputVersion::V4).find(",SKIN.RAW\r\n"), std::string::npos)
+        << "as the v4a save left the name";
     const std::vector<Message> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 4U);
     EXPECT_EQ(shown[0].title, "File Not Saved");

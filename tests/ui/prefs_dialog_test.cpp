@@ -84,9 +84,9 @@ TEST_F(PrefsDialogTest, OnlyV4aShowsTheBumpOptionsAndOkStoresThemAnyway) {
     EXPECT_EQ(Stored("Version"), "3");
     EXPECT_EQ(Stored("Bump"), "0");
     EXPECT_EQ(Stored("FaceType"), "0");
-    EXPECT_EQ(window->State().gVersion, 3);
-    EXPECT_EQ(window->State().gBump, 0);
-    EXPECT_EQ(window->State().gFaceType, 0);
+    EXPECT_EQ(window->State().gVersion, OutputVersion::V3);
+    EXPECT_EQ(window->State().gBump, BumpNaming::WithBump);
+    EXPECT_EQ(window->State().gFaceType, FaceType::Normalized);
 }
 
 TEST_F(PrefsDialogTest, AStoredV4aShowsTheBumpOptionsAtOnce) {
@@ -108,8 +108,8 @@ TEST_F(PrefsDialogTest, CancelChangesNeitherGlobalsNorStore) {
     ClickIn(prefs, QStringLiteral("cmdCancel"));
     EXPECT_EQ(Stored("Version"), "absent");
     EXPECT_EQ(Stored("FaceType"), "absent");
-    EXPECT_EQ(window->State().gVersion, 4);
-    EXPECT_EQ(window->State().gFaceType, 1);
+    EXPECT_EQ(window->State().gVersion, OutputVersion::V4);
+    EXPECT_EQ(window->State().gFaceType, FaceType::Unchanged);
 
     prefs = OpenPrefs();
     ASSERT_NE(prefs, nullptr);
@@ -124,7 +124,7 @@ TEST_F(PrefsDialogTest, AStoredBinStaysUnlessAnotherVersionIsChosen) {
     EXPECT_TRUE(In(prefs, QStringLiteral("optVersion_1"))->isChecked());
     ClickIn(prefs, QStringLiteral("cmdOkay"));
     EXPECT_EQ(Stored("Version"), "1");
-    EXPECT_EQ(window->State().gVersion, 1);
+    EXPECT_EQ(window->State().gVersion, OutputVersion::Bin);
 }
 
 TEST_F(PrefsDialogTest, OkAppliesToTheNextSave) {

@@ -48,7 +48,8 @@ std::string PreviewTest::Write(const std::string& name, const std::vector<Part>&
     }
     const std::string path = dir / name;
     // As v4a, whose writer keeps a texture name ending in ".tif" as it is.
-    WriteBytes(path, WriteModelText(model, WriteOptions{kVersionV4a, 1, 1}));
+    WriteBytes(path, WriteModelText(
+                         model, WriteOptions{OutputVersion::V4a, BumpNaming::NoBump, FaceType::Unchanged}));
     return path;
 }
 

@@ -101,13 +101,13 @@ TEST_F(RipPanelTest, AllFramesWritesNumberedFiles) {
 TEST_F(RipPanelTest, ASecondSaveWritesTheNamesTheFirstLeft) {
     Open(Model("walk.smf", {{"Body", 3, 4, 1, "skin.bmp"}, {"Arm", 3, 4, 1, "arm.tif"}}));
     Pick(QStringLiteral("ComboRip"), 0);
-    window->State().gVersion = kVersionV4a;
+    window->State().gVersion = OutputVersion::V4a;
     window->State().askBeforeReplacing = false;
     Save();
     const std::string first = ReadBytes(dir / "Frame1.smf");
     EXPECT_NE(first.find(",SKIN.TIF\r\n"), std::string::npos);
     EXPECT_NE(first.find(",arm.tif\r\n"), std::string::npos);
-    window->State().gVersion = 4;
+    window->State().gVersion = OutputVersion::V4;
     Save();
     const std::string second = ReadBytes(dir / "Frame1.smf");
     EXPECT_NE(second.find(",SKIN.RAW\r\n"), std::string::npos);

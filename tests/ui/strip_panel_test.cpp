@@ -100,12 +100,12 @@ TEST_F(StripPanelTest, PickingAPartProposesItsName) {
 
 TEST_F(StripPanelTest, ASavedPartKeepsTheNamesItWasWrittenWithAndTheOthersTheirOwn) {
     Open(Model("crate.smf", {{"Body", 3, 1, 1, "wood.bmp"}, {"Lid", 3, 1, 1, "lid.bmp"}}));
-    window->State().gVersion = kVersionV4a;
+    window->State().gVersion = OutputVersion::V4a;
     Pick(QStringLiteral("ComboStrip"), 1);
     Save();
     EXPECT_NE(ReadBytes(dir / "Lid.smf").find(",LID.TIF\r\n"), std::string::npos);
 
-    window->State().gVersion = 4;
+    window->State().gVersion = OutputVersion::V4;
     Click(QStringLiteral("optStrip_1"));
     Save();
     EXPECT_EQ(TakeMessages(),
