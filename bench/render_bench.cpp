@@ -4,6 +4,7 @@
 //   reading the file and making the context to the PNG written, as a file manager pays it.
 // - RenderFrame: one 800x600 picture of a model already read, with the context made: the
 //   frame's arrays, the drawing and the read-back, as each frame of --all-frames costs.
+// - EncodePng: a drawn picture written as a PNG file's bytes, compressed and stored.
 // - RenderCommand: quorvel-cli render of the file, whole, in this process.
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,10 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     const RenderableModel renderable = MakeRenderable(*model, {}, 0);
-    painter->SetModel(renderable);
+    if (!painter->SetModel(renderable, fault)) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     PictureRequest request;
     for (auto _ : state) {
         const std::optional<RgbaImage> image = painter->Paint(*model, renderable, request, fault);
@@ -79,6 +83,35 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetLabel(painter->Description());
+}
+
+// A picture of the 10^5 sheet at width by height, written as a PNG file's bytes: compressed
+// (state.range(2) 1) as thumbnails and renders are, or stored, for the cost compression adds.
+void BM_EncodePng(benchmark::State& state) {
+    const auto model = MakeSheetModel(100'000);
+    std::string fault;
+    const auto painter = ModelPainter::Create(ContextSource::Any, fault);
+    const RenderableModel renderable = MakeRenderable(*model, {}, 0);
+    if (painter == nullptr || !painter->SetModel(renderable, fault)) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    PictureRequest request;
+    request.width = static_cast<int>(state.range(0));
+    request.height = static_cast<int>(state.range(1));
+    const std::optional<RgbaImage> image = painter->Paint(*model, renderable, request, fault);
+    if (!image) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    const bool compressed = state.range(2) != 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = compressed ? EncodePng(*image) : StoredPng(*image);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
 // Settings with nothing stored: render reads none.
@@ -107,6 +140,13 @@ void BM_RenderCommand(benchmark::State& state) {
 
 BENCHMARK(BM_Thumbnail)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderFrame)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodePng)
+    ->Args({256, 256, 1})
+    ->Args({256, 256, 0})
+    ->Args({800, 600, 1})
+    ->Args({800, 600, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RenderCommand)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

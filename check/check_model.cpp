@@ -58,7 +58,11 @@ struct Token {
 // place looks at the next line before it trusts it.
 class Cursor {
 public:
-    explicit Cursor(std::string_view bytes) : m_stream(bytes) { Advance(); }
+    explicit Cursor(std::string_view bytes) : m_stream(bytes), m_size(bytes.size()) { Advance(); }
+
+    std::size_t Size() const { return m_size; }
+    // The bytes passed over so far, about.
+    std::size_t Consumed() const { return m_size - m_stream.Remaining(); }
 
     bool AtEnd() const { return !m_has; }
     const Token& Peek() const { return m_next; }
@@ -100,6 +104,7 @@ private:
     }
 
     ItemStream m_stream;
+    std::size_t m_size = 0;
     Token m_next;
     bool m_has = false;
     std::size_t m_lastLine = 1;
@@ -107,6 +112,12 @@ private:
 
 // The walk cannot go on: the data has ended, or its place in the layout is lost.
 struct Stopped {};
+// The walk was asked to stop.
+struct Cancelled {};
+
+// Items taken between two looks at the stop and two reports of progress: often enough for a
+// Cancel to answer at once, rarely enough to cost nothing.
+constexpr std::size_t kItemsPerLook = 1U << 14U;
 
 // A name as the texts show it: bare when it is a plain word, otherwise quoted.
 std::string NameShown(const std::string& name, std::size_t index) {
@@ -133,6 +144,9 @@ public:
                 Part(p);
             m_report.complete = true;
         } catch (const Stopped&) {
+        } catch (const Cancelled&) {
+            m_report.cancelled = true;
+            return;
         }
         Fold();
     }
@@ -197,6 +211,14 @@ private:
         m_alike.clear();
     }
 
+    // The stop, and the progress: the strict read before the walk has told the first half.
+    void Look() {
+        if (m_options.stop.stop_requested())
+            throw Cancelled{};
+        if (m_options.progress)
+            m_options.progress(m_cursor.Size() + m_cursor.Consumed(), 2 * m_cursor.Size());
+    }
+
     // --- Finding the layout again ------------------------------------------------------------
 
     // After a fault, the rest of its line is passed over; what follows is trusted only if the
@@ -230,6 +252,8 @@ private:
     // --- Items -----------------------------------------------------------------------------
 
     Token Take(std::string_view what) {
+        if (++m_taken % kItemsPerLook == 0)
+            Look();
         if (m_cursor.AtEnd()) {
             Error(m_cursor.LastLine(), fault::kUnexpectedEnd, "the file ends " + std::string(what));
             throw Stopped{};
@@ -427,10 +451,21 @@ private:
                 const std::string where =
                     "vertex " + std::to_string(v + 1) + " of frame " + std::to_string(f + 1) + in;
                 Begin({8});
+                // The writers put a vertex on a line of its own: one that starts a line and
+                // ends on another has lost values, and every vertex after it is shifted.
+                const bool startsLine = !m_cursor.AtEnd() && m_cursor.Peek().firstOnLine;
+                const std::size_t startLine = m_cursor.AtEnd() ? 0 : m_cursor.Peek().line;
                 float values[8] = {};
                 bool read = true;
-                for (std::size_t i = 0; i < 8 && read; ++i)
+                std::size_t onStartLine = 0;
+                for (std::size_t i = 0; i < 8 && read; ++i) {
                     read = Number(values[i], kFaults[i], "in " + where);
+                    onStartLine += read && m_cursor.LastLine() == startLine ? 1U : 0U;
+                }
+                if (read && startsLine && onStartLine < 8)
+                    Warn(startLine, "short vertex line",
+                         where + " has " + std::to_string(onStartLine) +
+                             " of its 8 values on its line; the rest are read from the next line");
                 whole = whole && read;
                 if (frameLine == 0)
                     frameLine = m_cursor.LastLine();
@@ -523,6 +558,7 @@ private:
     };
 
     Cursor m_cursor;
+    std::size_t m_taken = 0; // items taken so far
     const std::string& m_folder;
     const CheckOptions& m_options;
     CheckReport& m_report;
@@ -543,8 +579,20 @@ private:
 
 CheckReport CheckModelText(std::string_view bytes, const std::string& folder, const CheckOptions& options) {
     CheckReport report;
-    const ReadResult strict = ReadModelItemByItem(bytes);
+    ReadRules rules;
+    rules.stop = options.stop;
+    if (options.progress) {
+        // The strict read is the first half of the work, the walk the second.
+        rules.progress = [&options](std::uint64_t done, std::uint64_t total) { options.progress(done, 2 * total); };
+    }
+    const ReadResult strict = ReadModelText(bytes, rules);
+    if (strict.cancelled || options.stop.stop_requested()) {
+        report.cancelled = true;
+        return report;
+    }
     Walk(bytes, folder, options, report, strict).Run();
+    if (!report.cancelled && options.progress)
+        options.progress(2 * bytes.size(), 2 * bytes.size());
     return report;
 }
 

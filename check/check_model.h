@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,10 @@ struct Problem {
 struct CheckOptions {
     std::size_t maxProblems = 100; // problems listed; the rest are only counted
     std::size_t shownAlike = 3;    // problems of one kind listed in a part before they are folded
+    // A stop asked for here ends the check soon, its report cancelled.
+    std::stop_token stop;
+    // Told, on the checking thread, how far the check has come (in no unit of its own).
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 struct CheckReport {
@@ -38,6 +44,7 @@ struct CheckReport {
     std::size_t warnings = 0;      // every warning found, listed or not
     std::size_t unlisted = 0;      // problems found past the cap
     bool complete = false;         // the walk reached the end of the model
+    bool cancelled = false;        // stopped through CheckOptions::stop; the report is partial
 };
 
 // Checks a model's bytes. Texture names are looked for in folder; an empty folder skips that.

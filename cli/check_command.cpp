@@ -20,9 +20,11 @@ std::string VersionName(std::int16_t version) {
     return version == 5 ? "4a" : std::to_string(version);
 }
 
-// "FILE:LINE: " as compilers begin a line, without the line where there is none.
+// "FILE:LINE: " as compilers begin a line, without the line where there is none; the file's
+// control characters written out, as in the other commands' lines.
 std::string Place(const std::string& file, std::size_t line) {
-    return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
+    const std::string shown = Escaped(file);
+    return line > 0 ? shown + ":" + std::to_string(line) + ": " : shown + ": ";
 }
 
 void Begin(JsonWriter& json, std::string_view command) {
@@ -204,7 +206,8 @@ int RunCheckCommand(const CheckCommandArgs& args, std::ostream& out) {
         for (const Problem& problem : report.problems) {
             if (args.quiet && problem.severity == Severity::Note)
                 continue;
-            out << Place(path, problem.line) << SeverityName(problem.severity) << ": " << problem.text << '\n';
+            out << Place(path, problem.line) << SeverityName(problem.severity) << ": " << Escaped(problem.text)
+                << '\n';
         }
         if (args.quiet)
             continue;
@@ -212,7 +215,7 @@ int RunCheckCommand(const CheckCommandArgs& args, std::ostream& out) {
             out << Place(path, 0) << "note: " << found::Thousands(report.unlisted)
                 << " more problems are not listed (--max-problems " << args.maxProblems << ")\n";
         }
-        out << path << ": " << Verdict(report) << '\n';
+        out << Place(path, 0) << Verdict(report) << '\n';
     }
     if (args.json)
         End(json);
@@ -238,7 +241,7 @@ int RunInfoCommand(const InfoCommandArgs& args, std::ostream& out, const ReadFau
         if (!read.ok() || args.quiet)
             continue;
         if (args.files.size() > 1)
-            out << (first ? "" : "\n") << "file: " << path << '\n';
+            out << (first ? "" : "\n") << "file: " << Escaped(path) << '\n';
         first = false;
         const FormatStats stats = FillFormatStats(read.model);
         out << "version: " << stats.version << '\n'

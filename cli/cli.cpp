@@ -25,6 +25,28 @@
 
 namespace quorvel {
 
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xf];
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
 namespace {
 
 constexpr const char* kUsage = "usage: quorvel-cli COMMAND [OPTIONS] FILE...   (quorvel-cli --help for more)";
@@ -322,29 +344,6 @@ int Entry(const std::string& option, const std::string& text, std::size_t count)
     return number - 1;
 }
 
-// A name with its control characters written out (\n, \t, \x1b …), so that a file or part
-// name holding a line break never splits a line of output in two.
-std::string Escaped(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\r')
-            shown += "\\r";
-        else if (c == '\t')
-            shown += "\\t";
-        else if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            shown += "\\x";
-            shown += kDigits[byte >> 4];
-            shown += kDigits[byte & 0xf];
-        } else
-            shown += c;
-    }
-    return shown;
-}
 
 // A window's message on one line: its line breaks become spaces, and whatever else would
 // break the line (a name's own control characters) is written out.

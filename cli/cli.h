@@ -20,6 +20,10 @@ inline constexpr int kExitUsage = 2;
 // names, sorted; none when nothing matches.
 using ExpandWildcards = std::function<std::vector<std::string>(const std::string& pattern)>;
 
+// A name with its control characters written out (\n, \t, \x1b ...), so that a file or part
+// name holding a line break never splits a line of output in two.
+std::string Escaped(std::string_view text);
+
 // True when the last name of the word holds "*" or "?".
 bool HasWildcard(std::string_view word);
 

@@ -7,6 +7,8 @@
 
 #include "io/atomic_file.h"
 #include "io/utf8_path.h"
+#include "preview/mesh.h"
+#include "preview/preview_texts.h"
 #include "render/png_file.h"
 #include "render/render_model.h"
 
@@ -117,6 +119,9 @@ Outcome RenderModel(const SmfModel& model, const std::string& modelPath, const R
     request.wireframe = options.wireframe;
 
     const RenderableModel renderable = MakeRenderable(model, modelPath, 0);
+    // Refused before a context is made: the buffers OpenGL would be handed cannot hold it.
+    if (!GlCanHold(renderable.layout.CornerCount()))
+        return Refusal(TooLargeToDrawText(renderable.layout.CornerCount()), kTitleRender);
     const int frames = std::max(renderable.layout.frameCount, 1);
     if (options.part)
         request.part = static_cast<std::size_t>(Numbered("--part", *options.part, model.parts.size()));
@@ -145,7 +150,8 @@ Outcome RenderModel(const SmfModel& model, const std::string& modelPath, const R
     const std::unique_ptr<ModelPainter> painter = ModelPainter::Create(ContextSource::Any, fault);
     if (painter == nullptr)
         return Refusal(fault, kTitleRender);
-    painter->SetModel(renderable);
+    if (!painter->SetModel(renderable, fault))
+        return Refusal(fault, kTitleRender);
     std::vector<std::string> written;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         request.frame = drawn[i];

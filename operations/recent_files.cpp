@@ -59,4 +59,31 @@ void WriteLastFolder(SettingsStore& store, const std::string& folder) {
     store.Set(kSection, "LastFolder", folder);
 }
 
+FileFilter RememberedFolders::Where(FileFilter filter) const {
+    if (filter.folder.empty())
+        filter.folder = ReadLastFolder(m_store);
+    if (filter.recentFolders.empty())
+        filter.recentFolders = RecentFolders(ReadRecentFiles(m_store));
+    return filter;
+}
+
+void RememberedFolders::Chosen(const std::string& path) {
+    if (const std::string folder = FolderOfPath(path); !folder.empty())
+        WriteLastFolder(m_store, folder);
+}
+
+std::optional<std::string> RememberedFolders::OpenOne(const FileFilter& filter) {
+    std::optional<std::string> chosen = m_dialogs.OpenOne(Where(filter));
+    if (chosen)
+        Chosen(*chosen);
+    return chosen;
+}
+
+std::vector<std::string> RememberedFolders::OpenMany(const FileFilter& filter) {
+    std::vector<std::string> chosen = m_dialogs.OpenMany(Where(filter));
+    if (!chosen.empty())
+        Chosen(chosen.front());
+    return chosen;
+}
+
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_chooser.h"
 #include "platform/settings_store.h"
 
 namespace quorvel {
@@ -28,5 +29,25 @@ std::vector<std::string> RecentFolders(const std::vector<std::string>& list);
 // or empty when none was stored.
 std::string ReadLastFolder(const SettingsStore& store);
 void WriteLastFolder(SettingsStore& store, const std::string& folder);
+
+// The open-file dialogs of dialogs, started in the last folder (ReadLastFolder) with the
+// recent files' folders beside them; the folder of each choice becomes the last folder. The
+// save dialog is passed on as it is: it proposes its name in the current folder.
+class RememberedFolders final : public FileChooser {
+public:
+    RememberedFolders(FileChooser& dialogs, SettingsStore& store) : m_dialogs(dialogs), m_store(store) {}
+    std::optional<std::string> OpenOne(const FileFilter& filter) override;
+    std::vector<std::string> OpenMany(const FileFilter& filter) override;
+    std::optional<std::string> SaveOne(const FileFilter& filter, const std::string& name) override {
+        return m_dialogs.SaveOne(filter, name);
+    }
+
+private:
+    FileFilter Where(FileFilter filter) const;
+    void Chosen(const std::string& path);
+
+    FileChooser& m_dialogs;
+    SettingsStore& m_store;
+};
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "operations/write_extracts.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "operations/output_names.h"
@@ -17,6 +18,19 @@ void FrameLines(TextOut& out, const SmfModel& model, std::size_t frame, const Wr
         WriteVertexLines(out, part.frames[frame]);
         WriteFaceLines(out, part);
     }
+}
+
+// The number that text is, as digits without leading zeros ("0" for zeros only), after
+// spaces around it are dropped; empty when it is no number.
+std::string NumberText(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    const std::size_t nonZero = text.find_first_not_of('0');
+    return std::string(nonZero == std::string_view::npos ? std::string_view("0") : text.substr(nonZero));
 }
 
 std::size_t FrameLineCount(const SmfModel& model, std::size_t frame) {
@@ -52,6 +66,29 @@ std::string EntrySummary(ExtractKind kind, std::size_t entryCount) {
     return (kind == ExtractKind::Frames ? "Total Frames : " : "Total Parts : ") + std::to_string(entryCount);
 }
 
+int TypedEntry(const std::vector<std::string>& entries, std::string_view typed) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == typed)
+            return static_cast<int>(i);
+    }
+    const std::string number = NumberText(typed);
+    // Longer than any count of entries a list may hold.
+    if (number.empty() || number.size() > 9)
+        return -1;
+    const std::size_t n = std::stoul(number);
+    return n >= 1 && n <= entries.size() ? static_cast<int>(n - 1) : -1;
+}
+
+std::string PastTheEntries(ExtractKind kind, std::string_view typed, std::size_t entryCount) {
+    // An empty list has been told of already ("Not an animated model"); a list holds two or more.
+    const std::string number = NumberText(typed);
+    if (entryCount == 0 || number.empty() || (number.size() <= 9 && std::stoul(number) >= 1 && std::stoul(number) <= entryCount))
+        return {};
+    const bool frames = kind == ExtractKind::Frames;
+    return std::string(frames ? "Frame " : "Part ") + number + ": the model has " + std::to_string(entryCount) +
+           (frames ? " frames" : " parts");
+}
+
 std::string ProposedName(ExtractKind kind, const std::string& entryText) {
     if (kind == ExtractKind::Frames)
         return "Frame" + entryText + ".smf";
@@ -68,6 +105,12 @@ Outcome WriteExtracts(ExtractKind kind, const ExtractRequest& request, const Smf
     const bool parts = kind == ExtractKind::Parts;
     // A part must be one the model has; a frame missing in a part is told by name below.
     const int limit = parts ? static_cast<int>(model.parts.size()) : std::numeric_limits<int>::max();
+    if (request.choice != ExtractChoice::All && request.selectedEntry < 0) {
+        if (std::string past = PastTheEntries(kind, request.typed, static_cast<std::size_t>(
+                                                                       std::max(request.entryCount, 0)));
+            !past.empty())
+            return Refusal(past);
+    }
     if (request.choice == ExtractChoice::None ||
         (selected && (request.selectedEntry < 0 || request.selectedEntry >= limit)) ||
         (!selected && (request.entryCount < 1 || request.entryCount > limit)))

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/records.h"
@@ -47,16 +48,25 @@ inline const char* OnlyOneEntry(ExtractKind kind) {
     return kind == ExtractKind::Frames ? kNotAnimated : kOnlyOnePart;
 }
 
+// The entry (from 0) that text typed over a list names: an entry's own text (a frame number,
+// a part's name), else an entry's number from 1, with spaces around it and leading zeros
+// allowed; -1 when it names none.
+int TypedEntry(const std::vector<std::string>& entries, std::string_view typed);
+// When typed is a number past the list's entries: "Frame 99: the model has 12 frames" or
+// "Part 9: the model has 3 parts"; empty otherwise, and for an empty list.
+std::string PastTheEntries(ExtractKind kind, std::string_view typed, std::size_t entryCount);
+
 struct ExtractRequest {
     std::string baseName; // as typed
     ExtractChoice choice = ExtractChoice::None;
     int selectedEntry = -1;                   // position in the list, from 0; -1 for none
     int entryCount = 0;                       // entries in the list
     NameChoice naming = NameChoice::PartName; // Part-strip's files of all parts only
+    std::string typed;                        // the list's text, when no entry is selected
 };
 
 // Writes the entries into outDir (empty: the current folder). Refuses with "No Base Name",
-// "Nothing to Extract" or, for frames, "Frame Count Mismatch in" + CR LF + the part's name
+// "Nothing to Extract" (or, with no entry selected, PastTheEntries of the typed text) or, for frames, "Frame Count Mismatch in" + CR LF + the part's name
 // before anything is written; every output is written whole or not at all.
 // A stop asked for through control ends it as cancelled: the file being written is abandoned,
 // those written before stay. The model is only read (see ApplyExtractRules).

@@ -4,13 +4,22 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
 
 struct FileFilter {
+    FileFilter() = default;
+    FileFilter(std::string dialogTitle, std::string nameFilter)
+        : title(std::move(dialogTitle)), filter(std::move(nameFilter)) {}
+
     std::string title = "Open SMF File";
     std::string filter = "SMF Files (*.smf)"; // as a Qt name filter
+    // Where an open-file dialog starts (empty, or a folder that has gone: the current folder),
+    // and the folders it offers beside the usual places, newest first.
+    std::string folder;
+    std::vector<std::string> recentFolders;
 };
 
 class FileChooser {

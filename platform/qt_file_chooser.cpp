@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace quorvel {
 
@@ -44,20 +45,54 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const FileFilter& filter, QFileDialog::FileMode mode) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromStdString(filter.title));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(mode);
+    dialog->setNameFilters(FilterText(filter).split(QStringLiteral(";;")));
+    const QString folder = QString::fromStdString(filter.folder);
+    dialog->setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
+    // A folder that has gone since would only lead to an error.
+    QList<QUrl> places{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())};
+    QStringList recent;
+    for (const std::string& path : filter.recentFolders) {
+        const QString recentFolder = QString::fromStdString(path);
+        if (!QFileInfo(recentFolder).isDir())
+            continue;
+        const QUrl place = QUrl::fromLocalFile(QDir::fromNativeSeparators(recentFolder));
+        if (!places.contains(place))
+            places.push_back(place);
+        recent.push_back(recentFolder);
+    }
+    dialog->setSidebarUrls(places);
+    // The "Look in" list offers them too.
+    dialog->setHistory(recent);
+    return dialog;
+}
+
+namespace {
+
+QStringList ChosenFiles(QWidget* parent, const FileFilter& filter, QFileDialog::FileMode mode) {
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(parent, filter, mode);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles();
+}
+
+} // namespace
+
 std::optional<std::string> QtFileChooser::OpenOne(const FileFilter& filter) {
     const ReturnFocus focus(m_parent);
-    const QString path = QFileDialog::getOpenFileName(focus.Owner(), QString::fromStdString(filter.title),
-                                                      QDir::currentPath(), FilterText(filter));
-    if (path.isEmpty())
+    const QStringList paths = ChosenFiles(focus.Owner(), filter, QFileDialog::ExistingFile);
+    if (paths.isEmpty())
         return std::nullopt;
-    MoveCurrentFolderTo(path);
-    return LocalPath(path);
+    MoveCurrentFolderTo(paths.front());
+    return LocalPath(paths.front());
 }
 
 std::vector<std::string> QtFileChooser::OpenMany(const FileFilter& filter) {
     const ReturnFocus focus(m_parent);
-    const QStringList paths = QFileDialog::getOpenFileNames(focus.Owner(), QString::fromStdString(filter.title),
-                                                            QDir::currentPath(), FilterText(filter));
+    const QStringList paths = ChosenFiles(focus.Owner(), filter, QFileDialog::ExistingFiles);
     std::vector<std::string> chosen;
     for (const QString& path : paths)
         chosen.push_back(LocalPath(path));

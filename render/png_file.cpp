@@ -87,7 +87,7 @@ std::string Stored(std::string_view raw) {
 
 } // namespace
 
-std::string EncodePng(const RgbaImage& image) {
+std::string StoredPng(const RgbaImage& image) {
     const auto width = static_cast<std::size_t>(std::max(image.width, 0));
     const auto height = static_cast<std::size_t>(std::max(image.height, 0));
     const std::size_t row = width * 4;
@@ -109,17 +109,40 @@ std::string EncodePng(const RgbaImage& image) {
 
 #ifdef QUORVEL_HAVE_LIBPNG
 
+std::string EncodePng(const RgbaImage& image) {
+    if (image.Empty() || image.pixels.size() < static_cast<std::size_t>(image.width) *
+                                                   static_cast<std::size_t>(image.height) * 4)
+        return StoredPng(image);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    // Asked for its size first, then written into a buffer of that size.
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(png, size, 0, image.pixels.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return StoredPng(image);
+    }
+    std::string out(size, '\0');
+    if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return StoredPng(image);
+    }
+    out.resize(size);
+    return out;
+}
+
 bool CanReadPng() {
     return true;
 }
 
-std::optional<RgbaImage> ReadPng(const std::string& path, std::size_t mostPixels) {
-    FileBytes bytes;
-    if (!bytes.Read(path) || bytes.view().size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.view().data()), 0, 8) != 0)
+std::optional<RgbaImage> DecodePng(std::string_view bytes, std::size_t mostPixels) {
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
         return std::nullopt;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, bytes.view().data(), bytes.view().size()) == 0)
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
         return std::nullopt;
     if (png.width == 0 || png.height == 0 ||
         static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) > mostPixels) {
@@ -140,14 +163,25 @@ std::optional<RgbaImage> ReadPng(const std::string& path, std::size_t mostPixels
 
 #else
 
+std::string EncodePng(const RgbaImage& image) {
+    return StoredPng(image);
+}
+
 bool CanReadPng() {
     return false;
 }
 
-std::optional<RgbaImage> ReadPng(const std::string& /*path*/, std::size_t /*mostPixels*/) {
+std::optional<RgbaImage> DecodePng(std::string_view /*bytes*/, std::size_t /*mostPixels*/) {
     return std::nullopt;
 }
 
 #endif
+
+std::optional<RgbaImage> ReadPng(const std::string& path, std::size_t mostPixels) {
+    FileBytes bytes;
+    if (!bytes.Read(path))
+        return std::nullopt;
+    return DecodePng(bytes.view(), mostPixels);
+}
 
 } // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include "io/utf8_path.h"
 #include "preview/textures.h"
-#include "render/png_file.h"
+#include "render/texture_file.h"
 
 namespace quorvel {
 
@@ -48,7 +48,7 @@ RenderableModel MakeRenderable(const SmfModel& model, const std::string& modelPa
         if (const auto file = TextureBeside(modelFolder, part.textureName)) {
             auto [known, fresh] = read.try_emplace(*file);
             if (fresh)
-                if (auto image = ReadPng(*file, kMostTexturePixels))
+                if (auto image = ReadTexture(*file, kMostTexturePixels))
                     known->second = std::make_shared<const RgbaImage>(std::move(*image));
             texture = known->second;
         }
@@ -78,8 +78,8 @@ std::unique_ptr<ModelPainter> ModelPainter::Create(ContextSource source, std::st
     return painter;
 }
 
-void ModelPainter::SetModel(const RenderableModel& renderable) {
-    m_renderer->SetModel(renderable.layout, renderable.textures);
+bool ModelPainter::SetModel(const RenderableModel& renderable, std::string& fault) {
+    return m_renderer->SetModel(renderable.layout, renderable.textures, fault);
 }
 
 std::optional<RgbaImage> ModelPainter::Paint(const SmfModel& model, const RenderableModel& renderable,

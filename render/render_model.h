@@ -44,8 +44,9 @@ struct RenderableModel {
 };
 
 // Lays out the model's triangles, keeping about every n-th of each part where there are more
-// than mostTriangles in all (0: no budget), and reads each part's PNG texture from the folder of
-// the model's file at modelPath (UTF-8).
+// than mostTriangles in all (0: no budget), and reads each part's texture (PNG, JPEG, BMP or TGA)
+// from the folder of the model's file at modelPath (UTF-8); a part whose texture cannot be read
+// has none.
 RenderableModel MakeRenderable(const SmfModel& model, const std::string& modelPath, std::size_t mostTriangles);
 
 // Keeps every n-th triangle of each part, the fewest n that brings the layout down to
@@ -61,8 +62,9 @@ class ModelPainter {
 public:
     static std::unique_ptr<ModelPainter> Create(ContextSource source, std::string& fault);
 
-    // The same renderable for every picture until the next call.
-    void SetModel(const RenderableModel& renderable);
+    // The same renderable for every picture until the next call; false, with why in fault, when
+    // it is more than OpenGL can hold.
+    bool SetModel(const RenderableModel& renderable, std::string& fault);
     // One picture of model, as request asks; the renderable must be the one set and made of model.
     std::optional<RgbaImage> Paint(const SmfModel& model, const RenderableModel& renderable,
                                    const PictureRequest& request, std::string& fault);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "preview/part_colours.h"
+#include "preview/preview_texts.h"
 #include "preview/shaders.h"
 #include "preview/view_matrix.h"
 
@@ -138,13 +139,21 @@ void SceneRenderer::ReleaseTextures() {
     m_partTextures.clear();
 }
 
-void SceneRenderer::SetModel(const MeshLayout& layout,
-                             const std::vector<std::shared_ptr<const RgbaImage>>& textures) {
+bool SceneRenderer::SetModel(const MeshLayout& layout,
+                             const std::vector<std::shared_ptr<const RgbaImage>>& textures, std::string& fault) {
+    // OpenGL sizes a buffer in a signed int: past it the sizes would wrap, and draw garbage.
+    const std::optional<int> texCoordBytes = GlBufferBytes(layout.texCoords.size());
+    if (!GlCanHold(layout.CornerCount()) || !texCoordBytes) {
+        m_parts.clear();
+        ReleaseTextures();
+        fault = TooLargeToDrawText(layout.CornerCount());
+        return false;
+    }
     m_parts = layout.parts;
     m_gl.BindVertexArray(m_vao);
     m_gl.BindBuffer(gl::kArrayBuffer, m_texCoords);
-    m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(layout.texCoords.size() * sizeof(float)),
-                    layout.texCoords.data(), gl::kStaticDraw);
+    m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(*texCoordBytes), layout.texCoords.data(),
+                    gl::kStaticDraw);
     m_gl.EnableVertexAttribArray(Location(ShaderAttribute::TexCoord));
     m_gl.VertexAttribPointer(Location(ShaderAttribute::TexCoord), 2, gl::kFloat, gl::kFalse, 0, nullptr);
     m_gl.BindVertexArray(0);
@@ -178,6 +187,7 @@ void SceneRenderer::SetModel(const MeshLayout& layout,
         }
         m_partTextures[p] = texture;
     }
+    return true;
 }
 
 void SceneRenderer::ReleaseFramebuffers() {
@@ -238,13 +248,18 @@ std::optional<RgbaImage> SceneRenderer::Draw(const FrameArrays& frame, const Orb
     m_gl.ClearColor(0, 0, 0, 0);
     m_gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
 
+    const std::optional<int> positionBytes = GlBufferBytes(frame.positions.size());
+    const std::optional<int> normalBytes = GlBufferBytes(frame.normals.size());
+    if (!positionBytes || !normalBytes) {
+        fault = TooLargeToDrawText(frame.positions.size() / 3);
+        return std::nullopt;
+    }
     m_gl.BindVertexArray(m_vao);
-    for (auto [buffer, values, attribute] :
-         {std::tuple{m_positions, &frame.positions, ShaderAttribute::Position},
-          std::tuple{m_normals, &frame.normals, ShaderAttribute::Normal}}) {
+    for (auto [buffer, values, bytes, attribute] :
+         {std::tuple{m_positions, &frame.positions, *positionBytes, ShaderAttribute::Position},
+          std::tuple{m_normals, &frame.normals, *normalBytes, ShaderAttribute::Normal}}) {
         m_gl.BindBuffer(gl::kArrayBuffer, buffer);
-        m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(values->size() * sizeof(float)), values->data(),
-                        gl::kStaticDraw);
+        m_gl.BufferData(gl::kArrayBuffer, static_cast<gl::Sizeiptr>(bytes), values->data(), gl::kStaticDraw);
         m_gl.EnableVertexAttribArray(Location(attribute));
         m_gl.VertexAttribPointer(Location(attribute), 3, gl::kFloat, gl::kFalse, 0, nullptr);
     }

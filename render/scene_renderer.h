@@ -27,8 +27,10 @@ public:
 
     // The parts' corners and their texture pictures (one for each part; none draws the part's
     // colour; parts that share a picture share its texture), the same for every frame drawn
-    // until the next call.
-    void SetModel(const MeshLayout& layout, const std::vector<std::shared_ptr<const RgbaImage>>& textures);
+    // until the next call. False, with why in fault, for more corners than OpenGL takes in one
+    // buffer; nothing is then drawn until a model that fits is set.
+    bool SetModel(const MeshLayout& layout, const std::vector<std::shared_ptr<const RgbaImage>>& textures,
+                  std::string& fault);
 
     // One picture of width by height pixels on a transparent background: the frame's corners
     // seen by camera, the parts for which shown is true (all when shown is empty), shaded or

@@ -177,7 +177,10 @@ int RunThumbnailer(const std::vector<std::string>& args, std::ostream& out, std:
             err << "quorvel-thumbnailer: " << fault << '\n';
             return 1;
         }
-        painter->SetModel(renderable);
+        if (!painter->SetModel(renderable, fault)) {
+            err << input << ": " << fault << '\n';
+            return 1;
+        }
         PictureRequest request;
         request.width = static_cast<int>(*size);
         request.height = static_cast<int>(*size);

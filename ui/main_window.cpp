@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <stop_token>
 
+#include "io/path_names.h"
 #include "operations/options.h"
 #include "operations/recent_files.h"
 #include "operations/status_texts.h"
@@ -76,6 +77,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Load() {
+    m_folders = std::make_unique<RememberedFolders>(*m_chooser, m_store);
+    m_chooser = m_folders.get();
     m_ownJobs = std::make_unique<WindowJobs>(*this);
     m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("frmProj"));
@@ -168,7 +171,7 @@ void MainWindow::ShowPreview() {
 
 void MainWindow::ShowDetails() {
     ShowOnce(m_details, [this] {
-        auto* details = new ModelDetails(m_store, this);
+        auto* details = new ModelDetails(m_store, *this, this);
         connect(details, &ModelDetails::PartChosen, this, &MainWindow::PreviewPartAlone);
         // A model opened or closed meanwhile shows at once.
         connect(m_format, &DropPanel::PreviewChanged, details, [this, details] {
@@ -315,6 +318,10 @@ void MainWindow::Saved(const std::vector<std::string>& written, const std::strin
 
 void MainWindow::Opened(const std::vector<std::string>& paths) {
     WriteRecentFiles(m_store, WithOpened(ReadRecentFiles(m_store), paths));
+    // Opened from Open Recent, dropped or named on the command line: the outputs go beside it,
+    // and so the next open-file dialog starts there.
+    if (!paths.empty() && !FolderOfPath(paths.front()).empty())
+        WriteLastFolder(m_store, FolderOfPath(paths.front()));
     FillRecentMenu();
     if (!m_savedFiles.empty()) {
         m_savedFiles.clear(); // a new file: the next save is another story

@@ -139,7 +139,10 @@ private:
     std::unique_ptr<Prompter> m_ownPrompter;
     std::unique_ptr<FileChooser> m_ownChooser;
     Prompter* m_prompter = nullptr;
+    // The open-file dialogs as every window of the program gets them: through m_folders,
+    // which starts them where the last file was opened.
     FileChooser* m_chooser = nullptr;
+    std::unique_ptr<FileChooser> m_folders;
     std::unique_ptr<JobRunner> m_ownJobs;
     JobRunner* m_jobs = nullptr;
 

@@ -7,10 +7,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "check/check_model.h"
 #include "check/part_table.h"
+#include "io/file_bytes.h"
 #include "io/path_names.h"
 
 namespace quorvel {
@@ -54,7 +56,8 @@ QTableWidget* Table(const QString& name, const QStringList& headings, const QStr
 
 } // namespace
 
-ModelDetails::ModelDetails(SettingsStore& store, QWidget* parent) : QDialog(parent), m_store(store) {
+ModelDetails::ModelDetails(SettingsStore& store, PanelHost& host, QWidget* parent)
+    : QDialog(parent), m_store(store), m_host(host) {
     setObjectName(QStringLiteral("ModelDetails"));
     setWindowTitle(QStringLiteral("Model Details"));
 
@@ -105,6 +108,17 @@ ModelDetails::ModelDetails(SettingsStore& store, QWidget* parent) : QDialog(pare
 }
 
 void ModelDetails::ShowModel(const PreviewRequest& format) {
+    if (m_checking) {
+        // The running check's window loop brought this: it waits for that check to end.
+        m_next = format;
+        return;
+    }
+    FillParts(format);
+    if (format.source == PreviewRequest::Source::Model && format.model != nullptr)
+        Check(format.modelPath);
+}
+
+void ModelDetails::FillParts(const PreviewRequest& format) {
     const QSignalBlocker quiet(m_parts); // a refill is no pick of the user's
     m_parts->clearContents();
     m_parts->setRowCount(0);
@@ -131,8 +145,42 @@ void ModelDetails::ShowModel(const PreviewRequest& format) {
         for (int c = 0; c < 7; ++c)
             m_parts->setItem(r, c, Cell(cells[c], c == 0 || (c >= 2 && c <= 4)));
     }
+    m_parts->resizeColumnsToContents();
+}
 
-    const CheckReport report = CheckModelFile(format.modelPath);
+void ModelDetails::Check(const std::string& path) {
+    m_checking = true;
+    m_problemsCaption->setText(QStringLiteral("P&roblems: checking..."));
+    const QPointer<ModelDetails> alive(this);
+    // The check reads the whole file again: a large one goes to the background, as a read does.
+    const JobPlan plan{"Checking...", FileSize(path) >= kBusyFromBytes};
+    const JobResult<CheckReport> job =
+        RunJob(m_host.Jobs(), plan, path, [](const std::string& file, std::stop_token stop, const ProgressTeller& tell) {
+            CheckOptions options;
+            options.stop = std::move(stop);
+            options.progress = tell;
+            return CheckModelFile(file, options);
+        });
+    if (alive.isNull())
+        return;
+    m_checking = false;
+    if (m_next) {
+        // A model came meanwhile: its parts and problems replace these, whatever they were.
+        const PreviewRequest next = std::move(*m_next);
+        m_next.reset();
+        ShowModel(next);
+        return;
+    }
+    if (job.cancelled || (job.result && job.result->cancelled)) {
+        m_problemsCaption->setText(QStringLiteral("P&roblems: not known, the check was cancelled"));
+        return;
+    }
+    if (!job.result) {
+        m_problemsCaption->setText(QStringLiteral("P&roblems: not known, the check stopped: %1")
+                                       .arg(QString::fromStdString(job.fault)));
+        return;
+    }
+    const CheckReport& report = *job.result;
     m_problemsCaption->setText(QStringLiteral("P&roblems: %1").arg(QString::fromStdString(Verdict(report))));
     m_problems->setRowCount(static_cast<int>(report.problems.size()));
     for (int r = 0; r < static_cast<int>(report.problems.size()); ++r) {
@@ -141,7 +189,6 @@ void ModelDetails::ShowModel(const PreviewRequest& format) {
         m_problems->setItem(r, 1, Cell(QString::fromStdString(std::string(SeverityName(problem.severity)))));
         m_problems->setItem(r, 2, Cell(Decoded(problem.text)));
     }
-    m_parts->resizeColumnsToContents();
     m_problems->resizeColumnsToContents();
 }
 

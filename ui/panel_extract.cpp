@@ -68,10 +68,7 @@ ExtractPanel::ExtractPanel(const ExtractPanelKind& kind, PanelHost& host, TwipsL
     layout.Place(m_entryList, {1515, 720, 2000, 315},
                  {QString::fromLatin1(kind.resetText), DisplayText(EntrySummary(kind.kind, kMostEntries))});
     connect(m_entryList, &QComboBox::activated, this, &ExtractPanel::ComboClick);
-    connect(m_entryList->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        m_picked = -1;
-        emit PreviewChanged();
-    });
+    connect(m_entryList->lineEdit(), &QLineEdit::textEdited, this, &ExtractPanel::TextTyped);
 
     for (int i = 0; i < 2; ++i) {
         auto* option = new OptionButton(QString::fromLatin1(kind.choice[static_cast<std::size_t>(i)]), this);
@@ -157,11 +154,38 @@ bool ExtractPanel::FillEntryList() {
 void ExtractPanel::ComboClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
         return;
-    m_picked = index;
+    Pick(index);
+}
+
+void ExtractPanel::TextTyped(const QString& text) {
+    m_picked = -1;
+    if (!m_entries.empty()) {
+        // Typed as shown: a part's name is matched as the list shows it.
+        std::vector<std::string> shown;
+        for (int i = 0; i < m_entryList->count(); ++i)
+            shown.push_back(m_entryList->itemText(i).toStdString());
+        const std::string typed = text.toStdString();
+        if (const int entry = TypedEntry(shown, typed); entry >= 0) {
+            Pick(entry);
+            return;
+        }
+        // A number past the end means one entry too; Save then says what the model has.
+        if (!PastTheEntries(m_kind.kind, typed, m_entries.size()).empty())
+            ChooseSelected();
+    }
+    emit PreviewChanged();
+}
+
+void ExtractPanel::ChooseSelected() {
     m_choice[0]->setEnabled(true);
     m_choice[0]->setChecked(true);
     if (m_namingFrame)
         m_namingFrame->hide();
+}
+
+void ExtractPanel::Pick(int index) {
+    m_picked = index;
+    ChooseSelected();
     m_baseName->setText(DisplayText(ProposedName(m_kind.kind, m_entries[static_cast<std::size_t>(index)])));
     emit PreviewChanged();
 }
@@ -186,6 +210,8 @@ void ExtractPanel::Save() {
         request.choice = ExtractChoice::All;
     request.selectedEntry = m_picked;
     request.entryCount = m_entryList->count();
+    if (m_picked < 0)
+        request.typed = m_entryList->currentText().toStdString();
     if (m_kind.naming)
         request.naming = m_naming[1]->isChecked() ? NameChoice::BaseName : NameChoice::PartName;
 

@@ -52,6 +52,10 @@ protected:
 
 private:
     void ComboClick(int index);
+    // Text typed over the list picks the entry it names, as a click on it would.
+    void TextTyped(const QString& text);
+    void Pick(int index);
+    void ChooseSelected();
     void OptionClick(int index);
     bool FillEntryList();
     void Save() override;
@@ -70,8 +74,7 @@ private:
     QLineEdit* m_baseName = nullptr;
     // The entries as the model holds them: the combo shows them decoded for the screen.
     std::vector<std::string> m_entries;
-    // The entry the user picked; typing in the combo's text drops the pick, as the list
-    // then no longer says which entry the text means.
+    // The entry the user picked, or typed: text that names no entry drops the pick.
     int m_picked = -1;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stop_token>
 
 #include "check/part_table.h"
 #include "model/read_file.h"
@@ -108,6 +109,20 @@ const std::vector<Case>& Cases() {
           P{22, W, "frame 2 of part B is the same as frame 1", ""},
           P{26, W, "face 2 of part B uses vertex index 0 twice", ""}},
          true},
+        {"a vertex broken over two lines reads, but not as the writers lay it out",
+         {{11, "1,0,0,0,0,1\r\n1,0"}},
+         {P{11, W, "vertex 2 of frame 1 of part A has 6 of its 8 values on its line; the rest are read from the next line",
+            ""}},
+         true},
+        {"a vertex line short of its last value: the ones after it shift by one, and the faces run out",
+         {{19, "0,0,0,0,0,1,0"}},
+         {P{19, W, "vertex 1 of frame 1 of part B has 7 of its 8 values on its line; the rest are read from the next line",
+            ""},
+          P{21, W, "vertex 2 of frame 1 of part B has a normal of length 1.414214, not 1", ""},
+          P{24, W, "vertex 2 of frame 2 of part B has a normal of length 1.414214, not 1", ""},
+          P{26, W, "face 1 of part B uses vertex index 2 twice", ""},
+          P{26, E, "Unexpected end of file: the file ends in face 2 of 2 of part 2 'B'", "Unexpected end of file"}},
+         false},
         {"faces of no area, names alike and names that are no file names",
          {{5, "B/1"}, {14, "B/1"}, {21, "2,0,0,0,0,1,0,1"}},
          {P{5, W, "part name 'B/1' cannot be a file name as it stands; Part-strip would write 'B_1'", ""},
@@ -203,6 +218,60 @@ TEST(CheckModel, AFileThatCannotBeOpenedIsOneError) {
               (std::vector<Problem>{
                   P{0, E, "File cannot be opened: No such file or directory", "File cannot be opened"}}));
     EXPECT_EQ(Verdict(report), "1 error, 0 warnings");
+}
+
+// A part of many vertices, so that the walk looks at its stop and tells its progress on the way.
+std::string Large() {
+    return test::SmfText({{"Big", 30000, 1, 1}});
+}
+
+TEST(CheckModel, TellsItsProgressUpToTheWhole) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    CheckOptions options;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) { told.emplace_back(done, total); };
+    const std::string bytes = Large();
+    const CheckReport report = CheckModelText(bytes, "", options);
+    EXPECT_TRUE(report.complete);
+    ASSERT_GE(told.size(), 3U);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, 2 * bytes.size()) << i;
+        if (i > 0) {
+            EXPECT_LE(told[i - 1].first, told[i].first) << i;
+        }
+    }
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                            [&](const auto& t) { return t.first > bytes.size() && t.first < 2 * bytes.size(); }))
+        << "nothing told while walking";
+    EXPECT_EQ(told.back().first, told.back().second);
+}
+
+// A stop asked for before the check, and one asked for while it walks the file.
+TEST(CheckModel, AStopEndsTheCheckCancelled) {
+    const std::string bytes = Large();
+    {
+        std::stop_source stop;
+        stop.request_stop();
+        CheckOptions options;
+        options.stop = stop.get_token();
+        const CheckReport report = CheckModelText(bytes, "", options);
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_FALSE(report.complete);
+        EXPECT_TRUE(report.problems.empty());
+    }
+    std::stop_source stop;
+    CheckOptions options;
+    options.stop = stop.get_token();
+    bool walking = false;
+    options.progress = [&](std::uint64_t done, std::uint64_t /*total*/) {
+        if (done > bytes.size() && !walking) {
+            walking = true;
+            stop.request_stop();
+        }
+    };
+    const CheckReport report = CheckModelText(bytes, "", options);
+    EXPECT_TRUE(walking);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_FALSE(report.complete);
 }
 
 TEST(PartTable, TellsEachPartsCountsTextureBoxAndSkippedFaces) {

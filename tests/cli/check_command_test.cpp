@@ -92,6 +92,21 @@ TEST_F(CheckCommandTest, EveryProblemOneLineThenAVerdictAndTheExitStatus) {
     }
 }
 
+// A file name's control characters are written out, so that each problem stays on its line.
+TEST_F(CheckCommandTest, FileNamesAreEscapedAsInTheOtherCommands) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes no control characters in file names";
+#else
+    const std::string path = Write("two\nlines\t.smf", kModel);
+    const std::string shown = dir / "two\\nlines\\t.smf";
+    CliRun run = Cli({"check", path});
+    EXPECT_EQ(run.out, shown + ":12: warning: vertex 3 of frame 1 of part Body has a normal of length 0.5, not 1\n" +
+                           shown + ": 0 errors, 1 warning\n");
+    run = Cli({"info", path, path});
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "file: " + shown + "\n");
+#endif
+}
+
 TEST_F(CheckCommandTest, UsageFaults) {
     const std::string good = Write("good.smf", kModel);
     const struct {

@@ -66,6 +66,56 @@ TEST(RecentFiles, TheLastFolderIsStoredApart) {
     EXPECT_EQ(ReadRecentFiles(store), Paths{});
 }
 
+// The dialogs behind RememberedFolders: what each call was asked, and the answers given in turn.
+class AnsweringDialogs final : public FileChooser {
+public:
+    std::optional<std::string> OpenOne(const FileFilter& filter) override {
+        const Paths answer = OpenMany(filter);
+        return answer.empty() ? std::nullopt : std::optional<std::string>(answer.front());
+    }
+    Paths OpenMany(const FileFilter& filter) override {
+        asked.push_back(filter);
+        Paths answer = answers.empty() ? Paths{} : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    }
+    std::optional<std::string> SaveOne(const FileFilter& filter, const std::string& name) override {
+        asked.push_back(filter);
+        return "/m/saved/" + name;
+    }
+    std::vector<Paths> answers;
+    std::vector<FileFilter> asked;
+};
+
+TEST(RememberedFolders, OpenDialogsStartInTheLastFolderWithTheRecentFoldersBeside) {
+    test::MemorySettingsStore store;
+    AnsweringDialogs dialogs;
+    RememberedFolders folders(dialogs, store);
+    dialogs.answers = {{"/m/walk/a.smf"}, {}, {"/m/run/b.smf", "/m/walk/c.smf"}, {}};
+    ASSERT_EQ(folders.OpenOne(FileFilter{}), "/m/walk/a.smf");
+    EXPECT_EQ(dialogs.asked[0].folder, "");
+    EXPECT_EQ(dialogs.asked[0].recentFolders, Paths{});
+
+    WriteRecentFiles(store, {"/m/walk/a.smf", "/m/old/x.smf"});
+    EXPECT_EQ(folders.OpenOne(FileFilter{"Open", "SMF Files (*.smf)"}), std::nullopt);
+    EXPECT_EQ(dialogs.asked[1].title, "Open");
+    EXPECT_EQ(dialogs.asked[1].folder, "/m/walk");
+    EXPECT_EQ(dialogs.asked[1].recentFolders, (Paths{"/m/walk", "/m/old"}));
+    EXPECT_EQ(ReadLastFolder(store), "/m/walk") << "a cancel changes nothing";
+
+    // Several files: the first one's folder.
+    EXPECT_EQ(folders.OpenMany(FileFilter{}).size(), 2U);
+    EXPECT_EQ(ReadLastFolder(store), "/m/run");
+    EXPECT_EQ(folders.OpenMany(FileFilter{}), Paths{});
+    EXPECT_EQ(dialogs.asked[3].folder, "/m/run");
+
+    // The save dialog proposes its name where the outputs go, and moves nothing.
+    EXPECT_EQ(folders.SaveOne(FileFilter{}, "a.glb"), "/m/saved/a.glb");
+    EXPECT_EQ(dialogs.asked[4].folder, "");
+    EXPECT_EQ(ReadLastFolder(store), "/m/run");
+}
+
 TEST(FolderOfPath, KeepsWhatPrecedesTheLastSeparator) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"/models/walk/frame01.smf", "/models/walk"},

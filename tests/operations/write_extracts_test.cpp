@@ -21,11 +21,15 @@ SmfModel Model(const std::vector<PartSpec>& parts) {
 }
 
 ExtractRequest Selected(const std::string& base, int entry, int entries) {
-    return ExtractRequest{base, ExtractChoice::Selected, entry, entries, NameChoice::PartName};
+    return ExtractRequest{base, ExtractChoice::Selected, entry, entries, NameChoice::PartName, ""};
 }
 
 ExtractRequest All(const std::string& base, int entries, NameChoice naming = NameChoice::PartName) {
-    return ExtractRequest{base, ExtractChoice::All, -1, entries, naming};
+    return ExtractRequest{base, ExtractChoice::All, -1, entries, naming, ""};
+}
+
+ExtractRequest Typed(const std::string& base, const std::string& typed, int entries) {
+    return ExtractRequest{base, ExtractChoice::Selected, -1, entries, NameChoice::PartName, typed};
 }
 
 Outcome Write(ExtractKind kind, const ExtractRequest& request, const SmfModel& model,
@@ -167,18 +171,25 @@ TEST(WriteExtracts, RefusalsWriteNothing) {
     } cases[] = {
         {ExtractKind::Frames, Selected("", 0, 3), "No Base Name"},
         {ExtractKind::Frames, Selected("*.SMF", 0, 3), "No Base Name"},
-        {ExtractKind::Frames, ExtractRequest{"NewFile", ExtractChoice::None, -1, 3}, "Nothing to Extract"},
+        {ExtractKind::Frames, ExtractRequest{"NewFile", ExtractChoice::None, -1, 3, NameChoice::PartName, ""}, "Nothing to Extract"},
         {ExtractKind::Frames, All("NewFile", 0), "Nothing to Extract"},
         {ExtractKind::Frames, Selected("x", -1, 3), "Nothing to Extract"},
         {ExtractKind::Frames, Selected("x", 2, 3), "Frame Count Mismatch in\r\nLEG"},
         {ExtractKind::Frames, All("x", 3), "Frame Count Mismatch in\r\nLEG"},
         {ExtractKind::Parts, All("", 2, NameChoice::PartName), "No Base Name"}, // checked whatever the naming
         {ExtractKind::Parts, Selected("*.SMF", 0, 2), "No Base Name"},
-        {ExtractKind::Parts, ExtractRequest{"NewFile", ExtractChoice::None, -1, 2, NameChoice::PartName},
+        {ExtractKind::Parts, ExtractRequest{"NewFile", ExtractChoice::None, -1, 2, NameChoice::PartName, ""},
          "Nothing to Extract"},
         {ExtractKind::Parts, All("NewFile", 0, NameChoice::PartName), "Nothing to Extract"},
         {ExtractKind::Parts, Selected("x", 5, 2), "Nothing to Extract"},
         {ExtractKind::Parts, All("x", 3), "Nothing to Extract"},
+        // A number typed over the list in place of a pick says what the model has.
+        {ExtractKind::Frames, Typed("x", "99", 3), "Frame 99: the model has 3 frames"},
+        {ExtractKind::Frames, ExtractRequest{"x", ExtractChoice::None, -1, 3, NameChoice::PartName, "4"},
+         "Frame 4: the model has 3 frames"},
+        {ExtractKind::Parts, Typed("x", "9", 2), "Part 9: the model has 2 parts"},
+        {ExtractKind::Frames, Typed("", "99", 3), "No Base Name"},
+        {ExtractKind::Frames, Typed("x", "Total Frames : 3", 3), "Nothing to Extract"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -188,6 +199,58 @@ TEST(WriteExtracts, RefusalsWriteNothing) {
         EXPECT_EQ(outcome.message, (Message{c.text, "File Not Saved", MessageIcon::Exclamation}));
         EXPECT_TRUE(dir.Files().empty()) << c.text;
     }
+}
+
+TEST(TypedEntry, AnEntrysTextOrItsNumberNamesIt) {
+    const std::vector<std::string> frames{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    const std::vector<std::string> parts{"BODY", "7", "LEG "};
+    const struct {
+        const std::vector<std::string>& entries;
+        const char* typed;
+        int entry;
+    } cases[] = {
+        {frames, "1", 0},
+        {frames, "12", 11},
+        {frames, " 07 ", 6},
+        {frames, "13", -1},
+        {frames, "0", -1},
+        {frames, "", -1},
+        {frames, "-1", -1},
+        {frames, "1.5", -1},
+        {frames, "Total Frames : 12", -1},
+        {frames, "99999999999999999999", -1},
+        {parts, "BODY", 0},
+        {parts, "body", -1},
+        // A name holds its spaces; a name that is a number wins over the number.
+        {parts, "LEG ", 2},
+        {parts, "LEG", -1},
+        {parts, "7", 1},
+        {parts, "3", 2},
+        {parts, "4", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedEntry(c.entries, c.typed), c.entry) << '"' << c.typed << '"';
+}
+
+TEST(PastTheEntries, NamesTheNumberAndWhatTheModelHas) {
+    const struct {
+        ExtractKind kind;
+        const char* typed;
+        std::size_t count;
+        const char* text;
+    } cases[] = {
+        {ExtractKind::Frames, "99", 12, "Frame 99: the model has 12 frames"},
+        {ExtractKind::Frames, " 013", 12, "Frame 13: the model has 12 frames"},
+        {ExtractKind::Frames, "0", 12, "Frame 0: the model has 12 frames"},
+        {ExtractKind::Frames, "99999999999999999999", 12, "Frame 99999999999999999999: the model has 12 frames"},
+        {ExtractKind::Parts, "9", 3, "Part 9: the model has 3 parts"},
+        {ExtractKind::Frames, "12", 12, ""},
+        {ExtractKind::Frames, "abc", 12, ""},
+        {ExtractKind::Frames, "", 12, ""},
+        {ExtractKind::Frames, "5", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastTheEntries(c.kind, c.typed, c.count), c.text) << '"' << c.typed << '"';
 }
 
 TEST(WriteRips, AFaultPartWayKeepsTheFilesBeforeAndLeavesNoPartialFile) {

@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(m_painter, nullptr) << fault;
         m_model = BoxWalk();
         m_renderable = MakeRenderable(m_model, test::DataPath("box_walk.smf"), 0);
-        m_painter->SetModel(m_renderable);
+        ASSERT_TRUE(m_painter->SetModel(m_renderable, fault)) << fault;
     }
 
     RgbaImage Paint(PictureRequest request) {

@@ -2,12 +2,14 @@
 // framing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "model/read_file.h"
 #include "preview/view_matrix.h"
 #include "render/png_file.h"
 #include "render/render_model.h"
+#include "render/texture_file.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -22,20 +24,34 @@ RgbaImage Pattern(int width, int height) {
     return image;
 }
 
-// Sizes around the edges of the encoder's deflate blocks of 65535 bytes.
+// Both writers, at sizes around the edges of the stored writer's deflate blocks of 65535 bytes.
 TEST(PngFile, WritesWhatLibpngReadsBack) {
     if (!CanReadPng())
         GTEST_SKIP() << "this build reads no PNG files";
     test::TempDir folder;
-    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{128, 128}, std::pair{257, 255}}) {
-        const RgbaImage image = Pattern(width, height);
-        test::WriteBytes(folder / "p.png", EncodePng(image));
-        const std::optional<RgbaImage> read = ReadPng(folder / "p.png", 1U << 20U);
-        ASSERT_TRUE(read.has_value()) << width << "x" << height;
-        EXPECT_EQ(read->width, width);
-        EXPECT_EQ(read->height, height);
-        EXPECT_EQ(read->pixels, image.pixels) << width << "x" << height;
+    for (const auto& [name, encode] : {std::pair{"compressed", &EncodePng}, std::pair{"stored", &StoredPng}}) {
+        for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{128, 128}, std::pair{257, 255}}) {
+            const RgbaImage image = Pattern(width, height);
+            test::WriteBytes(folder / "p.png", encode(image));
+            const std::optional<RgbaImage> read = ReadPng(folder / "p.png", 1U << 20U);
+            ASSERT_TRUE(read.has_value()) << name << " " << width << "x" << height;
+            EXPECT_EQ(read->width, width);
+            EXPECT_EQ(read->height, height);
+            EXPECT_EQ(read->pixels, image.pixels) << name << " " << width << "x" << height;
+        }
     }
+}
+
+TEST(PngFile, CompressesWhereLibpngIsThere) {
+    if (!CanReadPng())
+        GTEST_SKIP() << "this build writes stored PNG files only";
+    // A thumbnail is mostly transparent background: such a picture shrinks to a small part.
+    RgbaImage image{256, 256, std::vector<std::uint8_t>(256U * 256U * 4U, 0)};
+    for (std::size_t at = 0; at < 4000; ++at)
+        image.pixels[image.pixels.size() / 2 + at] = static_cast<std::uint8_t>(at * 37);
+    const std::size_t raw = image.pixels.size();
+    EXPECT_GT(StoredPng(image).size(), raw);
+    EXPECT_LT(EncodePng(image).size(), raw / 20);
 }
 
 TEST(PngFile, StartsWithTheSignatureAndHeader) {
@@ -58,6 +74,76 @@ TEST(PngFile, RefusesWhatIsNoPngOrTooLarge) {
     test::WriteBytes(folder / "big.png", EncodePng(Pattern(20, 20)));
     EXPECT_FALSE(ReadPng(folder / "big.png", 399).has_value());
     EXPECT_TRUE(ReadPng(folder / "big.png", 400).has_value());
+}
+
+// The red and white checker of lid.png, in each format: 16 by 16 pixels, red at the top left.
+TEST(TextureFile, ReadsPngJpegBmpAndTga) {
+    if (!CanReadTextures())
+        GTEST_SKIP() << "this build reads no textures";
+    struct Case {
+        const char* file;
+        int tolerance; // JPEG's loss
+    };
+    for (const Case& c : {Case{"lid.png", 0}, Case{"lid.jpg", 24}, Case{"lid.bmp", 0}, Case{"lid.tga", 0}}) {
+        const std::optional<RgbaImage> image = ReadTexture(test::DataPath(c.file), 1U << 20U);
+        ASSERT_TRUE(image.has_value()) << c.file;
+        EXPECT_EQ(image->width, 16) << c.file;
+        EXPECT_EQ(image->height, 16) << c.file;
+        const auto expect = [&](int x, int y, std::array<int, 4> rgba) {
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(image->At(x, y)[k], rgba[k], c.tolerance) << c.file << " at " << x << "," << y;
+        };
+        expect(1, 1, {0xDC, 0x28, 0x28, 255});
+        expect(6, 1, {255, 255, 255, 255});
+        expect(6, 13, {0xDC, 0x28, 0x28, 255});
+        expect(14, 9, {255, 255, 255, 255});
+    }
+}
+
+TEST(TextureFile, RefusesWhatItCannotReadOrIsTooLarge) {
+    if (!CanReadTextures())
+        GTEST_SKIP() << "this build reads no textures";
+    test::TempDir folder;
+    const std::string jpeg = test::ReadBytes(test::DataPath("lid.jpg"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text.jpg", "not a picture at all"},
+        {"empty.bmp", ""},
+        {"cut.jpg", jpeg.substr(0, 40)},                                 // its header ends early
+        {"png.tga", std::string("\x89PNG\r\n\x1a\n", 8) + "then nothing"}, // a signature alone
+    };
+    for (const Case& c : cases) {
+        test::WriteBytes(folder / c.name, c.bytes);
+        EXPECT_FALSE(ReadTexture(folder / c.name, 1U << 20U).has_value()) << c.name;
+    }
+    EXPECT_FALSE(ReadTexture(folder / "missing.tga", 1U << 20U).has_value());
+    for (const char* file : {"lid.png", "lid.jpg", "lid.bmp", "lid.tga"}) {
+        EXPECT_FALSE(ReadTexture(test::DataPath(file), 255).has_value()) << file;
+        EXPECT_TRUE(ReadTexture(test::DataPath(file), 256).has_value()) << file;
+    }
+}
+
+TEST(MakeRenderable, GivesAPartWhoseTextureCannotBeReadNone) {
+    if (!CanReadTextures())
+        GTEST_SKIP() << "this build reads no textures";
+    test::TempDir folder;
+    test::WriteBytes(folder / "lid.bmp", test::ReadBytes(test::DataPath("lid.bmp")));
+    test::WriteBytes(folder / "broken.jpg", "JFIF, or so it says");
+    const std::string model = folder / "m.smf";
+    test::WriteBytes(model, test::SmfText({{"Read", 3, 1, 1, "lid.bmp"}, {"Broken", 3, 1, 1, "broken.jpg"},
+                                           {"Missing", 3, 1, 1, "none.tga"}, {"Again", 3, 1, 1, "lid.bmp"}}));
+    const ReadResult read = ReadModelFile(model);
+    ASSERT_TRUE(read.ok()) << read.fault;
+    const RenderableModel renderable = MakeRenderable(read.model, model, 0);
+    ASSERT_EQ(renderable.textures.size(), 4U);
+    ASSERT_NE(renderable.textures[0], nullptr);
+    EXPECT_EQ(renderable.textures[0]->width, 16);
+    EXPECT_EQ(renderable.textures[1], nullptr);
+    EXPECT_EQ(renderable.textures[2], nullptr);
+    EXPECT_EQ(renderable.textures[3], renderable.textures[0]) << "one file, read once";
 }
 
 // A layout of parts with these many triangles, the corners numbered in order.

@@ -1,8 +1,12 @@
 // View > Model Details: the part table and the problems of the Format panel's model, and a part
 // picked there shown alone in the Preview.
 #include <QHeaderView>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <filesystem>
+#include <optional>
 
 #include "check/check_model.h"
 #include "tests/ui/ui_fixture.h"
@@ -46,6 +50,14 @@ protected:
                 row.push_back(table->item(r, c) != nullptr ? table->item(r, c)->text().toStdString() : "");
         }
         return rows;
+    }
+
+    // A model file large enough for its check to go to the background: eight frames of 30,000
+    // vertices, some 5 MB.
+    std::string LargeModel() {
+        const std::string path = Model("large.smf", {{"Big", 30000, 8, 1}, {"Small", 3, 1, 1}});
+        EXPECT_GE(std::filesystem::file_size(path), kBusyFromBytes);
+        return path;
     }
 
     RecordingPreview* preview = nullptr;
@@ -109,6 +121,78 @@ TEST_F(ModelDetailsTest, APartPickedShowsAloneInThePreview) {
     QTest::keyClick(parts, Qt::Key_Up);
     EXPECT_EQ(preview->shown.back().model->parts[0].name, "Lid");
 }
+
+TEST_F(ModelDetailsTest, ALargeModelIsCheckedInTheBackgroundWhileTheWindowStaysAtHand) {
+    const std::string path = LargeModel();
+    OpenIn(QStringLiteral("cmdFormat_0"), path);
+    std::optional<QString> caption, busy, problems;
+    int partRows = -1;
+    std::size_t previewsBefore = 0;
+    HeldJobs jobs(*window, HeldJobs::At::FirstProgress, [&] {
+        ModelDetails* details = Details();
+        ASSERT_NE(details, nullptr);
+        EXPECT_TRUE(details->Checking());
+        busy = Label(QStringLiteral("lblBusy"))->text();
+        problems = details->findChild<QLabel*>(QStringLiteral("lblProblems"))->text();
+        auto* parts = details->findChild<QTableWidget*>(QStringLiteral("tblParts"));
+        partRows = parts->rowCount();
+        // The parts can be picked while the check runs: the second shows alone in the Preview.
+        EXPECT_TRUE(parts->isEnabled());
+        previewsBefore = preview != nullptr ? preview->shown.size() : 0;
+        parts->selectRow(1);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_GT(preview->shown.size(), previewsBefore);
+        caption = QString::fromStdString(preview->shown.back().title);
+    });
+    window->UseJobs(jobs);
+    Trigger(QStringLiteral("menuDetails"));
+
+    EXPECT_EQ(jobs.Held(), 1);
+    EXPECT_GT(jobs.HeldDone(), 0U);
+    EXPECT_LT(jobs.HeldDone(), jobs.HeldTotal());
+    EXPECT_EQ(busy, QStringLiteral("Checking..."));
+    EXPECT_EQ(problems, QStringLiteral("P&roblems: checking..."));
+    EXPECT_EQ(partRows, 2);
+    EXPECT_EQ(caption, QStringLiteral("large.smf - Small"));
+    ModelDetails* details = Details();
+    ASSERT_NE(details, nullptr);
+    EXPECT_FALSE(details->Checking());
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblProblems"))->text().toStdString(),
+              "P&roblems: " + Verdict(CheckModelFile(path)));
+    EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+}
+
+// A Cancel while the check is on its way, and one that comes after its last look at the stop:
+// both leave the problems unknown, and the parts as they are.
+class ModelDetailsCancelTest : public ModelDetailsTest, public ::testing::WithParamInterface<HeldJobs::At> {};
+
+TEST_P(ModelDetailsCancelTest, CancelLeavesTheProblemsUnknown) {
+    OpenIn(QStringLiteral("cmdFormat_0"), LargeModel());
+    HeldJobs jobs(*window, GetParam(), [this] {
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    window->UseJobs(jobs);
+    Trigger(QStringLiteral("menuDetails"));
+
+    EXPECT_EQ(jobs.Held(), 1);
+    ModelDetails* details = Details();
+    ASSERT_NE(details, nullptr);
+    EXPECT_FALSE(details->Checking());
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblProblems"))->text(),
+              QStringLiteral("P&roblems: not known, the check was cancelled"));
+    EXPECT_EQ(details->findChild<QTableWidget*>(QStringLiteral("tblProblems"))->rowCount(), 0);
+    EXPECT_EQ(details->findChild<QTableWidget*>(QStringLiteral("tblParts"))->rowCount(), 2);
+    EXPECT_TRUE(TakeMessages().empty()) << "a cancel says nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ModelDetailsCancelTest,
+                         ::testing::Values(HeldJobs::At::FirstProgress, HeldJobs::At::End),
+                         [](const ::testing::TestParamInfo<HeldJobs::At>& each) {
+                             return each.param == HeldJobs::At::End ? std::string("AfterTheLastCheck")
+                                                                    : std::string("WhileChecking");
+                         });
 
 TEST_F(ModelDetailsTest, RemembersItsPlace) {
     Trigger(QStringLiteral("menuDetails"));

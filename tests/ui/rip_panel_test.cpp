@@ -20,6 +20,13 @@ protected:
     Message Refused(const std::string& text) const {
         return Message{text, "File Not Saved", MessageIcon::Exclamation};
     }
+    std::vector<std::string> FramesWritten() const {
+        std::vector<std::string> written;
+        for (const std::string& name : dir.Files())
+            if (name.rfind("Frame", 0) == 0)
+                written.push_back(name);
+        return written;
+    }
 };
 
 TEST_F(RipPanelTest, StartsWithNoFile) {
@@ -148,18 +155,51 @@ TEST_F(RipPanelTest, AModelWithOneFrameIsNotAnimated) {
         EXPECT_NE(name.rfind("NewFile", 0), 0U) << name << " was written";
 }
 
-TEST_F(RipPanelTest, TypingOverAPickedFrameLeavesNoFrameToSave) {
-    Open(Model("walk.smf", {{"Body", 3, 4, 1}}));
-    Pick(QStringLiteral("ComboRip"), 1);
+// Typed over the list after frame 2 was picked: a frame the model has is picked as a click
+// would pick it; a number past its frames is told as such; other text picks nothing.
+TEST_F(RipPanelTest, TypedTextPicksTheFrameItNames) {
+    const struct {
+        const char* typed;
+        const char* baseName;
+        bool selected;
+        Message said;
+        const char* written;
+    } cases[] = {
+        {"4", "Frame4.smf", true, Done("File Saved as : Frame4.smf !"), "Frame4.smf"},
+        {" 04", "Frame4.smf", true, Done("File Saved as : Frame4.smf !"), "Frame4.smf"},
+        {"9", "Frame2.smf", true, Refused("Frame 9: the model has 4 frames"), nullptr},
+        {"0", "Frame2.smf", true, Refused("Frame 0: the model has 4 frames"), nullptr},
+        {"x", "Frame2.smf", true, Refused("Nothing to Extract"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Open(Model("walk.smf", {{"Body", 3, 4, 1}}));
+        Pick(QStringLiteral("ComboRip"), 1);
+        QLineEdit* edit = Frames()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Frames()->count(), 4) << "typing adds no entry";
+        EXPECT_EQ(BaseName(), QString::fromLatin1(c.baseName));
+        EXPECT_EQ(Selected()->isChecked(), c.selected);
+        Save();
+        EXPECT_EQ(TakeMessages(), Messages({c.said}));
+        EXPECT_EQ(FramesWritten(), c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{});
+        for (const std::string& name : FramesWritten())
+            std::filesystem::remove(dir / name);
+    }
+}
+
+// Typed before any pick: the number alone chooses "Selected Frame".
+TEST_F(RipPanelTest, ANumberTypedPastTheFramesIsToldOnSave) {
+    Open(Model("walk.smf", {{"Body", 3, 12, 1}}));
     QLineEdit* edit = Frames()->lineEdit();
     edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("9"));
-    EXPECT_EQ(Frames()->count(), 4) << "typing adds no entry";
+    QTest::keyClicks(edit, QStringLiteral("99"));
+    EXPECT_TRUE(Selected()->isEnabled() && Selected()->isChecked());
+    EXPECT_EQ(BaseName(), QStringLiteral("Frame9.smf")) << "followed the 9 while it named a frame";
     Save();
-    const std::vector<Message> shown = TakeMessages();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_NE(shown[0].title, "Done");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Frame2.smf"));
+    EXPECT_EQ(TakeMessages(), Messages({Refused("Frame 99: the model has 12 frames")}));
+    EXPECT_EQ(FramesWritten(), std::vector<std::string>{});
 }
 
 TEST_F(RipPanelTest, OpeningAnotherFileResetsThePanelFirst) {

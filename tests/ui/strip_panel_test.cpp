@@ -98,6 +98,31 @@ TEST_F(StripPanelTest, PickingAPartProposesItsName) {
     EXPECT_EQ(PartsIn("ArmL.smf"), (Written{{"Arm L", 10}}));
 }
 
+TEST_F(StripPanelTest, TypedTextPicksThePartItNamesOrTellsWhatTheModelHas) {
+    const struct {
+        const char* typed;
+        const char* baseName;
+        Message said;
+    } cases[] = {
+        {"Arm L", "Arm L.smf", Done("File Saved as : ArmL.smf !")},
+        {"2", "Arm L.smf", Done("File Saved as : ArmL.smf !")},
+        {"7", "NewFile", Message{"Part 7: the model has 2 parts", "File Not Saved", MessageIcon::Exclamation}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Open(Crate());
+        Click(QStringLiteral("optStrip_1"));
+        QLineEdit* edit = Parts()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(Selected()->isChecked());
+        EXPECT_FALSE(Naming()->isVisible());
+        EXPECT_EQ(BaseName(), QString::fromLatin1(c.baseName));
+        Save();
+        EXPECT_EQ(TakeMessages(), Messages({c.said}));
+    }
+}
+
 TEST_F(StripPanelTest, ASavedPartKeepsTheNamesItWasWrittenWithAndTheOthersTheirOwn) {
     Open(Model("crate.smf", {{"Body", 3, 1, 1, "wood.bmp"}, {"Lid", 3, 1, 1, "lid.bmp"}}));
     window->State().gVersion = OutputVersion::V4a;

@@ -205,6 +205,46 @@ TEST_F(WorkflowTest, OpenRecentListsTheLastFilesAndOpensThemInTheCurrentPanel) {
     EXPECT_EQ(RecentCaptions(), std::vector<std::string>{});
 }
 
+TEST_F(WorkflowTest, TheOpenDialogsStartWhereTheLastFileWasOpenedWithTheRecentFoldersBeside) {
+    const std::string robot = Model("walk/robot.smf", kOnePart);
+    const std::string run = Model("run/run.smf", kAnimated);
+    const std::string walkFolder = (dir.path() / "walk").string();
+    const std::string runFolder = (dir.path() / "run").string();
+    const auto cancelledIn = [this](const QString& button) {
+        chooser.answers.push_back({});
+        Click(button);
+        return chooser.asked.back();
+    };
+    EXPECT_EQ(cancelledIn(QStringLiteral("cmdFormat_0")).folder, "") << "none stored yet: the current folder";
+    OpenIn(QStringLiteral("cmdFormat_0"), robot);
+    FileFilter asked = cancelledIn(QStringLiteral("cmdFormat_0"));
+    EXPECT_EQ(asked.folder, walkFolder);
+    EXPECT_EQ(asked.recentFolders, std::vector<std::string>{walkFolder});
+
+    // Over a restart, and for every open-file dialog: a list's Add, the fixer's Open.
+    Mode(2);
+    AddTo(QStringLiteral("cmdAni_0"), {run, robot});
+    Restart();
+    asked = cancelledIn(QStringLiteral("cmdFormat_0"));
+    EXPECT_EQ(asked.folder, runFolder);
+    EXPECT_EQ(asked.recentFolders, (std::vector<std::string>{runFolder, walkFolder}));
+    Trigger(QStringLiteral("menuFix"));
+    QWidget* fixer = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("formFix") && widget->isVisible())
+            fixer = widget;
+    ASSERT_NE(fixer, nullptr);
+    chooser.answers.push_back({robot});
+    QTest::mouseClick(fixer->findChild<QAbstractButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(chooser.asked.back().folder, runFolder);
+    fixer->close();
+    EXPECT_EQ(cancelledIn(QStringLiteral("cmdFormat_0")).folder, walkFolder) << "where the fixer's file was";
+
+    // Opened from Open Recent: the outputs go beside it, and the next dialog starts there.
+    Trigger(QStringLiteral("menuRecent_0")); // run.smf, the newest opened in a panel
+    EXPECT_EQ(cancelledIn(QStringLiteral("cmdFormat_0")).folder, runFolder);
+}
+
 TEST_F(WorkflowTest, AMessageBoxIsWideEnoughForItsTitle) {
     QtPrompter boxes(window.get(), QStringLiteral("Quorvel"));
     for (const char* title : {kTitleDone, kTitleNotSaved, kTitleReadError, kTitleNote}) {
