@@ -80,7 +80,7 @@ TEST(ReplaceQuestions, ASaveOfSeveralFilesAsksAboutEachThatExists) {
         ScriptedAsker asker{c.answers, {}};
         rules.ask = std::ref(asker);
         const SmfModel model = test::FixtureModel({{"A", 1, 3, 1}});
-        const ExtractRequest all{"Frame", ExtractChoice::All, -1, 3, NameChoice::PartName};
+        const ExtractRequest all{"Frame", ExtractChoice::All, -1, 3, NameChoice::PartName, ""};
         const Outcome outcome = WriteRips(all, model, WriteOptions{}, dir.path().string(), rules);
 
         Names asked;
