@@ -8,12 +8,16 @@
 //   to_chars         every number of the model formatted by std::to_chars, in the general
 //                    form with seven digits and a capital E, and in the shortest form, into a
 //                    reused buffer.
-// Then the peak heap of a read and of a write against the file and the model, and all of it
+// Beside them the limits of the machine (read() from the page cache, a memchr scan, write()
+// plus fsync, dd conv=fsync) and whole processes pinned to one core against the same work on
+// one thread in this process. Then the peak heap of a read and of a write against the file and
+// the model, and all of it
 // again for a model of about 1 GB, generated in the build folder and removed after.
 //
 //   smf_bench [benchmark options]       the whole report
 //   smf_bench read FILE [THREADS]       one read in this fresh process, for timing from outside
 //   smf_bench b FILE                    the yardstick b the same way
+//   smf_bench make FILE PARTS           writes the model of PARTS parts (about 3.1 MB each)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +38,8 @@
 
 // The limits beside the project are measured with the system calls themselves.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -411,6 +417,99 @@ void BM_WriteFsync(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
 }
 
+// The same bytes copied by dd with conv=fsync, a whole process: what the system's own tool
+// takes to put them on disk.
+void BM_DdFsync(benchmark::State& state) {
+    Fixture& f = Data();
+    const std::string path = f.path + ".dd";
+    const std::string command = "dd if='" + f.path + "' of='" + path + "' bs=1M conv=fsync status=none";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("dd failed");
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+// A whole process pinned to one core, the first this one may use, as taskset or a container
+// of one CPU gives it; the threads it starts are its own choice.
+bool RunPinned(const std::vector<std::string>& arguments) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    std::size_t first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+        ++first;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, 1);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).string();
+}
+
+// The pinned processes: this program's own read, and the command line's info and format.
+void BM_PinnedProcess(benchmark::State& state) {
+    Fixture& f = Data();
+    const std::string out = (fs::path(f.path).parent_path() / ("New" + fs::path(f.path).filename().string())).string();
+    std::vector<std::string> arguments;
+    switch (state.range(0)) {
+    case 0:
+        arguments = {SelfPath(), "read", f.path};
+        break;
+    case 1:
+        arguments = {QUORVEL_CLI, "info", f.path};
+        break;
+    default:
+        arguments = {QUORVEL_CLI, "format", f.path};
+        break;
+    }
+    for (auto _ : state) {
+        if (!RunPinned(arguments))
+            state.SkipWithError("the pinned process failed");
+    }
+    std::error_code ec;
+    fs::remove(out, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+// What the pinned format does, on one thread in this process: read, then write a file.
+void BM_FormatInProcess(benchmark::State& state) {
+    Fixture& f = Data();
+    const std::string out = f.path + ".formatted";
+    ReadRules rules;
+    rules.threads = 1;
+    for (auto _ : state) {
+        ReadResult read = ReadModelFile(f.path, rules);
+        if (!read.ok() || !WriteModelFile(out, read.model, 1))
+            state.SkipWithError("format failed");
+    }
+    std::error_code ec;
+    fs::remove(out, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
 // Many small parts, as a scene of props has: 30,000 parts of three vertices and one face,
 // the text handed on and dropped. Threads pay here only if small parts stay off them.
 SmfModel& SmallPartsModel() {
@@ -546,6 +645,9 @@ QUORVEL_BENCHMARK(BM_WriteModelFile)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_ReadSystemCall);
 QUORVEL_BENCHMARK(BM_MemchrScan);
 QUORVEL_BENCHMARK(BM_WriteFsync);
+QUORVEL_BENCHMARK(BM_DdFsync);
+QUORVEL_BENCHMARK(BM_PinnedProcess)->Arg(0)->Arg(1)->Arg(2);
+QUORVEL_BENCHMARK(BM_FormatInProcess);
 QUORVEL_BENCHMARK(BM_WriteSmallParts)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_WriteRefused)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_ToCharsGeneral7);
@@ -656,6 +758,7 @@ void PrintReport(const RatioReporter& r) {
     std::printf("  %-34s %8.1f MB/s\n", "to_chars shortest", mb / shortest);
     std::printf("  %-34s %8.1f MB/s\n", "write() + fsync of the same bytes",
                 mb / r.Time("BM_WriteFsync/repeats:5/real_time"));
+    std::printf("  %-34s %8.1f MB/s\n", "dd conv=fsync of the same file", mb / r.Time("BM_DdFsync/repeats:5/real_time"));
     const double small1 = r.Time("BM_WriteSmallParts/1/repeats:5/real_time");
     const double small8 = r.Time("BM_WriteSmallParts/8/repeats:5/real_time");
     std::printf("  %-34s %8.1f ms on 1 thread, %.1f ms on 8\n", "30,000 parts of 3 vertices", small1 * 1e3,
@@ -663,6 +766,23 @@ void PrintReport(const RatioReporter& r) {
     std::printf("  %-34s %8.1f ms on 1 thread, %.1f ms on 8\n", "a sink that refuses at once",
                 r.Time("BM_WriteRefused/1/repeats:5/real_time") * 1e3,
                 r.Time("BM_WriteRefused/8/repeats:5/real_time") * 1e3);
+    const double read1 = r.Time("BM_ReadModelFile/1/repeats:5/real_time");
+    const double format1 = r.Time("BM_FormatInProcess/repeats:5/real_time");
+    std::printf("a process pinned to one core (x the same work on one thread in this process)\n");
+    const struct {
+        const char* what;
+        const char* name;
+        double inProcess;
+    } pinned[] = {
+        {"smf_bench read", "BM_PinnedProcess/0", read1},
+        {"quorvel-cli info", "BM_PinnedProcess/1", read1},
+        {"quorvel-cli format", "BM_PinnedProcess/2", format1},
+    };
+    for (const auto& p : pinned) {
+        const double t = r.Time(std::string(p.name) + "/repeats:5/real_time");
+        std::printf("  %-34s %8.1f ms  %6.2f x\n", p.what, t * 1e3, t / p.inProcess);
+    }
+    std::printf("  %-34s %8.1f ms\n", "format on one thread, in process", format1 * 1e3);
     std::printf("peak memory\n");
     PrintMemory(f);
 }
@@ -698,6 +818,13 @@ void PrintLargeReport() {
 int RunOnce(int argc, char** argv) {
     const std::string what = argv[1];
     const std::string path = argv[2];
+    if (what == "make") {
+        const int parts = argc > 3 ? std::atoi(argv[3]) : 32;
+        if (parts < 1 || parts > 32767)
+            return 2;
+        WriteFile(path, WriteModelText(MakeModel(parts), WriteOptions{}));
+        return 0;
+    }
     if (what == "b")
         return YardstickB(path) > 0 ? 0 : 1;
     ReadRules rules;
@@ -709,7 +836,8 @@ int RunOnce(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b"))
+    if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b" ||
+                      std::string(argv[1]) == "make"))
         return RunOnce(argc, argv);
     // A chosen few benchmarks give no report: its ratios need them all.
     bool chosen = false;

@@ -89,11 +89,15 @@ Commands:
         [--wireframe]        the triangles' edges alone
         [--yaw D --pitch D]  the view's angles in degrees (default 35 and 25)
   import FILE [-o OUT.smf]   read a model of another format (OBJ, glTF, FBX,
-        [--fps N] [--scale F] COLLADA, STL, PLY, 3DS ...) into one SMF model,
+                             COLLADA, STL, PLY, 3DS ...) into one SMF model,
                              animation baked into frames (default output: the
                              file's name with .smf, in the current folder)
+        [--fps N]            frames a second taken (default: the file's, else 24)
+        [--scale F]          every position times F
   export FILE -o OUT         write the model as OUT's extension says: .gltf or
-        [--frame N] [--fps N] .glb (every frame), .obj, .stl or .ply (frame N)
+                             .glb (every frame), .obj, .stl or .ply (one frame)
+        [--frame N]          the frame of .obj, .stl and .ply (default 1)
+        [--fps N]            the frame rate of .gltf and .glb (default 24)
 
 Options (before or after the files; after "--" every word is a file):
   -s, --smf-version 2|3|4|4a output SMF version

@@ -135,7 +135,7 @@ int Export(const InterchangeRun& run) {
 
     ReadResult read = ReadModelFile(input);
     if (!read.ok()) {
-        run.fault(input, read.line, kTitleReadError, read.fault);
+        run.fault(input, read.line, kTitleReadError, ReadFaultLine(read));
         return kExitRefused;
     }
     const int frames = FrameCount(read.model);

@@ -13,7 +13,9 @@
 
 #include "interchange/png_image.h"
 #include "interchange/scene_names.h"
+#include "model/fault_found.h"
 #include "model/items.h"
+#include "model/read_file.h"
 #include "operations/output_names.h"
 
 namespace quorvel {
@@ -458,6 +460,11 @@ bool IsImportable(const std::string& path) {
 
 ImportResult ImportModel(const std::string& path, const ImportOptions& options) {
     ImportResult result;
+    // assimp says no more than "Unable to open file"; the system's reason is what helps.
+    if (const std::string reason = found::CannotOpenReason(path); !reason.empty()) {
+        result.fault = std::string(fault::kCannotOpen) + ": " + reason;
+        return result;
+    }
     Assimp::Importer importer;
     // The file's own axes: COLLADA's up axis is not turned into Y, FBX's pivots are folded
     // into their nodes, and points and lines (which SMF cannot hold) are dropped.

@@ -125,9 +125,11 @@ BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t block
         return;
     // Two blocks a worker: one typed, one waiting; the producer fills a third meanwhile.
     m_inFlight = 2 * std::size_t{threads};
-    m_pipeline = std::make_unique<threads::OrderedPipeline<Job>>(threads - 1, [](Job& job) {
+    m_pipeline = std::make_unique<threads::OrderedPipeline<Job>>(threads - 1, [this](Job& job) {
         if (job.fault)
             std::rethrow_exception(job.fault);
+        if (job.bytes != 0)
+            Fill(*job.block, job.from, job.bytes);
         TypeItems(*job.block);
     });
     try {
@@ -218,17 +220,85 @@ std::unique_ptr<ItemBlock> BlockStream::CutNext() {
     }
 }
 
+std::optional<std::uint64_t> BlockStream::LineStartFrom(std::uint64_t from) {
+    // The byte before `from` is looked at too: a line end there makes `from` itself a start.
+    // One byte more than searched tells whether a CR is followed by its LF.
+    std::uint64_t at = from - 1;
+    std::size_t window = std::min<std::size_t>(256, m_blockBytes);
+    std::vector<char> bytes;
+    for (;;) {
+        bytes.resize(window + 1);
+        const std::size_t got = m_source.ReadAt(at, bytes.data(), bytes.size());
+        const std::size_t searched = std::min(got, window);
+        for (std::size_t i = 0; i < searched; ++i) {
+            const char c = bytes[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == got || bytes[i + 1] != '\n')))
+                return at + i + 1;
+        }
+        if (got <= window)
+            return std::min(at + got, m_size); // the data ends first: the last block takes the rest
+        at += window;
+        if (at - from >= m_blockBytes)
+            return std::nullopt;
+        window = std::min<std::size_t>(window * 8, m_blockBytes);
+    }
+}
+
+void BlockStream::CutOnFrom(std::uint64_t from) {
+    // The bytes up to the next chunk of the fixed grid are carried into it, as they would
+    // have been had every block before been cut in order.
+    m_nextChunk = (from + m_blockBytes - 1) / m_blockBytes;
+    m_offset = from;
+    m_carry.resize(static_cast<std::size_t>(m_nextChunk * m_blockBytes - from));
+    m_carry.resize(m_source.ReadAt(from, m_carry.data(), m_carry.size()));
+}
+
+void BlockStream::Fill(ItemBlock& block, std::uint64_t from, std::size_t bytes) {
+    const std::size_t needed = bytes + kBlockPadding;
+    if (block.capacity < needed) {
+        block.text = std::make_unique_for_overwrite<char[]>(needed);
+        block.capacity = needed;
+    }
+    block.start = 0;
+    // Short only when the file shrank meanwhile, which the reader's caller finds and says.
+    block.size = m_source.ReadAt(from, block.text.get(), bytes);
+    std::fill_n(block.text.get() + block.size, kBlockPadding, '\n');
+}
+
 void BlockStream::Produce(const std::stop_token& own) {
-    // The producer: reads and cuts in order, as only it can (each block starts with what the
-    // one before left over), and leaves the typing to the workers.
+    // The producer. While every block can end at a line end found near its nominal end, the
+    // cutting needs nothing but those few bytes, and the workers read the rest at the blocks'
+    // offsets. After a line longer than that, it reads and cuts in order, as only it can then
+    // (each block starts with what the one before left over).
+    std::uint64_t start = 0;
+    bool inOrder = false;
     for (;;) {
         if (own.stop_requested() || m_stop.stop_requested())
             break;
         Job job;
         try {
-            job.block = CutNext();
-            if (!job.block)
-                break;
+            if (!inOrder) {
+                const std::uint64_t nominal = start + m_blockBytes;
+                const std::optional<std::uint64_t> end =
+                    nominal >= m_size ? std::optional<std::uint64_t>(m_size) : LineStartFrom(nominal);
+                if (end && *end <= start)
+                    break; // the data is read to its end
+                if (end) {
+                    job.block = FreeBlock();
+                    job.from = start;
+                    job.bytes = static_cast<std::size_t>(*end - start);
+                    job.block->endOffset = *end;
+                    start = *end;
+                } else {
+                    inOrder = true;
+                    CutOnFrom(start);
+                }
+            }
+            if (inOrder) {
+                job.block = CutNext();
+                if (!job.block)
+                    break;
+            }
         } catch (...) {
             job.fault = std::current_exception(); // thrown to the reader after the blocks before
         }
@@ -237,6 +307,11 @@ void BlockStream::Produce(const std::stop_token& own) {
             break;
     }
     m_pipeline->Close();
+}
+
+void BlockStream::Prefault(void* data, std::size_t bytes) {
+    if (m_pipeline)
+        m_prefaulter.Ask(data, bytes);
 }
 
 const ItemBlock* BlockStream::Next() {

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "io/byte_source.h"
 #include "model/items.h"
 #include "threads/ordered_pipeline.h"
+#include "threads/prefault.h"
 
 namespace quorvel {
 
@@ -58,10 +60,12 @@ void TypeItems(ItemBlock& block);
 // small file, which a thread's start would only slow down; up to eight for a large one.
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
 
-// The blocks of a source, in order. With helper threads, a producer thread reads the source
-// block after block and cuts it at line ends, and the workers of an ordered pipeline type the
-// blocks ahead of the reader, which takes them in order; with none, Next does all of it
-// itself.
+// The blocks of a source, in order. With helper threads, a producer thread cuts the source at
+// line ends, looking only at the few bytes where each block is to end, and the workers of an
+// ordered pipeline read each block's bytes at its offset and type them ahead of the reader,
+// which takes them in order; with none, Next does all of it itself. A line longer than a
+// block leaves no place to cut by its position alone: from there on the producer reads the
+// bytes in order and cuts such lines after an item, as Next does alone.
 class BlockStream {
 public:
     // blockBytes 0 takes the usual size.
@@ -75,6 +79,10 @@ public:
     // thrown here, after the blocks before it.
     const ItemBlock* Next();
 
+    // Fresh memory that the reader is about to fill, mapped by a helper thread ahead of it
+    // when the stream has helpers at all.
+    void Prefault(void* data, std::size_t bytes);
+
     bool Cancelled() const noexcept { return m_cancelled; }
     bool Failed() const noexcept { return m_source.Failed(); }
     std::uint64_t Size() const noexcept { return m_size; }
@@ -82,16 +90,25 @@ public:
 private:
     enum class Cut { Block, Nothing, End };
 
-    // A block on its way through the pipeline, or the fault that ended the cutting.
+    // A block on its way through the pipeline, or the fault that ended the cutting. A block
+    // cut by its place alone still has its bytes to read: `bytes` from `from`.
     struct Job {
         std::unique_ptr<ItemBlock> block;
         std::exception_ptr fault;
+        std::uint64_t from = 0;
+        std::size_t bytes = 0;
     };
 
     std::size_t ReadChunk(ItemBlock& block, std::uint64_t chunk);
     Cut CutChunk(ItemBlock& block, std::size_t got);
     // The next block cut, or null at the end: read and cut on the calling thread.
     std::unique_ptr<ItemBlock> CutNext();
+    // The first place at or after `from` where a block may start, looked for in the bytes
+    // there alone, up to a block's length on; nothing when no line ends that near.
+    std::optional<std::uint64_t> LineStartFrom(std::uint64_t from);
+    // Goes on cutting block after block from `from`, which starts a line.
+    void CutOnFrom(std::uint64_t from);
+    void Fill(ItemBlock& block, std::uint64_t from, std::size_t bytes);
     void Produce(const std::stop_token& own);
     std::unique_ptr<ItemBlock> FreeBlock();
     void GiveBack(std::unique_ptr<ItemBlock> block);
@@ -114,6 +131,7 @@ private:
     std::mutex m_freeMutex;
     std::vector<std::unique_ptr<ItemBlock>> m_free;
 
+    threads::Prefaulter m_prefaulter;
     std::unique_ptr<threads::OrderedPipeline<Job>> m_pipeline;
     std::jthread m_producer; // last, so that it stops before the rest goes
 };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     // Every item goes the general way.
     bool TakeVertex(SmfVertex& /*vertex*/) noexcept { return false; }
     bool TakeFace(SmfFace& /*face*/) noexcept { return false; }
+    std::size_t TakeVertices(std::vector<SmfVertex>& /*to*/, std::size_t /*most*/) noexcept { return 0; }
+    std::size_t TakeFaces(std::vector<SmfFace>& /*to*/, std::size_t /*most*/) noexcept { return 0; }
+    void Reserved(void* /*data*/, std::size_t /*bytes*/) noexcept {}
     bool Cancelled() const noexcept { return false; }
     bool Failed() const noexcept { return false; }
 
@@ -138,6 +142,52 @@ public:
         m_at += 3;
         return true;
     }
+
+    // Up to `most` whole vertices appended to `to`, as far as the block has them and each of
+    // their items is a number: the values lie in the block as the vertices lie in memory.
+    std::size_t TakeVertices(std::vector<SmfVertex>& to, std::size_t most) {
+        static_assert(sizeof(SmfVertex) == 8 * sizeof(float) && std::is_trivially_copyable_v<SmfVertex>);
+        constexpr std::uint64_t kAllNumbers = 0x0101010101010101ULL * kind::kNumber;
+        const std::size_t fit = std::min(most, (m_count - m_at) / 8);
+        const std::uint8_t* const kinds = m_kinds + m_at;
+        std::size_t n = 0;
+        for (; n < fit; ++n) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, kinds + 8 * n, sizeof eight);
+            if ((eight & kAllNumbers) != kAllNumbers)
+                break;
+        }
+        if (n == 0)
+            return 0;
+        const std::size_t old = to.size();
+        to.resize(old + n);
+        std::memcpy(static_cast<void*>(to.data() + old), m_values + m_at, n * sizeof(SmfVertex));
+        m_at += 8 * n;
+        return n;
+    }
+
+    // The same for faces, each of three integer items.
+    std::size_t TakeFaces(std::vector<SmfFace>& to, std::size_t most) {
+        const std::size_t fit = std::min(most, (m_count - m_at) / 3);
+        const std::uint8_t* const kinds = m_kinds + m_at;
+        std::size_t n = 0;
+        while (n < fit && (kinds[3 * n] & kinds[3 * n + 1] & kinds[3 * n + 2] & kind::kInteger) != 0)
+            ++n;
+        if (n == 0)
+            return 0;
+        const std::size_t old = to.size();
+        to.resize(old + n);
+        const float* const v = m_values + m_at;
+        for (std::size_t f = 0; f < n; ++f) {
+            to[old + f] = SmfFace{static_cast<std::int16_t>(v[3 * f]), static_cast<std::int16_t>(v[3 * f + 1]),
+                                  static_cast<std::int16_t>(v[3 * f + 2])};
+        }
+        m_at += 3 * n;
+        return n;
+    }
+
+    // Fresh memory that the reader is about to fill.
+    void Reserved(void* data, std::size_t bytes) { m_blocks.Prefault(data, bytes); }
 
     bool Cancelled() const noexcept { return m_blocks.Cancelled(); }
     bool Failed() const noexcept { return m_blocks.Failed(); }
@@ -290,7 +340,11 @@ private:
         for (std::size_t f = 0; f < frameCount; ++f) {
             SmfFrame& frame = part.frames.emplace_back();
             frame.vertices.reserve(Reservable(vertexCount, m_items.Remaining(), kMinVertexItems));
-            for (std::size_t v = 0; v < vertexCount; ++v) {
+            m_items.Reserved(frame.vertices.data(), frame.vertices.capacity() * sizeof(SmfVertex));
+            while (frame.vertices.size() < vertexCount) {
+                if (m_items.TakeVertices(frame.vertices, vertexCount - frame.vertices.size()) != 0)
+                    continue;
+                // One vertex at a time where a block ends or an item is no number.
                 SmfVertex& vertex = frame.vertices.emplace_back();
                 if (!m_items.TakeVertex(vertex) && !VertexByItems(vertex)) {
                     frame.vertices.pop_back(); // a vertex not read whole stays out
@@ -313,7 +367,10 @@ private:
                    false;
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
         part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
-        for (std::size_t f = 0; f < faceCount; ++f) {
+        m_items.Reserved(part.faces.data(), part.faces.capacity() * sizeof(SmfFace));
+        while (part.faces.size() < faceCount) {
+            if (m_items.TakeFaces(part.faces, faceCount - part.faces.size()) != 0)
+                continue;
             SmfFace& face = part.faces.emplace_back();
             if (!m_items.TakeFace(face) && !FaceByItems(face)) {
                 part.faces.pop_back();

@@ -118,6 +118,10 @@ std::string EncodePng(const RgbaImage& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
+    // Fast: no row filters and a quick zlib level. On pictures of a model against a transparent
+    // background that is smaller as well as three times quicker than libpng's best (the render
+    // bench's EncodePng).
+    png.flags = PNG_IMAGE_FLAG_FAST;
     // Asked for its size first, then written into a buffer of that size.
     png_alloc_size_t size = 0;
     if (png_image_write_get_memory_size(png, size, 0, image.pixels.data(), 0, nullptr) == 0) {

@@ -48,10 +48,15 @@ if ! grep -qs "\"version\": \"$validator_version\"" "$validator_dir/node_modules
     echo "Installing gltf-validator $validator_version into $validator_dir"
     mkdir -p "$validator_dir"
     # A registry that cannot be reached (no network, or a proxy whose certificate npm does not
-    # trust) leaves the build without it: the export tests then say that they skip the
-    # validation, and everything else is tested as usual.
-    if ! npm install --prefix "$validator_dir" --no-audit --no-fund --loglevel=error \
-        "gltf-validator@$validator_version" >"$validator_dir/npm.log" 2>&1; then
-        echo "setup: gltf-validator $validator_version could not be installed ($(grep -m1 -o 'reason: .*' "$validator_dir/npm.log" || tail -n1 "$validator_dir/npm.log")); the glTF export tests will skip its check" >&2
+    # trust) leaves the build without it: the export tests then say that they leave the glTF
+    # validation out, and everything else is tested as usual. The timeouts keep a network that
+    # swallows requests from holding setup for npm's default of minutes per try.
+    if command -v npm >/dev/null && npm install --prefix "$validator_dir" --no-audit --no-fund --loglevel=error \
+        --fetch-retries=1 --fetch-timeout=60000 "gltf-validator@$validator_version" >"$validator_dir/npm.log" 2>&1; then
+        :
+    else
+        reason=$(grep -s -m1 -o 'reason: .*' "$validator_dir/npm.log" ||
+            grep -s -m1 -v -e '^npm error code' "$validator_dir/npm.log" || echo "npm is not installed")
+        echo "setup: gltf-validator $validator_version could not be installed (${reason#npm error }); the glTF export tests will not validate their files" >&2
     fi
 fi

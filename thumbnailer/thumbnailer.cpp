@@ -20,8 +20,9 @@ constexpr const char* kHelp = R"(quorvel-thumbnailer - a thumbnail picture of an
 usage: quorvel-thumbnailer -s SIZE [--max-size BYTES] [--max-triangles N] INPUT OUTPUT.png
 
 Draws the model from a three-quarter view on a transparent background, every part in
-its colour or its PNG texture, into a PNG of SIZE by SIZE pixels. Needs no display:
-it draws through EGL without a window system, or through OSMesa.
+its colour or its texture beside the model (PNG, JPEG, BMP or TGA), into a PNG of SIZE
+by SIZE pixels. Needs no display: it draws through EGL without a window system, or
+through OSMesa.
 
   -s, --size SIZE          the thumbnail's width and height in pixels
       --max-size BYTES     larger files are refused without being read

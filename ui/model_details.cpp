@@ -113,9 +113,13 @@ void ModelDetails::ShowModel(const PreviewRequest& format) {
         m_next = format;
         return;
     }
+    // Asked for again (Ctrl+D on the open window): what it shows stands, unless cancelled.
+    if (m_checked != nullptr && format.source == PreviewRequest::Source::Model && format.model == m_checked)
+        return;
+    m_checked.reset();
     FillParts(format);
     if (format.source == PreviewRequest::Source::Model && format.model != nullptr)
-        Check(format.modelPath);
+        Check(format.model, format.modelPath);
 }
 
 void ModelDetails::FillParts(const PreviewRequest& format) {
@@ -148,7 +152,7 @@ void ModelDetails::FillParts(const PreviewRequest& format) {
     m_parts->resizeColumnsToContents();
 }
 
-void ModelDetails::Check(const std::string& path) {
+void ModelDetails::Check(const std::shared_ptr<const SmfModel>& shownModel, const std::string& path) {
     m_checking = true;
     m_problemsCaption->setText(QStringLiteral("P&roblems: checking..."));
     const QPointer<ModelDetails> alive(this);
@@ -181,6 +185,7 @@ void ModelDetails::Check(const std::string& path) {
         return;
     }
     const CheckReport& report = *job.result;
+    m_checked = shownModel;
     m_problemsCaption->setText(QStringLiteral("P&roblems: %1").arg(QString::fromStdString(Verdict(report))));
     m_problems->setRowCount(static_cast<int>(report.problems.size()));
     for (int r = 0; r < static_cast<int>(report.problems.size()); ++r) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTableWidget>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,12 +40,13 @@ protected:
 private:
     void RestorePlace();
     void FillParts(const PreviewRequest& format);
-    void Check(const std::string& path);
+    void Check(const std::shared_ptr<const SmfModel>& shownModel, const std::string& path);
 
     SettingsStore& m_store;
     PanelHost& m_host;
     bool m_checking = false;
     std::optional<PreviewRequest> m_next; // shown once the check on its way has ended
+    std::shared_ptr<const SmfModel> m_checked; // the model whose check the window shows, if whole
     QLabel* m_partsCaption = nullptr;
     QTableWidget* m_parts = nullptr;
     QLabel* m_problemsCaption = nullptr;

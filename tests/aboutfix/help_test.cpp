@@ -274,5 +274,24 @@ TEST(HelpPages, EveryLinkAndPictureIsThere) {
     EXPECT_GT(checked, 100) << "the references were not found";
 }
 
+// Every page's bar of links at the top leads to every page, so that a new page cannot be
+// reached from its own bar alone.
+TEST(HelpPages, EveryNavigationBarNamesEveryPage) {
+    const QDir folder(QStringLiteral(QUORVEL_HELP_SOURCE));
+    const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GT(pages.size(), 1);
+    const QRegularExpression bar(QStringLiteral("<p class=\"nav\">(.*?)</p>"),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& page : pages) {
+        QFile file(folder.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QRegularExpressionMatch found = bar.match(QString::fromUtf8(file.readAll()));
+        ASSERT_TRUE(found.hasMatch()) << page.toStdString() << " has no navigation bar";
+        for (const QString& other : pages)
+            EXPECT_TRUE(found.captured(1).contains(QStringLiteral("href=\"%1\"").arg(other)))
+                << page.toStdString() << "'s bar has no link to " << other.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quorvel::test

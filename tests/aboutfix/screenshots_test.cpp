@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include "fixer/fixer_window.h"
 #include "tests/aboutfix/widget_lookup.h"
@@ -75,6 +79,30 @@ TEST_P(Screenshots, HelpWindow) {
     QWidget* window = OpenWindow("helpWindow");
     ASSERT_NE(window, nullptr);
     Save(window, "help_window");
+    delete window;
+}
+
+// The import and export page whole, laid out at the width the help window gives it: its tables
+// and its picture are the widest things in the help.
+TEST_P(Screenshots, ImportExportPageWhole) {
+    const QString folder = QStringLiteral(QUORVEL_HELP_BUILT);
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("importexport.html"))))
+        GTEST_SKIP() << "the help pages are not built in " << folder.toStdString();
+    ASSERT_TRUE(ShowHelpTopic(nullptr, folder, QStringLiteral("importexport.html")));
+    QWidget* window = OpenWindow("helpWindow");
+    ASSERT_NE(window, nullptr);
+    Save(window, "help_importexport");
+    auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    QTextDocument* page = browser->document();
+    QImage whole(browser->viewport()->size().width(), static_cast<int>(page->size().height()), QImage::Format_RGB32);
+    whole.fill(browser->palette().base().color());
+    QPainter painter(&whole);
+    page->drawContents(&painter);
+    painter.end();
+    const QString path = QDir(QStringLiteral(QUORVEL_SCREENSHOT_DIR))
+                             .filePath(QStringLiteral("help_importexport_whole_%1.png").arg(QString::fromStdString(GetParam().Name())));
+    EXPECT_TRUE(whole.save(path)) << path.toStdString();
     delete window;
 }
 

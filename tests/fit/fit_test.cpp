@@ -160,6 +160,9 @@ TEST_P(FitTest, HelpPagesNeedNoSidewaysScrolling) {
         ASSERT_NE(help, nullptr);
         auto* browser = help->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
         ASSERT_NE(browser, nullptr);
+        // A long page is laid out piece by piece after it is shown, and the scroll bars follow
+        // each piece: the whole layout first, then the bars as they settle on it.
+        static_cast<void>(browser->document()->size());
         QApplication::processEvents();
         const QRect free = help->screen()->availableGeometry();
         EXPECT_TRUE(free.contains(help->geometry())) << "the window at " << help->x() << "," << help->y() << " "

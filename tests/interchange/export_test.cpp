@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -56,13 +57,14 @@ SmfModel ModelOf(std::vector<SmfPart> parts) {
     return model;
 }
 
+bool HaveValidator() {
+    return !std::string(QUORVEL_NODE).empty() && std::filesystem::exists(std::string(QUORVEL_GLTF_VALIDATOR) + "/package.json");
+}
+
 // Khronos' verdict on a file: "errors 0 warnings N" and, after it, the errors found.
 std::string Validate(const std::string& path) {
-    const std::string validator = QUORVEL_GLTF_VALIDATOR;
-    if (std::string(QUORVEL_NODE).empty() || !std::filesystem::exists(validator + "/package.json"))
-        return {};
     const std::string command = std::string("\"") + QUORVEL_NODE + "\" \"" + QUORVEL_VALIDATE_SCRIPT + "\" \"" +
-                                validator + "\" \"" + path + "\" 2>&1";
+                                QUORVEL_GLTF_VALIDATOR + "\" \"" + path + "\" 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return "cannot run node";
@@ -76,13 +78,41 @@ std::string Validate(const std::string& path) {
     return said;
 }
 
+// Said once in a run, however many files go unchecked.
+void TellNoValidator() {
+    static const bool told = [] {
+        std::cerr << "note: no glTF validator in " QUORVEL_GLTF_VALIDATOR
+                     " (scripts/setup.sh installs it): glTF output is not validated\n";
+        return true;
+    }();
+    static_cast<void>(told);
+}
+
+// Without the validator (setup could not reach npm's registry) the rest of each test still runs
+// and asserts; only the validation is left out.
 #define EXPECT_VALID_GLTF(path)                                                                            \
     do {                                                                                                   \
-        const std::string verdict = Validate(path);                                                        \
-        if (verdict.empty())                                                                               \
-            GTEST_SKIP() << "no glTF validator in the build folder: scripts/setup.sh installs it";         \
-        EXPECT_TRUE(verdict.starts_with("errors 0 ")) << verdict;                                          \
+        if (HaveValidator()) {                                                                             \
+            const std::string verdict = Validate(path);                                                    \
+            EXPECT_TRUE(verdict.starts_with("errors 0 ")) << verdict;                                      \
+        } else {                                                                                           \
+            TellNoValidator();                                                                             \
+        }                                                                                                  \
     } while (false)
+
+// The one place where a missing validator shows as a skip, and where it shows that it finds
+// errors at all: a verdict of "errors 0" for everything would pass every export.
+TEST(GltfValidator, IsThereAndRejectsABrokenFile) {
+    if (!HaveValidator())
+        GTEST_SKIP() << "no glTF validator in " QUORVEL_GLTF_VALIDATOR ": scripts/setup.sh installs it";
+    const test::TempDir dir;
+    const std::string broken = dir / "broken.gltf";
+    test::WriteBytes(broken, R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":3}}]}]})");
+    const std::string verdict = Validate(broken);
+    EXPECT_TRUE(verdict.starts_with("errors ")) << verdict;
+    EXPECT_FALSE(verdict.starts_with("errors 0 ")) << verdict;
+    EXPECT_NE(verdict.find("UNRESOLVED_REFERENCE"), std::string::npos) << verdict;
+}
 
 class ExportTest : public ::testing::Test {
 protected:

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -320,10 +322,18 @@ INSTANTIATE_TEST_SUITE_P(Files, Broken,
                              return name;
                          });
 
-TEST(ImportMissingFile, NamesTheReason) {
-    const ImportResult imported = ImportModel("/nonexistent/folder/model.obj");
-    EXPECT_FALSE(imported.ok());
-    EXPECT_NE(imported.fault.find("model.obj"), std::string::npos) << imported.fault;
+TEST(ImportUnopenable, NamesTheSystemsReason) {
+    const test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.obj");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/nonexistent/folder/model.obj", "File cannot be opened: No such file or directory"},
+        {dir / "folder.obj", "File cannot be opened: Is a directory"},
+    };
+    for (const auto& [path, fault] : cases) {
+        const ImportResult imported = ImportModel(path);
+        EXPECT_FALSE(imported.ok());
+        EXPECT_EQ(imported.fault, fault) << path;
+    }
 }
 
 TEST(ImportStop, AskedBeforeTheStartEndsItCancelled) {

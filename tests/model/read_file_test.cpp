@@ -199,12 +199,15 @@ void ExpectSameRead(const std::string& text) {
     one.threads = 1;
     ReadRules eight;
     eight.threads = 8;
-    // For a small text, block edges after every few bytes, its lines cut at items.
+    // For a small text, block edges after every few bytes, its lines cut at items; and
+    // blocks a little longer than most lines, cut where their lines end.
     ReadRules tiny = eight;
     tiny.blockBytes = text.size() < 65536 ? 5 : 0;
+    ReadRules small = eight;
+    small.blockBytes = text.size() < 65536 ? 40 : 0;
     const ReadResult reference = ReadModelItemByItem(text);
-    for (const ReadResult& read :
-         {ReadModelText(text, one), ReadModelText(text, eight), ReadModelText(text, tiny)}) {
+    for (const ReadResult& read : {ReadModelText(text, one), ReadModelText(text, eight), ReadModelText(text, tiny),
+                                   ReadModelText(text, small)}) {
         EXPECT_EQ(read.fault, reference.fault);
         EXPECT_EQ(read.line, reference.line);
         EXPECT_TRUE(read.model == reference.model);
@@ -278,6 +281,41 @@ TEST(ReadModel, AModelOnOneLineOrWithAnItemLargerThanABlockReadsWhole) {
     const ReadResult read = ReadModelText(longName);
     ASSERT_TRUE(read.ok()) << read.fault;
     EXPECT_EQ(read.model.parts[0].name.size(), std::size_t{3} << 20);
+}
+
+TEST(ReadModel, ALineLongerThanABlockAfterTheFirstBlocksIsCutInOrderFromThere) {
+    // Vertex 28000 begins more than a block beyond the last line end before it: the blocks up
+    // to there are cut where lines end near them, the rest in order.
+    const std::string good = [] {
+        std::string text = LargeModel(0);
+        const std::size_t vertex = text.find("\r\n28000.25,") + 2;
+        text.insert(vertex, std::size_t{1200} << 10, ' ');
+        return text;
+    }();
+    const std::string lateFault = [&good] {
+        std::string text = good;
+        text.replace(text.find("29000.25"), 8, "29000.2x");
+        return text;
+    }();
+    const struct {
+        const char* name;
+        const std::string& text;
+        bool ok;
+    } cases[] = {{"whole", good, true}, {"a fault after the long line", lateFault, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameRead(c.text);
+        ReadRules eight;
+        eight.threads = 8;
+        const ReadResult read = ReadModelText(c.text, eight);
+        EXPECT_EQ(read.ok(), c.ok) << read.fault;
+        if (c.ok) {
+            ASSERT_EQ(read.model.parts[0].frames[0].vertices.size(), 30000U);
+            EXPECT_EQ(read.model.parts[0].frames[0].vertices[28000].x, 28000.25F);
+        } else {
+            EXPECT_EQ(read.line, 29000U + 9U);
+        }
+    }
 }
 
 TEST(ReadModel, AStoppedReadEndsAsCancelledWithoutAFault) {

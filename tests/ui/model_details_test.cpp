@@ -160,6 +160,11 @@ TEST_F(ModelDetailsTest, ALargeModelIsCheckedInTheBackgroundWhileTheWindowStaysA
     EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("lblProblems"))->text().toStdString(),
               "P&roblems: " + Verdict(CheckModelFile(path)));
     EXPECT_EQ(window->findChild<QStatusBar*>(QStringLiteral("statusBusy")), nullptr);
+
+    // Asked for again, the window shows what it found without checking the same model twice.
+    Trigger(QStringLiteral("menuDetails"));
+    EXPECT_EQ(jobs.Held(), 1);
+    EXPECT_EQ(Details(), details);
 }
 
 // A Cancel while the check is on its way, and one that comes after its last look at the stop:
@@ -185,6 +190,10 @@ TEST_P(ModelDetailsCancelTest, CancelLeavesTheProblemsUnknown) {
     EXPECT_EQ(details->findChild<QTableWidget*>(QStringLiteral("tblProblems"))->rowCount(), 0);
     EXPECT_EQ(details->findChild<QTableWidget*>(QStringLiteral("tblParts"))->rowCount(), 2);
     EXPECT_TRUE(TakeMessages().empty()) << "a cancel says nothing";
+
+    // Asked for again, the check runs anew.
+    Trigger(QStringLiteral("menuDetails"));
+    EXPECT_EQ(jobs.Held(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(When, ModelDetailsCancelTest,
