@@ -482,7 +482,7 @@ void BM_PinnedProcess(benchmark::State& state) {
         arguments = {QUORVEL_CLI, "info", f.path};
         break;
     default:
-        arguments = {QUORVEL_CLI, "format", f.path};
+        arguments = {QUORVEL_CLI, "format", "--out-dir", fs::path(f.path).parent_path().string(), f.path};
         break;
     }
     for (auto _ : state) {

@@ -7,9 +7,9 @@
 #include <set>
 #include <string_view>
 
+#include "cli/check_command.h"
 #include "cli/interchange_commands.h"
 #include "cli/render_command.h"
-#include "cli/check_command.h"
 #include "fixer/line_endings.h"
 #include "io/atomic_file.h"
 #include "io/path_names.h"
@@ -19,9 +19,8 @@
 #include "operations/options.h"
 #include "operations/output_names.h"
 #include "operations/read_batch.h"
+#include "operations/write_extracts.h"
 #include "operations/write_joined.h"
-#include "operations/write_rips.h"
-#include "operations/write_strips.h"
 
 namespace quorvel {
 
@@ -482,62 +481,52 @@ int Format(const Command& command, const Run& run, const SettingsStore& settings
     });
 }
 
-int Rip(const Command& command, const Run& run, const SettingsStore& settings) {
-    Allow(command, {"--frame", "--all", "--base"}, true);
-    const std::string& path = SingleFile(command);
-    const auto frame = Value(command, "--frame");
-    if (frame.has_value() == command.Has("--all"))
-        throw UsageFault{"rip needs either --frame N or --all"};
-    const WriteOptions options = Options(command, settings);
-    std::optional<SmfModel> model = Load(run, path);
-    if (!model)
-        return kExitRefused;
-    const FrameList list = FillFrameList(*model);
-    RipRequest request;
-    request.entryCount = static_cast<int>(list.entries.size());
-    if (frame) {
-        if (list.entries.empty()) // the file's fault, not the command line's
-            return Refused(run, path, Message{kNotAnimated, kTitleNote, MessageIcon::Information});
-        request.choice = ExtractChoice::Selected;
-        request.selectedEntry = Entry("--frame", *frame, list.entries.size());
-        request.baseName = ProposedRipName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
-    } else {
-        request.choice = ExtractChoice::All;
-        request.baseName = kDefaultBaseName;
-    }
-    request.baseName = BaseName(command, request.baseName);
-    return Report(run, WriteRips(request, *model, options, run.outDir, run.Replacing()), path, false);
-}
+// What rip and strip differ in: the list they take an entry of, and the option that picks it.
+struct ExtractCommand {
+    ExtractKind kind;
+    const char* name;
+    const char* entryOption;
+};
+constexpr ExtractCommand kRip{ExtractKind::Frames, "rip", "--frame"};
+constexpr ExtractCommand kStrip{ExtractKind::Parts, "strip", "--part"};
 
-int Strip(const Command& command, const Run& run, const SettingsStore& settings) {
-    Allow(command, {"--part", "--all", "--names", "--base"}, true);
+int Extract(const ExtractCommand& what, const Command& command, const Run& run,
+            const SettingsStore& settings) {
+    // Only strip names its files of all parts after the parts or after the base.
+    const bool parts = what.kind == ExtractKind::Parts;
+    if (parts)
+        Allow(command, {what.entryOption, "--all", "--names", "--base"}, true);
+    else
+        Allow(command, {what.entryOption, "--all", "--base"}, true);
     const std::string& path = SingleFile(command);
-    const auto part = Value(command, "--part");
-    if (part.has_value() == command.Has("--all"))
-        throw UsageFault{"strip needs either --part N or --all"};
-    const auto names = Value(command, "--names");
-    if (names && (part || (*names != "part" && *names != "base")))
+    const auto entry = Value(command, what.entryOption);
+    if (entry.has_value() == command.Has("--all"))
+        throw UsageFault{std::string(what.name) + " needs either " + what.entryOption + " N or --all"};
+    const auto names = parts ? Value(command, "--names") : std::nullopt;
+    if (names && (entry || (*names != "part" && *names != "base")))
         throw UsageFault{"--names must be part or base, with --all"};
     const WriteOptions options = Options(command, settings);
     std::optional<SmfModel> model = Load(run, path);
     if (!model)
         return kExitRefused;
-    const PartList list = FillPartList(*model);
-    StripRequest request;
+    const EntryList list = FillEntryList(what.kind, *model);
+    ExtractRequest request;
     request.entryCount = static_cast<int>(list.entries.size());
-    if (part) {
-        if (list.entries.empty())
-            return Refused(run, path, Message{kOnlyOnePart, kTitleNote, MessageIcon::Information});
+    if (entry) {
+        if (list.entries.empty()) // the file's fault, not the command line's
+            return Refused(run, path, Message{OnlyOneEntry(what.kind), kTitleNote, MessageIcon::Information});
         request.choice = ExtractChoice::Selected;
-        request.selectedEntry = Entry("--part", *part, list.entries.size());
-        request.baseName = ProposedStripName(list.entries[static_cast<std::size_t>(request.selectedEntry)]);
+        request.selectedEntry = Entry(what.entryOption, *entry, list.entries.size());
+        request.baseName =
+            ProposedName(what.kind, list.entries[static_cast<std::size_t>(request.selectedEntry)]);
     } else {
         request.choice = ExtractChoice::All;
         request.naming = names.value_or("part") == "base" ? NameChoice::BaseName : NameChoice::PartName;
         request.baseName = kDefaultBaseName;
     }
     request.baseName = BaseName(command, request.baseName);
-    return Report(run, WriteStrips(request, *model, options, run.outDir, run.Replacing()), path, false);
+    return Report(run, WriteExtracts(what.kind, request, *model, options, run.outDir, run.Replacing()), path,
+                  false);
 }
 
 int Join(const Command& command, const Run& run, const SettingsStore& settings, ListSelector list) {
@@ -671,10 +660,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return Check(command, run);
         if (command.name == "format")
             return Format(command, run, settings);
-        if (command.name == "rip")
-            return Rip(command, run, settings);
-        if (command.name == "strip")
-            return Strip(command, run, settings);
+        if (command.name == kRip.name)
+            return Extract(kRip, command, run, settings);
+        if (command.name == kStrip.name)
+            return Extract(kStrip, command, run, settings);
         if (command.name == "animate")
             return Join(command, run, settings, ListSelector::Ani);
         if (command.name == "merge")

@@ -6,6 +6,7 @@
 #include "decimal/decimal_window.h"
 #include "decimal/user_regional_settings.h"
 #include "io/file_system.h"
+#include "platform/desktop_style.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUORVEL_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/decimal/dottrin.svg")));
+    quorvel::UseDesktopStyle();
 
     quorvel::QtSettingsStore store;
     const auto regional = quorvel::UserRegionalSettings();

@@ -1,8 +1,6 @@
 #include "fixer/fixer_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,6 +15,7 @@
 #include <climits>
 
 #include "fixer/line_endings.h"
+#include "platform/background_work.h"
 #include "platform/file_chooser.h"
 #include "platform/prompter.h"
 #include "platform/qt_twips.h"
@@ -29,13 +28,13 @@ namespace {
 constexpr int kTitlePoints = 18;
 constexpr int kSmallestTitlePoints = 12;
 
-// Long enough to keep the bar moving, short enough that converting stays quick.
-constexpr qint64 kRepaintMilliseconds = 40;
-
 } // namespace
 
 FixerWindow::FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_chooser(chooser), m_prompter(prompter) {
+    m_ownJobs = std::make_unique<EventLoopJobs>(
+        [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); });
+    m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("formFix"));
     setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/fixer.svg")));
@@ -86,8 +85,9 @@ FixerWindow::FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* pare
 }
 
 void FixerWindow::closeEvent(QCloseEvent* event) {
-    // The conversion repaints the window as it goes; the window must outlive it.
+    // The conversion runs inside this window's Save, which must end before the window goes.
     if (m_converting) {
+        m_closeWhenDone = true;
         event->ignore();
         return;
     }
@@ -133,10 +133,17 @@ void FixerWindow::Save() {
     for (QPushButton* button : {m_open, m_save, m_cancel})
         button->setEnabled(false);
     m_progress->setValue(0);
-    m_sinceRepaint.invalidate();
 
-    const Outcome outcome =
-        FixFile(m_fixPath, [this](std::size_t done, std::size_t total) { ShowProgress(done, total); });
+    // The conversion runs off the window's thread, which repaints and shows its progress
+    // meanwhile; the buttons rest, and the window will not close, until it has ended.
+    JobResult<Outcome> job =
+        RunJob(*m_jobs, JobPlan{"Converting...", true}, m_fixPath,
+               [](const std::string& path, std::stop_token, const ProgressTeller& tell) {
+                   return FixFile(path, [&tell](std::size_t done, std::size_t total) { tell(done, total); });
+               });
+    const Outcome outcome = !job.fault.empty() ? Refusal(job.fault + "\r\n" + m_fixPath)
+                            : job.result       ? std::move(*job.result)
+                                               : Refusal(m_fixPath);
 
     m_converting = false;
     for (QPushButton* button : {m_open, m_save, m_cancel})
@@ -146,22 +153,17 @@ void FixerWindow::Save() {
 
     const QPointer<FixerWindow> self(this);
     m_prompter.Show(outcome.message);
-    if (self && outcome.done)
+    if (self && (outcome.done || m_closeWhenDone))
         close();
 }
 
-void FixerWindow::ShowProgress(std::size_t done, std::size_t total) {
-    if (done < total && m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintMilliseconds)
-        return;
+void FixerWindow::ShowProgress(std::uint64_t done, std::uint64_t total) {
     // The bar counts in int; a file with more line feeds than that moves it in larger steps.
-    const std::size_t step = total / static_cast<std::size_t>(INT_MAX) + 1;
+    const std::uint64_t step = total / static_cast<std::uint64_t>(INT_MAX) + 1;
     const int maximum = std::max(static_cast<int>(total / step), 1);
     if (m_progress->maximum() != maximum)
         m_progress->setRange(0, maximum);
     m_progress->setValue(done >= total ? maximum : static_cast<int>(done / step));
-    // Repaint, but take no clicks or keys: the file is half converted in memory.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_sinceRepaint.start();
 }
 
 } // namespace quorvel

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
-
-#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/job_runner.h"
 #include "platform/twips.h"
 
 class QLabel;
@@ -28,21 +28,30 @@ public:
     // How the window turns its twips into pixels, at the system font it was made with.
     const TwipsScale& Twips() const { return m_twips; }
 
+    // The conversion goes to jobs instead of the window's own runner, as a test holds it.
+    void UseJobs(JobRunner& jobs) { m_jobs = &jobs; }
+
+    // Whether a conversion is under way. The window cannot go then: a close asked for waits
+    // until the file is whole again and the outcome told.
+    bool Converting() const { return m_converting; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Open();
     void Save();
-    void ShowProgress(std::size_t done, std::size_t total);
+    void ShowProgress(std::uint64_t done, std::uint64_t total);
     void ShowTitle(const QString& title);
 
     FileChooser& m_chooser;
     Prompter& m_prompter;
     std::string m_fixPath; // full path of the file chosen with Open; empty until then
     bool m_converting = false;
+    bool m_closeWhenDone = false;
     TwipsScale m_twips;
-    QElapsedTimer m_sinceRepaint;
+    std::unique_ptr<JobRunner> m_ownJobs;
+    JobRunner* m_jobs = nullptr;
 
     QLabel* m_fileName = nullptr;
     QPushButton* m_open = nullptr;

@@ -43,6 +43,23 @@ bool IsRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
 }
 
+// The whole file into text, unless it holds more than limit bytes (file_too_large).
+std::error_code ReadUpTo(const file_system::File& file, std::string& text, std::size_t limit) {
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        std::error_code ec;
+        const std::size_t got = file_system::ReadAt(file, text.size(), buffer, sizeof buffer, ec);
+        if (ec)
+            return ec;
+        if (text.size() + got > limit)
+            return std::make_error_code(std::errc::file_too_large);
+        text.append(buffer, got);
+        if (got < sizeof buffer)
+            return {}; // ReadAt gives fewer only at the end
+    }
+}
+
 } // namespace
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count) {
@@ -60,7 +77,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
     std::error_code ec;
     const file_system::File file = file_system::OpenRegularForReading(PathFromUtf8(path), ec);
     std::string text;
-    if (ec || file_system::ReadUpTo(file, text, limit))
+    if (ec || ReadUpTo(file, text, limit))
         return std::nullopt;
     return text;
 }

@@ -116,9 +116,6 @@ File OpenExisting(const std::filesystem::path& path, std::error_code& ec);
 // folder by that name is refused (not_supported) before anything is read from it.
 File OpenRegularForReading(const std::filesystem::path& path, std::error_code& ec);
 
-// Up to limit bytes from the file's current place into text; more than limit is file_too_large.
-std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit);
-
 // Writes all the bytes at the file's current end.
 std::error_code Write(const File& file, std::string_view bytes);
 

@@ -124,23 +124,6 @@ File OpenRegularForReading(const std::filesystem::path& path, std::error_code& e
     return file;
 }
 
-std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit) {
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(Descriptor(file), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return LastError();
-        if (got == 0)
-            return {};
-        if (text.size() + static_cast<std::size_t>(got) > limit)
-            return std::make_error_code(std::errc::file_too_large);
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Descriptor(file), bytes, -1);
 }

@@ -184,21 +184,6 @@ File OpenRegularForReading(const std::filesystem::path& path, std::error_code& e
     return file;
 }
 
-std::error_code ReadUpTo(const File& file, std::string& text, std::size_t limit) {
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(Native(file), buffer, sizeof buffer, &got, nullptr))
-            return LastError();
-        if (got == 0)
-            return {};
-        if (text.size() + got > limit)
-            return std::make_error_code(std::errc::file_too_large);
-        text.append(buffer, got);
-    }
-}
-
 std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }

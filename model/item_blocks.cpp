@@ -20,6 +20,17 @@ constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 constexpr std::uint64_t kThreadedFrom = std::uint64_t{4} << 20;
 // Room before a chunk's bytes for the bytes after the last cut: a partial line, as a rule.
 constexpr std::size_t kHeadroom = 4096;
+// The least block helpers share: smaller ones would cost more in hand-offs than they type.
+constexpr std::size_t kLeastSharedBlock = std::size_t{64} << 10;
+
+// One thread holds one block, and a small text needs no block much larger than itself. With
+// helpers, a few blocks a thread are in flight, each of its bytes and about as many again of
+// items, so the blocks shrink with the text: all of them stay within a small share of it.
+std::size_t BlockBytesFor(std::uint64_t size, unsigned threads) {
+    if (threads <= 1)
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, kBlockBytes));
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size / 64, kLeastSharedBlock, kBlockBytes));
+}
 
 void GrowItems(ItemBlock& block) {
     const std::size_t capacity = std::max<std::size_t>(1024, block.itemCapacity * 2);
@@ -116,10 +127,7 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
 
 BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop)
     : m_source(source), m_stop(std::move(stop)), m_size(source.Size()),
-      // A small text needs no block much larger than itself.
-      m_blockBytes(blockBytes != 0
-                       ? blockBytes
-                       : static_cast<std::size_t>(std::clamp<std::uint64_t>(m_size + 1, 4096, kBlockBytes))) {
+      m_blockBytes(blockBytes != 0 ? blockBytes : BlockBytesFor(m_size, std::max(1U, threads))) {
     threads = std::max(1U, threads);
     if (threads == 1)
         return;
@@ -278,7 +286,9 @@ void BlockStream::Produce(const std::stop_token& own) {
         Job job;
         try {
             if (!inOrder) {
-                const std::uint64_t nominal = start + m_blockBytes;
+                // Blocks end near the chunk edges of the in-order cutting, whichever way a
+                // block is cut.
+                const std::uint64_t nominal = (start / m_blockBytes + 1) * m_blockBytes;
                 const std::optional<std::uint64_t> end =
                     nominal >= m_size ? std::optional<std::uint64_t>(m_size) : LineStartFrom(nominal);
                 if (end && *end <= start)

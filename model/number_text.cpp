@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/plain_number.h"
+
 namespace quorvel {
 
 namespace {
@@ -65,14 +67,13 @@ Decimal SlowDecimal(float magnitude) {
     return WithoutTrailingZeros(d);
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using detail::kExactPowersOfTen;
 
 // magnitude × 10^k within a few ulps: exact powers up to 10^22, two factors beyond.
 double Scaled(double magnitude, int k) {
     if (k >= 0)
-        return k <= 22 ? magnitude * kPowersOfTen[k] : magnitude * 1e22 * kPowersOfTen[k - 22];
-    return -k <= 22 ? magnitude / kPowersOfTen[-k] : magnitude / 1e22 / kPowersOfTen[-k - 22];
+        return k <= 22 ? magnitude * kExactPowersOfTen[k] : magnitude * 1e22 * kExactPowersOfTen[k - 22];
+    return -k <= 22 ? magnitude / kExactPowersOfTen[-k] : magnitude / 1e22 / kExactPowersOfTen[-k - 22];
 }
 
 // 2^e as a double, for e within the range of normal doubles.

@@ -234,21 +234,22 @@ public:
     Reader(Items& items, const ReadRules& rules, ReadResult& result)
         : m_items(items), m_rules(rules), m_result(result) {}
 
-    void Run() {
+    // Whether the whole model was read; the fault is in the result otherwise.
+    bool Run() {
         SmfModel& m = m_result.model;
         TypedItem item;
         if (!Take(item, kFirstItem))
-            return;
+            return false;
         if (ToUpperAscii(m_items.Text()) != kHeader)
             return Fail(m_rules.notSmfText, found::NotHeader(m_items.Text()));
         m.header = std::string(m_items.Text());
 
         if (!Integer(m.version, fault::kInvalidVersion))
-            return;
+            return false;
         if (m.version <= 1 || m.version >= 5)
             return Fail(fault::kInvalidVersion, found::UnknownVersion(m.version));
         if (!Take(item, fault::kNoPartCount))
-            return;
+            return false;
         if ((item.kinds & kind::kInteger) == 0)
             return Fail(fault::kNoPartCount, found::BadPartCount(m_items.Text(), item.kinds, item.value));
         m.partCount = static_cast<std::int16_t>(item.value);
@@ -257,7 +258,7 @@ public:
         const std::size_t partCountLine = m.partCount < 1 ? m_items.Line() : 0;
         if (m.version > 3) {
             if (!Integer(m.autoDetail, fault::kAutoDetail) || !Number(m.pixelHeight, fault::kPixelHeight))
-                return;
+                return false;
         }
         if (m.partCount < 1)
             return FailOn(partCountLine, fault::kNoPartCount, found::PartCountBelowOne(m.partCount));
@@ -267,8 +268,9 @@ public:
             m_part = p;
             m.parts.emplace_back(); // parts not reached stay out of the model
             if (!Part(p))
-                return;
+                return false;
         }
+        return true;
     }
 
 private:
@@ -279,7 +281,7 @@ private:
         if (!Take(item, fault::kPartName))
             return false;
         if ((item.kinds & kind::kText) == 0)
-            return Fail(fault::kPartName, found::NotText(m_items.Text(), "part name")), false;
+            return Fail(fault::kPartName, found::NotText(m_items.Text(), "part name"));
         part.name = std::string(m_items.Text());
 
         if (!Integer(part.status, fault::kPartStatus) || !Integer(part.partVersion, fault::kPartVersion) ||
@@ -300,7 +302,7 @@ private:
         } else if ((item.kinds & kind::kNumber) != 0) {
             part.materialFactor = item.value;
         } else if ((item.kinds & kind::kTooLarge) != 0) {
-            return Fail(fault::kMaterialFactor, found::NotNumber(m_items.Text(), item.kinds)), false;
+            return Fail(fault::kMaterialFactor, found::NotNumber(m_items.Text(), item.kinds));
         } else {
             part.materialFactor = 1.0F;
         }
@@ -319,7 +321,7 @@ private:
             if (!Take(item, fault::kBump))
                 return false;
             if ((item.kinds & kind::kText) == 0)
-                return Fail(fault::kBump, found::NotText(m_items.Text(), "bump name")), false;
+                return Fail(fault::kBump, found::NotText(m_items.Text(), "bump name"));
             part.bumpName = std::string(m_items.Text());
         }
 
@@ -328,12 +330,11 @@ private:
 
     bool Frames(SmfPart& part) {
         if (part.frameCount < 1)
-            return FailOn(m_countLines[1], fault::kFrameCount, found::CountBelowOne(part.frameCount, "frames")),
-                   false;
+            return FailOn(m_countLines[1], fault::kFrameCount,
+                          found::CountBelowOne(part.frameCount, "frames"));
         if (part.vertexCount < 1)
             return FailOn(m_countLines[0], fault::kVertexCount,
-                          found::CountBelowOne(part.vertexCount, "vertices")),
-                   false;
+                          found::CountBelowOne(part.vertexCount, "vertices"));
         const auto vertexCount = static_cast<std::size_t>(part.vertexCount);
         const auto frameCount = static_cast<std::size_t>(part.frameCount);
         part.frames.reserve(Reservable(frameCount, m_items.Remaining(), kMinVertexItems * vertexCount));
@@ -363,8 +364,7 @@ private:
 
     bool Faces(SmfPart& part) {
         if (part.faceCount < 1)
-            return FailOn(m_countLines[2], fault::kFaceCount, found::CountBelowOne(part.faceCount, "faces")),
-                   false;
+            return FailOn(m_countLines[2], fault::kFaceCount, found::CountBelowOne(part.faceCount, "faces"));
         const auto faceCount = static_cast<std::size_t>(part.faceCount);
         part.faces.reserve(Reservable(faceCount, m_items.Remaining(), kMinFaceItems));
         m_items.Reserved(part.faces.data(), part.faces.capacity() * sizeof(SmfFace));
@@ -451,7 +451,7 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kInteger) == 0)
-            return Fail(faultText, found::NotInteger(m_items.Text(), item.kinds, item.value)), false;
+            return Fail(faultText, found::NotInteger(m_items.Text(), item.kinds, item.value));
         value = static_cast<std::int16_t>(item.value);
         return true;
     }
@@ -463,7 +463,7 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kInteger) == 0)
-            return Fail(faultText, found::BadCount(m_items.Text(), item.kinds, item.value, kNouns[at])), false;
+            return Fail(faultText, found::BadCount(m_items.Text(), item.kinds, item.value, kNouns[at]));
         value = static_cast<std::int16_t>(item.value);
         // A count below 1 is refused when its array is sized, after later items; its line is
         // kept for the fault then. Counts that pass cost nothing here.
@@ -484,17 +484,21 @@ private:
         if (!Take(item, faultText))
             return false;
         if ((item.kinds & kind::kNumber) == 0)
-            return Fail(faultText, found::NotNumber(m_items.Text(), item.kinds)), false;
+            return Fail(faultText, found::NotNumber(m_items.Text(), item.kinds));
         value = item.value;
         return true;
     }
 
-    void Fail(std::string_view text, std::string found) { FailOn(m_items.Line(), text, std::move(found)); }
+    // Keeps the fault; false, so that the step that found it ends with it.
+    bool Fail(std::string_view text, std::string found) {
+        return FailOn(m_items.Line(), text, std::move(found));
+    }
 
-    void FailOn(std::size_t line, std::string_view text, std::string found) {
+    bool FailOn(std::size_t line, std::string_view text, std::string found) {
         m_result.fault = std::string(text);
         m_result.found = std::move(found);
         m_result.line = line;
+        return false;
     }
 
     // Places without a fault text of their own, for Awaited.

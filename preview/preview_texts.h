@@ -20,6 +20,12 @@ inline std::string SkippedFacesText(int skipped) {
            " skipped: a vertex index outside its part";
 }
 
+// "Texture WALL.TIF not drawn: Unsupported image format": a picture beside the model that
+// could not be read, and why.
+inline std::string TextureFaultText(const std::string& textureName, const std::string& reason) {
+    return "Texture " + textureName + " not drawn: " + reason;
+}
+
 // What the Preview window says instead of drawing a model too large for OpenGL's buffers.
 inline std::string TooLargeToDrawText(std::uint64_t corners) {
     return "Too large to draw: " + std::to_string(corners / 3) +

@@ -9,9 +9,9 @@ packages=(
     clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     libqt6opengl6-dev libgl1-mesa-dri qt6-image-formats-plugins
-    # pictures drawn without a window: EGL and Mesa's EGL, OSMesa where EGL fails, PNG textures,
-    # and the sandbox that GNOME runs thumbnailers in
-    libegl-dev libegl-mesa0 libgbm-dev libosmesa6 libpng-dev bubblewrap
+    # pictures drawn without a window: EGL and Mesa's EGL, OSMesa where EGL fails, PNG and JPEG
+    # textures, and the sandbox that GNOME runs thumbnailers in
+    libegl-dev libegl-mesa0 libgbm-dev libosmesa6 libpng-dev libjpeg-dev bubblewrap
     xvfb xauth fonts-dejavu-core locales
     g++-mingw-w64-x86-64-posix wine64
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)

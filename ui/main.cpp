@@ -9,6 +9,7 @@
 
 #include "io/file_system.h"
 #include "io/stop_signals.h"
+#include "platform/desktop_style.h"
 #include "platform/info_options.h"
 #include "platform/qt_settings_store.h"
 #include "ui/main_window.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUORVEL_DESKTOP_ID));
+    quorvel::UseDesktopStyle();
 
     // FILE, and a fault for an option it does not know; the usage and the version have been
     // answered above, without a display.

@@ -244,7 +244,12 @@ void MainWindow::ExportCommand() {
 void MainWindow::Exit() {
     // The other windows end with the program, without their own handlers running.
     delete m_prefs.data();
-    delete m_fixer.data();
+    // A fixer in the middle of its conversion goes once the file is whole again: its work still
+    // runs under it.
+    if (auto* fixer = qobject_cast<FixerWindow*>(m_fixer.data()); fixer != nullptr && fixer->Converting())
+        fixer->close();
+    else
+        delete m_fixer.data();
     delete m_about.data();
     close();
     QCoreApplication::quit();

@@ -59,7 +59,14 @@ void MakeValueLabel(QLabel* label) {
 
 void ShowFileName(QLabel* label, const std::string& path) {
     const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, TextRect(label).width()));
+    // Eliding counts in whole advances, drawing in the glyphs' outline, which may stand a pixel
+    // further out: the text is shortened until that fits too.
+    const QFontMetrics metrics = label->fontMetrics();
+    const int room = TextRect(label).width();
+    QString shown = metrics.elidedText(name, Qt::ElideMiddle, room);
+    for (int less = 1; less <= 2 && metrics.size(Qt::TextSingleLine, shown).width() > room; ++less)
+        shown = metrics.elidedText(name, Qt::ElideMiddle, room - less);
+    label->setText(shown);
     label->setToolTip(path.empty() ? QString() : DisplayText(path));
     // A screen reader reads the name whole.
     label->setAccessibleName(name);

@@ -32,6 +32,7 @@ struct MadeModel {
     FrameArrays frame;
     std::string fault;
     std::string note;     // for the status line: why nothing is drawn, or what is not
+    std::vector<std::string> textureFaults; // for the status line: pictures that could not be read
     bool stopped = false; // a newer request or the window's end asked the job to stop
 };
 
@@ -100,6 +101,7 @@ std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<
     prepared->ground = MakeGround(prepared->layout.bounds);
     TextureImages textures = ReadTextureImages(folder, textureNames, textureBudget);
     prepared->textures = std::move(textures.images);
+    made->textureFaults = std::move(textures.faults);
     made->note = TexturesLeftOutText(textures.leftOut);
     if (stopped())
         return made;
@@ -455,6 +457,7 @@ void PreviewWindow::ModelMade(std::shared_ptr<MadeModel> made) {
     } else {
         m_fault.clear();
         m_note = made->note;
+        m_textureFaults = std::move(made->textureFaults);
         m_shown = made->prepared;
         m_shownFrame = made->frame.frame;
         m_wantedFrame = std::clamp(m_wantedFrame, 0, std::max(m_shown->layout.frameCount - 1, 0));
@@ -491,6 +494,7 @@ void PreviewWindow::FrameMade(FrameArrays frame) {
 void PreviewWindow::ShowNothing(const std::string& text) {
     m_shown.reset();
     m_note.clear();
+    m_textureFaults.clear();
     m_fault.clear();
     m_shownFrame = 0;
     m_view->SetEmpty(Lines(text));
@@ -523,7 +527,11 @@ void PreviewWindow::ShowFrameControls() {
     m_sldFrame->setRange(1, frames);
     m_sldFrame->setValue(m_shownFrame + 1);
     m_sldFrame->setEnabled(frames > 1);
-    m_lblFrame->setText(QStringLiteral("Frame %1 of %2").arg(m_shownFrame + 1).arg(frames));
+    // As wide as the caption of the widest frame number, so that neither it nor the slider
+    // beside it changes its width as the frames go by.
+    m_lblFrame->setText(WidestFrameCaption(m_lblFrame->fontMetrics(), frames));
+    m_lblFrame->setMinimumWidth(m_lblFrame->sizeHint().width());
+    m_lblFrame->setText(FrameCaption(m_shownFrame + 1, frames));
     if (frames <= 1 && m_cmdPlay->isChecked()) {
         m_playTimer.stop();
         m_cmdPlay->setChecked(false);
@@ -538,9 +546,12 @@ void PreviewWindow::ShowStatus() {
         facts << DisplayText(m_shownTitle);
     if (!m_note.empty())
         facts << DisplayText(m_note);
-    if (m_shown != nullptr)
+    if (m_shown != nullptr) {
         if (const std::string skipped = SkippedFacesText(m_shown->layout.skippedFaces); !skipped.empty())
             facts << DisplayText(skipped);
+        for (const std::string& fault : m_textureFaults)
+            facts << DisplayText(fault);
+    }
     m_lblStatus->setText(facts.join(QStringLiteral("  \u00b7  ")));
 }
 
@@ -562,6 +573,19 @@ void PreviewWindow::Tick() {
         return;
     m_wantedFrame = (m_shownFrame + 1) % m_shown->layout.frameCount;
     Pump();
+}
+
+QString FrameCaption(int frame, int frames) {
+    return QStringLiteral("Frame %1 of %2").arg(frame).arg(frames);
+}
+
+QString WidestFrameCaption(const QFontMetrics& metrics, int frames) {
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    const QString digits(QString::number(frames).size(), widest);
+    return QStringLiteral("Frame %1 of %2").arg(digits, digits);
 }
 
 PreviewSurface* MakePreviewWindow(SettingsStore& store, QWidget* parent) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -30,6 +31,10 @@ namespace quorvel {
 // shrunk to the room there but never below least; frame is what the window manager adds
 // around the inside. Invalid when there is no such room; the main window is never covered.
 QRect PlaceBeside(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least);
+
+// "Frame 9 of 12", the slider's caption, and the widest it comes to be for any frame of frames.
+QString FrameCaption(int frame, int frames);
+QString WidestFrameCaption(const QFontMetrics& metrics, int frames);
 
 // A model made ready for the view on the worker thread.
 struct MadeModel;
@@ -101,6 +106,7 @@ private:
     std::string m_shownTitle;
     std::string m_fault;
     std::string m_note; // what the status line says of a model it cannot draw, or of its textures
+    std::vector<std::string> m_textureFaults;
     std::uint64_t m_textureBudget = kTextureBudgetBytes;
     int m_shownFrame = 0;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "preview/preview_texts.h"
+
 namespace quorvel {
 
 namespace {
@@ -48,6 +50,8 @@ TextureImages ReadTextureImages(const std::string& folder, const std::vector<std
                 continue;
             }
             image = reader.read();
+            if (image.isNull())
+                textures.faults.push_back(TextureFaultText(name, reader.errorString().toStdString()));
             if (!image.isNull() && std::max(image.width(), image.height()) > kLargestTexture)
                 image = image.scaled(kLargestTexture, kLargestTexture, Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation);

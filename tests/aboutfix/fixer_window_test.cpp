@@ -8,7 +8,10 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
+#include <vector>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -174,6 +177,78 @@ TEST_F(FixerWindowTest, CancelClosesWithoutWriting) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// The conversion runs as a job: while it runs the buttons rest and the window will not close;
+// a fault the work throws is told under "File Not Saved" and keeps the window and the file.
+class LookingJobs final : public JobRunner {
+public:
+    explicit LookingJobs(std::function<void()> meanwhile, bool throws = false)
+        : m_meanwhile(std::move(meanwhile)), m_throws(throws) {}
+    JobEnd Run(const JobPlan& plan, const BusyWork& work) override {
+        background = plan.background;
+        m_meanwhile();
+        return RunCatching(
+            [&](std::stop_token stop, const ProgressTeller& tell) {
+                if (m_throws)
+                    throw std::bad_alloc();
+                work(std::move(stop), tell);
+            },
+            {}, [](std::uint64_t, std::uint64_t) {});
+    }
+    bool background = false;
+
+private:
+    std::function<void()> m_meanwhile;
+    bool m_throws;
+};
+
+TEST_F(FixerWindowTest, WhileTheConversionRunsTheButtonsRestAndTheWindowStays) {
+    const std::string path = OpenFile("model.smf", "a\nb\n");
+    std::vector<bool> enabled;
+    bool closed = true;
+    LookingJobs jobs([&] {
+        for (const char* button : {"Command1", "Command2", "Command3"})
+            enabled.push_back(Find<QPushButton>(window, button)->isEnabled());
+        closed = window->close();
+    });
+    window->UseJobs(jobs);
+    Click("Command2");
+    EXPECT_TRUE(jobs.background);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(closed) << "a window closed under its conversion";
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\r\n");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Done");
+}
+
+// A close asked for meanwhile waits for the fault to be told, and then the window goes.
+TEST_F(FixerWindowTest, AFaultThrownInTheConversionIsToldAndKeepsTheFile) {
+    for (const bool closeAsked : {false, true}) {
+        const std::string path = OpenFile("model.smf", "a\nb\n");
+        LookingJobs jobs(
+            [&] {
+                if (closeAsked)
+                    window->close();
+            },
+            true);
+        window->UseJobs(jobs);
+        Click("Command2");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0],
+                  (Message{"Not enough memory\r\n" + path, "File Not Saved", MessageIcon::Exclamation}));
+        EXPECT_EQ(ReadBytes(path), "a\nb\n");
+        DeleteClosedWindows();
+        if (closeAsked) {
+            EXPECT_FALSE(window) << "a close asked for during the conversion was forgotten";
+            continue;
+        }
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        for (const char* button : {"Command1", "Command2", "Command3"})
+            EXPECT_TRUE(Find<QPushButton>(window, button)->isEnabled()) << button;
+        prompter.shown.clear();
+    }
+}
+
 struct Conversion {
     const char* name;
     std::string before;
@@ -266,6 +341,10 @@ TEST_F(FixerWindowFault, AFileLargerThanTheMemoryLeftIsFixed) {
     WriteSparseFile(path, "a\nb\n", kSize);
 
     const ChildEnd child = RunWithAddressSpace(std::size_t{64} << 20, [&] {
+        // The conversion runs off the window's thread while the window takes events. A forked
+        // child has none of the threads Qt draws with in its parent: a paint would wait for them
+        // for ever, so the child's window paints nothing.
+        window->setUpdatesEnabled(false);
         Click("Command2");
         std::string said;
         for (const Message& message : prompter.shown)

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -109,18 +110,6 @@ TEST(CliProcess, StandardOutputThatCannotBeWrittenEndsInAFault) {
     EXPECT_EQ(run.err, "quorvel-cli: cannot write standard output\n");
 }
 
-// Whether someone waits for the flock on the file of this inode: the kernel lists waiters in
-// /proc/locks with "->".
-bool SomeoneWaitsForTheLock(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string suffix = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(suffix) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // A stop signal while a save is under way: the target's lock, held here, keeps the save waiting
 // with its new content complete beside the target until the signal comes. The program then
 // removes its temporary, leaves the target as it was and ends with the shells' status.
@@ -145,7 +134,8 @@ TEST(CliProcess, AStopSignalDuringASaveLeavesTheTargetAsItWas) {
             Start({"format", model, "--out-dir", dir.path().string()}, RLIM_INFINITY, dir / "config");
         int ended = 0;
         bool waiting = false;
-        while (!(waiting = SomeoneWaitsForTheLock(status.st_ino)) && ::waitpid(started.pid, &ended, WNOHANG) == 0)
+        while (!(waiting = test::SomeoneWaitsForTheLock(status.st_ino)) &&
+               ::waitpid(started.pid, &ended, WNOHANG) == 0)
             std::this_thread::yield();
         ASSERT_TRUE(waiting) << "the save did not wait for the target's lock";
         ::kill(started.pid, c.signal);

@@ -1,5 +1,6 @@
 // What replacing a file must hold on every system, and the rules of Windows' own form.
 #include "io/atomic_file.h"
+#include "io/file_bytes.h"
 #include "io/file_system.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,31 @@ TEST(WindowsFileSystem, AFileHeldByAnotherProgramIsToldAsSuch) {
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"held.smf"}));
 }
 #endif
+
+// A small file is read whole up to its limit and refused past it, whatever its size against the
+// pieces it is read in.
+TEST(FileSystem, ASmallFileIsReadWholeUpToItsLimit) {
+    const struct {
+        std::size_t size;
+        std::size_t limit;
+        bool read;
+    } cases[] = {{0, 16, true},       {15, 16, true},       {16, 16, true},       {17, 16, false},
+                 {4095, 10000, true}, {4096, 10000, true},  {4097, 10000, true},  {8192, 8192, true},
+                 {8193, 8192, false}, {10000, 9999, false}, {12289, 12289, true}, {4096, 4095, false}};
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        std::string content(c.size, 'x');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>('a' + i % 26);
+        const std::string path = dir / "settings.ini";
+        test::WriteBytes(path, content);
+        const std::optional<std::string> read = ReadSmallFile(path, c.limit);
+        ASSERT_EQ(read.has_value(), c.read) << c.size << " bytes, limit " << c.limit;
+        if (read) {
+            EXPECT_EQ(*read, content) << c.size << " bytes";
+        }
+    }
+}
 
 } // namespace
 } // namespace quorvel

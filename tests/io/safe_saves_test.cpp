@@ -41,18 +41,6 @@ TEST(SafeSaves, TheTemporaryHasNoNameWhileItIsWritten) {
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"new.smf", "old.smf"}));
 }
 
-// Whether another open file description waits for the flock on the file of this inode: the
-// kernel lists waiters in /proc/locks with "->".
-bool SomeoneWaitsForTheLock(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string suffix = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(suffix) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // While another program holds the target's lock, a save waits, and only then puts its content
 // in place: in place for a file of several links, by a rename for one of one.
 TEST(SafeSaves, ASaveWaitsForTheTargetsLock) {
@@ -73,7 +61,7 @@ TEST(SafeSaves, ASaveWaitsForTheTargetsLock) {
             EXPECT_TRUE(WriteFileAtomically(path, "newer"));
             saved = true;
         });
-        while (!saved && !SomeoneWaitsForTheLock(status.st_ino))
+        while (!saved && !test::SomeoneWaitsForTheLock(status.st_ino))
             std::this_thread::yield();
         EXPECT_FALSE(saved) << "the save went ahead under another's lock, linked " << linked;
         EXPECT_EQ(test::ReadBytes(path), "older");

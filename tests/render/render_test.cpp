@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "model/read_file.h"
 #include "preview/view_matrix.h"
@@ -85,6 +86,8 @@ TEST(TextureFile, ReadsPngJpegBmpAndTga) {
         int tolerance; // JPEG's loss
     };
     for (const Case& c : {Case{"lid.png", 0}, Case{"lid.jpg", 24}, Case{"lid.bmp", 0}, Case{"lid.tga", 0}}) {
+        if (std::string_view(c.file).ends_with(".jpg") && !CanReadJpeg())
+            continue;
         const std::optional<RgbaImage> image = ReadTexture(test::DataPath(c.file), 1U << 20U);
         ASSERT_TRUE(image.has_value()) << c.file;
         EXPECT_EQ(image->width, 16) << c.file;
@@ -105,6 +108,11 @@ TEST(TextureFile, RefusesWhatItCannotReadOrIsTooLarge) {
         GTEST_SKIP() << "this build reads no textures";
     test::TempDir folder;
     const std::string jpeg = test::ReadBytes(test::DataPath("lid.jpg"));
+    // Its first Huffman table claiming 16 x 255 codes, more than a table holds.
+    std::string bogusTable = jpeg;
+    const std::size_t table = bogusTable.find("\xFF\xC4");
+    ASSERT_NE(table, std::string::npos);
+    bogusTable.replace(table + 5, 16, std::string(16, '\xFF'));
     struct Case {
         const char* name;
         std::string bytes;
@@ -113,6 +121,7 @@ TEST(TextureFile, RefusesWhatItCannotReadOrIsTooLarge) {
         {"text.jpg", "not a picture at all"},
         {"empty.bmp", ""},
         {"cut.jpg", jpeg.substr(0, 40)},                                 // its header ends early
+        {"table.jpg", bogusTable},
         {"png.tga", std::string("\x89PNG\r\n\x1a\n", 8) + "then nothing"}, // a signature alone
     };
     for (const Case& c : cases) {
@@ -121,6 +130,8 @@ TEST(TextureFile, RefusesWhatItCannotReadOrIsTooLarge) {
     }
     EXPECT_FALSE(ReadTexture(folder / "missing.tga", 1U << 20U).has_value());
     for (const char* file : {"lid.png", "lid.jpg", "lid.bmp", "lid.tga"}) {
+        if (std::string_view(file).ends_with(".jpg") && !CanReadJpeg())
+            continue;
         EXPECT_FALSE(ReadTexture(test::DataPath(file), 255).has_value()) << file;
         EXPECT_TRUE(ReadTexture(test::DataPath(file), 256).has_value()) << file;
     }

@@ -72,6 +72,16 @@ ChildEnd RunInChild(const std::function<std::string()>& body) {
     return end;
 }
 
+bool SomeoneWaitsForTheLock(std::uint64_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string suffix = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(suffix) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body) {
     return RunInChild([&] {
         rlimit limit{};

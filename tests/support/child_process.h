@@ -4,6 +4,7 @@
 #ifndef _WIN32
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,13 +20,19 @@ struct ChildEnd {
 // Runs body in a child process and gives back what it returns. The child ends with _exit, so
 // nothing it changes or leaves behind (the environment, a resource limit, memory the C library
 // keeps to the end of a process) reaches this process or its leak check. An exception that
-// leaves body ends the child by SIGABRT, as it would end the program.
+// leaves body ends the child by SIGABRT, as it would end the program. The child has only the
+// thread that forked it: work that hands a task to a pool the parent started (Qt paints a large
+// window through one) waits for ever, so a window in the child must not paint.
 ChildEnd RunInChild(const std::function<std::string()>& body);
 
 // RunInChild with the child's address space limited to what it takes already plus headroom
 // bytes, so that memory runs out on demand. Memory that the process freed before may still be
 // taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
+
+// Whether another open file description waits for the flock on the file of this inode: the
+// kernel lists waiters in /proc/locks with "->". Always false where there is no /proc/locks.
+bool SomeoneWaitsForTheLock(std::uint64_t inode);
 
 // AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front: no limit
 // leaves them room.

@@ -26,6 +26,19 @@ TEST(Prefault, MappingKeepsWhatTheMemoryHolds) {
 }
 
 #ifdef __linux__
+// A sanitizer's shadow memory faults on the first write to each page too, whatever the page.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kShadowedWrites = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kShadowedWrites = true;
+#else
+constexpr bool kShadowedWrites = false;
+#endif
+#else
+constexpr bool kShadowedWrites = false;
+#endif
+
 // Fresh pages straight from the system, so that each first write would fault.
 class FreshPages : public ::testing::Test {
 protected:
@@ -54,6 +67,8 @@ protected:
 };
 
 TEST_F(FreshPages, MappedPagesAreWrittenWithoutFaults) {
+    if (kShadowedWrites)
+        GTEST_SKIP() << "the sanitizer's shadow pages fault on these writes too";
     if (!MapForWriting(m_data, kBytes))
         GTEST_SKIP() << "this kernel cannot map pages for writing ahead";
     EXPECT_LT(FaultsWriting(), kPages / 8);
@@ -65,6 +80,8 @@ TEST_F(FreshPages, UnmappedPagesFaultOnFirstWrite) {
 }
 
 TEST_F(FreshPages, TheHelperMapsWhatItIsAskedFor) {
+    if (kShadowedWrites)
+        GTEST_SKIP() << "the sanitizer's shadow pages fault on these writes too";
     if (!MapForWriting(m_data, 4096))
         GTEST_SKIP() << "this kernel cannot map pages for writing ahead";
     Prefaulter prefaulter;

@@ -3,16 +3,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
 
+#include "fixer/fixer_window.h"
+#include "platform/background_work.h"
 #include "preview/preview_texts.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/window_layout.h"
@@ -378,6 +382,65 @@ INSTANTIATE_TEST_SUITE_P(Windows, SecondaryWindowTest,
                          ::testing::Values(SecondaryWindow{"menuPrefs", "quorvel::PrefsDialog"},
                                            SecondaryWindow{"menuFix", "quorvel::FixerWindow"},
                                            SecondaryWindow{"menuAbout", "quorvel::AboutBox"}));
+
+// Runs a job through the window's event loop, as the fixer's own runner does, and at the work's
+// first progress has the window's thread do act while the work waits on a latch.
+class ActingJobs final : public JobRunner {
+public:
+    explicit ActingJobs(std::function<void()> act) : m_act(std::move(act)) {}
+    JobEnd Run(const JobPlan& /*plan*/, const BusyWork& work) override {
+        return RunWhileTakingEvents(
+            [this, &work](std::stop_token stop, const ProgressTeller& tell) {
+                bool acted = false;
+                work(std::move(stop), [&](std::uint64_t done, std::uint64_t total) {
+                    tell(done, total);
+                    if (acted)
+                        return;
+                    acted = true;
+                    std::latch actedOn(1);
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [&] {
+                            m_act();
+                            actedOn.count_down();
+                        },
+                        Qt::QueuedConnection);
+                    actedOn.wait();
+                });
+            },
+            std::stop_source{}, {});
+    }
+
+private:
+    std::function<void()> m_act;
+};
+
+// Exit while the fixer converts a file: the fixer's work runs under the window, which goes once
+// the file is whole and its outcome told, and no sooner.
+TEST_F(MainWindowTest, ExitWhileTheFixerConvertsClosesItOnceTheFileIsWhole) {
+    const std::string path = dir / "model.smf";
+    WriteBytes(path, "a\nb\n");
+    Trigger(QStringLiteral("menuFix"));
+    QPointer<FixerWindow> fixer;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<FixerWindow*>(widget))
+            fixer = found;
+    ASSERT_NE(fixer, nullptr);
+    bool keptWhileConverting = false;
+    ActingJobs jobs([&] {
+        Trigger(QStringLiteral("menuExit"));
+        keptWhileConverting = !fixer.isNull() && fixer->Converting();
+    });
+    fixer->UseJobs(jobs);
+    chooser.answers.push_back({path});
+    QTest::mouseClick(fixer->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(fixer->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+
+    EXPECT_TRUE(keptWhileConverting) << "the fixer went while its conversion ran";
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\r\n");
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved", "Done", MessageIcon::Information}}));
+    EXPECT_EQ(OpenWindows("quorvel::FixerWindow"), 0);
+}
 
 TEST_F(MainWindowTest, ShowNoteShowsANoteBox) {
     window->ShowNote("Not an animated model");

@@ -18,6 +18,15 @@ protected:
     PreviewWindow* Preview() const { return qobject_cast<PreviewWindow*>(window->Preview()); }
 };
 
+TEST(WidestFrameCaption, IsAtLeastAsWideAsTheCaptionOfEveryFrame) {
+    const QFontMetrics metrics(QApplication::font());
+    for (const int frames : {1, 9, 12, 120, 1000}) {
+        const int width = metrics.horizontalAdvance(WidestFrameCaption(metrics, frames));
+        for (int frame = 1; frame <= frames; ++frame)
+            ASSERT_GE(width, metrics.horizontalAdvance(FrameCaption(frame, frames))) << frame << " of " << frames;
+    }
+}
+
 TEST_F(PreviewOffscreenTest, WithoutOpenGlThePreviewSaysSo) {
     EXPECT_EQ(window->Preview(), nullptr) << "made before it was asked for";
     Trigger(QStringLiteral("menuPreview"));

@@ -205,6 +205,37 @@ TEST_F(PreviewTest, TexturesPastTheBudgetAreDrawnInThePartColourAndTheStatusLine
     EXPECT_EQ(Status(), "three.smf  \u00b7  " + TexturesLeftOutText(1));
 }
 
+TEST_F(PreviewTest, APictureThatCannotBeReadIsNamedInTheStatusLine) {
+    WriteBytes(dir / "Broken.tif", std::string("II*\0 not a picture", 18)); // a TIFF's first bytes only
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("broken.smf", {Quad("Body", {}, 1, 4, "broken.tif")}));
+    Settled();
+    const std::string said = "broken.smf  \u00b7  Texture broken.tif not drawn: ";
+    EXPECT_EQ(Status().substr(0, said.size()), said);
+    EXPECT_GT(Status().size(), said.size()) << "and why";
+
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body")}));
+    Settled();
+    EXPECT_EQ(Status(), "plain.smf");
+}
+
+TEST_F(PreviewTest, TheFrameCaptionKeepsItsWidthAsTheFramesGoBy) {
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Write("walk.smf", {Quad("Body", {0, 0, 0}, 12)}));
+    Settled();
+    auto* caption = Find<QLabel>(QStringLiteral("lblFrame"));
+    auto* slider = Find<QSlider>(QStringLiteral("sldFrame"));
+    std::vector<std::pair<int, int>> widths; // of the caption and the slider
+    for (const int frame : {9, 10, 1, 12}) {
+        slider->setValue(frame);
+        Settled();
+        ASSERT_EQ(caption->text(), QStringLiteral("Frame %1 of 12").arg(frame));
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << frame;
+        widths.emplace_back(caption->width(), slider->width());
+    }
+    for (const auto& width : widths)
+        EXPECT_EQ(width, widths.front());
+}
+
 TEST_F(PreviewTest, ArraysAreMadeOffTheWindowsThread) {
     Settled();
     const std::string path = Write("quad.smf", {Quad("Body")});

@@ -82,6 +82,19 @@ TEST_P(ScreenshotTest, PanelsHoldingFiles) {
     TakeMessages();
 }
 
+// The keyboard's focus frame on an option and on a button, as Tab leaves it.
+TEST_P(ScreenshotTest, KeyboardFocus) {
+    Trigger(QStringLiteral("menuMode_1"));
+    OpenIn(QStringLiteral("cmdRip_0"), Model("walk.smf", {{"Body", 3, 24, 1}}));
+    Pick(QStringLiteral("ComboRip"), 6);
+    window->activateWindow();
+    Option(QStringLiteral("optRip_0"))->setFocus();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    Save(window.get(), QStringLiteral("focus_option"));
+    Find<QWidget>(QStringLiteral("cmdRip_1"))->setFocus();
+    Save(window.get(), QStringLiteral("focus_button"));
+}
+
 TEST_P(ScreenshotTest, ModelDetails) {
     OpenIn(QStringLiteral("cmdFormat_0"), Model("barrel.smf", {{"Lid", 10, 1, 5}, {"Barrel body", 20, 3, 6}}));
     Trigger(QStringLiteral("menuDetails"));
