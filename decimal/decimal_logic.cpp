@@ -1,6 +1,7 @@
 #include "decimal/decimal_logic.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace quorvel {
 
@@ -88,9 +89,17 @@ WindowReset DecimalLogic::SaveDecimal(const std::string& value) {
     return RefreshWindow();
 }
 
-WindowReset DecimalLogic::SetDecimal(const std::string& value) {
-    m_regional.WriteDecimal(m_regional.UserLocaleId(), value);
-    return RefreshWindow();
+HandlerOutcome DecimalLogic::SetDecimal(const std::string& value) {
+    const DecimalWrite written = m_regional.WriteDecimal(m_regional.UserLocaleId(), value);
+    WindowReset reset = RefreshWindow();
+    // A value that is no separator, such as an empty remembered one, is declined without a
+    // word: the refresh shows that nothing changed. A refusal is the system's, which the user
+    // could not have foreseen.
+    if (written.outcome != DecimalWrite::Outcome::Refused)
+        return reset;
+    return SetRefused{
+        std::move(reset),
+        Message{"The decimal separator was not changed: " + written.reason + ".", "", MessageIcon::Error}};
 }
 
 HandlerOutcome DecimalLogic::Save(SaveOption option, const std::string& customSave) {

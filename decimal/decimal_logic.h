@@ -47,7 +47,16 @@ struct CustomRefused {
     bool operator==(const CustomRefused&) const = default;
 };
 
-using HandlerOutcome = std::variant<WindowReset, CustomRefused>;
+// A Set that the system refused: the window is refreshed, so that it shows the separator still
+// in force, and then the message says why nothing changed.
+struct SetRefused {
+    WindowReset reset;
+    Message message;
+
+    bool operator==(const SetRefused&) const = default;
+};
+
+using HandlerOutcome = std::variant<WindowReset, CustomRefused, SetRefused>;
 
 // What the window says where the separator is Dottrin's own record rather than a setting of
 // the system, so that "Set" promises no more than it does; empty where the system keeps it.
@@ -72,8 +81,9 @@ public:
     // Remembers value in the store, then refreshes.
     WindowReset SaveDecimal(const std::string& value);
 
-    // Makes value the locale's decimal separator, then refreshes.
-    WindowReset SetDecimal(const std::string& value);
+    // Makes value the locale's decimal separator, then refreshes; a refusal of the system's
+    // comes with its reason.
+    HandlerOutcome SetDecimal(const std::string& value);
 
     // Click of "Save": the chosen option and the text of CustomSave.
     HandlerOutcome Save(SaveOption option, const std::string& customSave);

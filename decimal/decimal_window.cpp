@@ -224,6 +224,11 @@ void DecimalWindow::Show(const HandlerOutcome& outcome) {
         ShowReset(*reset);
         return;
     }
+    if (const auto* refused = std::get_if<SetRefused>(&outcome)) {
+        ShowReset(refused->reset);
+        m_prompter->Show(refused->message);
+        return;
+    }
     const auto& refused = std::get<CustomRefused>(outcome);
     m_prompter->Show(refused.message);
     QLineEdit* box = refused.box == CustomBox::CustomSave ? m_customSave : m_customSet;

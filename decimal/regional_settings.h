@@ -12,6 +12,22 @@ using LocaleId = std::uint32_t;
 // The locale item of the decimal separator (LOCALE_SDECIMAL).
 inline constexpr std::uint32_t kLocaleDecimalItem = 14;
 
+// How a write of the separator ended.
+struct DecimalWrite {
+    enum class Outcome {
+        Done,
+        // The value is none the system keeps as a separator (empty, or too long); the next
+        // read shows the one still in force.
+        NotASeparator,
+        // The system, a policy or the file that keeps the separator refused it: reason says why.
+        Refused,
+    };
+    Outcome outcome = Outcome::Done;
+    std::string reason; // for Refused, in words for the user
+
+    bool operator==(const DecimalWrite&) const = default;
+};
+
 class RegionalSettings {
 public:
     virtual ~RegionalSettings() = default;
@@ -23,9 +39,8 @@ public:
     // be read.
     virtual std::string ReadDecimal(LocaleId locale) const = 0;
 
-    // Makes text (UTF-8) the locale's decimal separator. A write the platform refuses is
-    // dropped without a word: the next read shows what is in force.
-    virtual void WriteDecimal(LocaleId locale, const std::string& text) = 0;
+    // Makes text (UTF-8) the locale's decimal separator, or says why it did not.
+    virtual DecimalWrite WriteDecimal(LocaleId locale, const std::string& text) = 0;
 
     // Where the separator is Dottrin's own record rather than a setting of the system: the
     // file (UTF-8) that keeps it. Empty where the system keeps it, as on Windows.

@@ -4,10 +4,10 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <langinfo.h>
 
@@ -36,6 +36,30 @@ std::string FileText(const std::filesystem::path& file) {
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
     return text;
+}
+
+DecimalWrite Refused(std::string reason) {
+    return {DecimalWrite::Outcome::Refused, std::move(reason)};
+}
+
+// Why what lies at the record's place is no record of Dottrin's, to be left as it is; empty
+// when it is one, or when nothing is there.
+std::string NoRecordOfOurs(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return {};
+    const std::string name = Utf8FromPath(file);
+    if (error)
+        return "cannot look at " + name + ": " + error.message();
+    if (status.type() != std::filesystem::file_type::regular)
+        return name + " is not a regular file; Dottrin leaves it as it is";
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return "cannot look at " + name + ": " + error.message();
+    if (size > kMostRecordBytes)
+        return name + " holds more than a separator (over 4 KiB); Dottrin leaves it as it is";
+    return {};
 }
 
 } // namespace
@@ -83,13 +107,29 @@ std::string PosixRegionalSettings::OwnRecord() const {
     return Utf8FromPath(m_file);
 }
 
-void PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string& text) {
-    if (m_file.empty() || text.empty() || text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        return;
+DecimalWrite PosixRegionalSettings::WriteDecimal(LocaleId /*locale*/, const std::string& text) {
+    if (text.empty() || text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return {DecimalWrite::Outcome::NotASeparator, {}};
+    if (m_file.empty())
+        return Refused(
+            "there is no configuration folder to keep it in (neither XDG_CONFIG_HOME nor HOME is set)");
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
-    if (!error)
-        WriteFileAtomically(Utf8FromPath(m_file), text + '\n'); // a failed write leaves the old separator
+    if (error)
+        return Refused("cannot make the folder " + Utf8FromPath(m_file.parent_path()) + ": " +
+                       error.message());
+    // What is there is looked at first, and again under the record's lock right before the new
+    // one takes its place, so that nothing put there meanwhile is written over either.
+    std::string notOurs = NoRecordOfOurs(m_file);
+    if (!notOurs.empty())
+        return Refused(notOurs);
+    AtomicFile record(Utf8FromPath(m_file));
+    record.Write(text + '\n');
+    const WriteResult written = record.Commit([&] { return notOurs = NoRecordOfOurs(m_file); });
+    if (!written) // the old separator stays in force
+        return Refused(!notOurs.empty() ? notOurs
+                                        : "cannot write " + Utf8FromPath(m_file) + ": " + written.fault);
+    return {};
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

@@ -5,7 +5,9 @@
 // <config>/Quorvel/decimal-separator (<config> is $XDG_CONFIG_HOME, by default ~/.config),
 // holding the separator as UTF-8 text. Without that file it is the decimal point of the
 // user's numeric locale, LC_NUMERIC as the environment gives it (LC_ALL, LC_NUMERIC, LANG).
-// Removing the file returns to the locale's own separator.
+// Removing the file returns to the locale's own separator. Whatever else is found by that name
+// (no regular file, or one larger than a record can be) is not Dottrin's: it is neither read
+// nor written over, and a write is refused with the reason.
 #pragma once
 
 #ifndef _WIN32
@@ -28,15 +30,15 @@ std::string EnvironmentNumericDecimal();
 class PosixRegionalSettings final : public RegionalSettings {
 public:
     // The separator file lives under configFolder; an empty folder keeps none, so the locale's
-    // separator is always in force and writes are dropped.
+    // separator is always in force and writes are refused.
     explicit PosixRegionalSettings(std::filesystem::path configFolder);
 
     // There is one locale to speak of, the user's own, so its identifier is always 0.
     LocaleId UserLocaleId() const override;
     std::string ReadDecimal(LocaleId locale) const override;
-    // Refuses, silently, an empty separator and one holding a line break or a zero character,
-    // as the file could not give it back.
-    void WriteDecimal(LocaleId locale, const std::string& text) override;
+    // An empty separator and one holding a line break or a zero character are no separator,
+    // as the file could not give them back.
+    DecimalWrite WriteDecimal(LocaleId locale, const std::string& text) override;
     // The separator file: no other program reads it.
     std::string OwnRecord() const override;
 

@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <windows.h>
+
+#include "io/file_system.h"
 
 namespace quorvel {
 
@@ -59,21 +62,29 @@ std::string WindowsRegionalSettings::ReadDecimal(LocaleId locale) const {
     return Utf8FromWide(value);
 }
 
-void WindowsRegionalSettings::WriteDecimal(LocaleId locale, const std::string& text) {
+DecimalWrite WindowsRegionalSettings::WriteDecimal(LocaleId locale, const std::string& text) {
     // Windows refuses an empty separator, and so does this layer wherever that is not so (Wine
     // takes one), since every program of the user would then write numbers without one; and
     // one of more than three characters, which is more than Windows keeps (Wine again takes
-    // it). Text that is not UTF-8 arrives empty. Either way the next read shows what is in force.
+    // it). Text that is not UTF-8 arrives empty.
     constexpr std::size_t kMostCharacters = 3;
     const std::wstring wide = WideFromUtf8(text);
     if (wide.empty() || wide.size() > kMostCharacters)
-        return;
-    if (!SetLocaleInfoW(static_cast<LCID>(locale), LOCALE_SDECIMAL, wide.c_str()))
-        return;
+        return {DecimalWrite::Outcome::NotASeparator, {}};
+    if (!SetLocaleInfoW(static_cast<LCID>(locale), LOCALE_SDECIMAL, wide.c_str())) {
+        // A policy that keeps users from changing their regional settings, among others, ends
+        // here; only a value the system will not keep is no refusal of the system's.
+        const DWORD error = GetLastError();
+        if (error == ERROR_INVALID_PARAMETER)
+            return {DecimalWrite::Outcome::NotASeparator, {}};
+        return {DecimalWrite::Outcome::Refused,
+                std::error_code(static_cast<int>(error), file_system::WindowsErrors()).message()};
+    }
     // Programs that are running read the regional settings again when told; one that hangs is
     // not waited for long.
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
                         SMTO_ABORTIFHUNG, 2000, nullptr);
+    return {};
 }
 
 std::unique_ptr<RegionalSettings> UserRegionalSettings() {

@@ -11,7 +11,7 @@ class WindowsRegionalSettings final : public RegionalSettings {
 public:
     LocaleId UserLocaleId() const override;
     std::string ReadDecimal(LocaleId locale) const override;
-    void WriteDecimal(LocaleId locale, const std::string& text) override;
+    DecimalWrite WriteDecimal(LocaleId locale, const std::string& text) override;
 };
 
 } // namespace quorvel

@@ -143,4 +143,13 @@ void CallOnStopSignals(void (*onStop)(int status));
 // "File too large" instead of ending the program. Called once at start.
 void IgnoreFileSizeSignal();
 
+#ifdef _WIN32
+// Windows' error codes, told in the system's own words as UTF-8.
+const std::error_category& WindowsErrors();
+
+// Each unit of text turned into its capital by the system's own table (the one names are
+// compared by), in place; false, and text as it was, when the system gives none.
+bool SystemCapitals(std::u16string& text);
+#endif
+
 } // namespace quorvel::file_system

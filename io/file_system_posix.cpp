@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 namespace quorvel::file_system {
 
 namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::error_code LastError() {
     return {errno, std::generic_category()};
@@ -231,8 +235,20 @@ FileStamp StampOf(const std::filesystem::path& path, std::error_code& ec) {
 }
 
 void LockForWriting(const File& file) {
+    // The wait can be long, in a system call that no runtime looks into. Meanwhile the stop
+    // signals go to the other threads, the signal watcher among them: ThreadSanitizer holds a
+    // handler back until its thread's next library call, which for this thread would come only
+    // once the lock is had.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals)
+        sigaddset(&stops, signal);
+    sigset_t before;
+    const bool masked = ::pthread_sigmask(SIG_BLOCK, &stops, &before) == 0;
     while (::flock(Descriptor(file), LOCK_EX) != 0 && errno == EINTR) {
     }
+    if (masked)
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 File LockForReplacing(const std::filesystem::path& path) {
@@ -305,6 +321,15 @@ void CallOnStopSignals(void (*onStop)(int status)) {
     std::thread([onStop] {
         unsigned char number = 0;
         for (;;) {
+            // The wait is in poll, which runtimes that hold a signal back until the thread's
+            // next library call (ThreadSanitizer) know for a blocking one, so that they let the
+            // handler run during it; the read then finds the byte at once.
+            pollfd pipe{g_signalPipe[0], POLLIN, 0};
+            if (::poll(&pipe, 1, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
             const ssize_t got = ::read(g_signalPipe[0], &number, 1);
             if (got == 1)
                 onStop(128 + number);
@@ -316,7 +341,7 @@ void CallOnStopSignals(void (*onStop)(int status)) {
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : kStopSignals)
         ::sigaction(signal, &action, nullptr);
 }
 

@@ -418,6 +418,28 @@ void IgnoreFileSizeSignal() {
     // Windows has no file size limit that ends a program.
 }
 
+const std::error_category& WindowsErrors() {
+    return Windows();
+}
+
+bool SystemCapitals(std::u16string& text) {
+    if (text.empty())
+        return true;
+    const int size = static_cast<int>(text.size());
+    std::wstring capitals(text.size(), L'\0');
+    // Without linguistic casing this is the plain table of the system, one unit for one.
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(text.data()),
+                      size, capitals.data(), size, nullptr, nullptr, 0) != size)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // NTFS maps units one by one, so a character past the BMP keeps its case there.
+        const bool surrogate = text[i] >= 0xD800 && text[i] <= 0xDFFF;
+        if (!surrogate)
+            text[i] = static_cast<char16_t>(capitals[i]);
+    }
+    return true;
+}
+
 } // namespace quorvel::file_system
 
 #endif

@@ -23,6 +23,8 @@ packages=(
     openbox xfwm4
     # import and export of other formats; Khronos' glTF validator for the tests of the export
     libassimp-dev nlohmann-json3-dev libstb-dev nodejs
+    # the Unicode Character Database that scripts/make_upper_case_table.py reads
+    unicode-data
 )
 # A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
 command -v npm >/dev/null || packages+=(npm)

@@ -35,10 +35,7 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 echo "== build for Windows (mingw-w64)"
 build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 echo "== tests for Windows under Wine"
-# Known defect: under Wine the ordered pipeline's waits hang about once in a few hundred runs
-# (a lost wake-up in the Windows build's threads library, not seen on Linux); a test that
-# times out is run again rather than holding the stage for ever.
-ctest --test-dir build-win --parallel "$jobs" --timeout 120 --repeat after-timeout:3
+ctest --test-dir build-win --parallel "$jobs" --timeout 120
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
@@ -51,10 +48,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 echo "== build the core with ThreadSanitizer"
 build build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_GUI=OFF -DQUORVEL_BENCH=OFF
 echo "== the core's tests with ThreadSanitizer"
-# The stop-signal tests of the real CLI hold it in pause(), which ThreadSanitizer's deferred
-# signals never wake: the plain and AddressSanitizer builds run them.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600 \
-    -E '^CliProcess\.AStopSignal'
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --parallel "$jobs" --timeout 600
 
 # The fuzz targets need clang's libFuzzer; setup installs it, but a machine without it still tests
 # everything else.

@@ -11,8 +11,18 @@
 //
 // With no worker threads (none asked for, or none to be had) a push runs the work itself,
 // on the producer's thread, so that callers need no second path.
+//
+// Every wait is on one std::condition_variable under one std::mutex, with nothing else. The
+// waits of C++20 (atomic wait, semaphores, latches, and the stop callback that a stoppable
+// condition_variable_any wait registers, whose removal waits on a semaphore) rest, in
+// libstdc++ 12 built for Windows, on a shared pool that loses wake-ups: a waiter reads the
+// pool's counter before it takes the pool's mutex, and a notifier bumps the counter and
+// notifies without taking it, so a wake-up that falls between the two is never seen and the
+// waiter sleeps for good. A consumer's stop is therefore looked for by the consumer itself,
+// every few milliseconds while it waits, rather than handed to it by a callback.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -83,12 +93,21 @@ public:
     }
 
     // Consumer: the next job in order once it is worked, waiting for it; nothing once the
-    // producer has closed and every job has been popped, or when stop is requested. The
-    // fault of the job's work is thrown here instead.
-    std::optional<Job> Pop(std::stop_token stop = {}) {
+    // producer has closed and every job has been popped, or when stop is requested (a job
+    // worked already is still handed over). The fault of the job's work is thrown here instead.
+    std::optional<Job> Pop(const std::stop_token& stop = {}) {
         std::unique_lock lock(m_mutex);
-        const bool ready = m_changed.wait(lock, stop, [this] { return FrontDone() || (m_slots.empty() && m_closed); });
-        if (!ready || m_slots.empty())
+        const auto ready = [this] { return FrontDone() || (m_slots.empty() && m_closed); };
+        if (stop.stop_possible()) {
+            while (!ready()) {
+                if (stop.stop_requested())
+                    return std::nullopt;
+                m_changed.wait_for(lock, kStopLook);
+            }
+        } else {
+            m_changed.wait(lock, ready);
+        }
+        if (m_slots.empty())
             return std::nullopt;
         return TakeFront(lock);
     }
@@ -116,6 +135,10 @@ public:
     }
 
 private:
+    // How long a stoppable Pop waits before it looks at its stop again: short next to what a
+    // user notices, long next to a wake-up.
+    static constexpr std::chrono::milliseconds kStopLook{10};
+
     struct Slot {
         explicit Slot(Job&& made) : job(std::move(made)) {}
         Job job;
@@ -165,7 +188,7 @@ private:
 
     Work m_work;
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    std::condition_variable m_changed;
     std::deque<Slot> m_slots; // in flight, oldest first
     std::uint64_t m_pushed = 0;
     std::uint64_t m_popped = 0;

@@ -11,7 +11,10 @@ constexpr std::size_t kWorthMapping = std::size_t{256} << 10;
 
 Prefaulter::~Prefaulter() {
     if (m_helper.joinable()) {
-        m_helper.request_stop();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
         m_changed.notify_all();
         m_helper.join();
     }
@@ -28,7 +31,7 @@ void Prefaulter::Ask(void* data, std::size_t bytes) {
     }
     if (!m_helper.joinable()) {
         try {
-            m_helper = std::jthread([this](std::stop_token stop) { Loop(stop); });
+            m_helper = std::thread([this] { Loop(); });
         } catch (const std::system_error&) {
             const std::lock_guard lock(m_mutex);
             m_failed = true;
@@ -44,10 +47,11 @@ void Prefaulter::Drain() {
     m_changed.wait(lock, [&] { return m_ranges.empty() && !m_busy; });
 }
 
-void Prefaulter::Loop(const std::stop_token& stop) {
+void Prefaulter::Loop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!m_changed.wait(lock, stop, [&] { return !m_ranges.empty(); }))
+        m_changed.wait(lock, [&] { return m_stopping || !m_ranges.empty(); });
+        if (m_stopping)
             break;
         const auto [data, bytes] = m_ranges.front();
         m_ranges.pop_front();

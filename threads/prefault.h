@@ -34,14 +34,17 @@ public:
     void Drain();
 
 private:
-    void Loop(const std::stop_token& stop);
+    void Loop();
 
+    // A plain condition variable and a stop flag of its own, as in ordered_pipeline.h: a
+    // stoppable wait would lose its wake-up now and then in the Windows build's runtime.
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    std::condition_variable m_changed;
     std::deque<std::pair<void*, std::size_t>> m_ranges;
     bool m_busy = false;
     bool m_failed = false;
-    std::jthread m_helper; // last: it stops and joins before the queue goes
+    bool m_stopping = false;
+    std::thread m_helper; // last: it stops and joins before the queue goes
 };
 
 } // namespace quorvel::threads

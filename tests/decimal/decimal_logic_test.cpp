@@ -127,6 +127,19 @@ TEST_F(DecimalLogicTest, RefusedRestoreOfAnEmptyValueShowsWhatIsInForce) {
     EXPECT_EQ(regional.writes, (std::vector<std::pair<LocaleId, std::string>>{{regional.locale, ""}}));
 }
 
+TEST_F(DecimalLogicTest, ASetTheSystemRefusesSaysWhyAndShowsTheSeparatorInForce) {
+    logic.RefreshWindow();
+    regional.refusal = "Access denied";
+    const Message why{"The decimal separator was not changed: Access denied.", "", MessageIcon::Error};
+    for (const auto& [option, custom] :
+         {std::pair{SetOption::Dot, std::string()}, {SetOption::Custom, std::string(";")}}) {
+        SCOPED_TRACE(custom);
+        EXPECT_EQ(logic.Set(option, custom), HandlerOutcome(SetRefused{WindowReset{",", ","}, why}));
+    }
+    EXPECT_EQ(regional.decimal, ",");
+    EXPECT_EQ(Stored("Decimal"), ",") << "the remembered separator is no business of the refusal";
+}
+
 TEST_F(DecimalLogicTest, CustomValuesOfOtherThanOneCharacterAreRefusedWithoutWriting) {
     logic.RefreshWindow();
     const auto writesBefore = store.writes;

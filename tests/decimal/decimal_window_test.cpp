@@ -333,6 +333,15 @@ TEST_F(DecimalWindowTest, ACustomCharacterIsSetThroughTheLocale) {
     ExpectRefreshed(QStringLiteral("\u060C"), ",");
 }
 
+TEST_F(DecimalWindowTest, ASetTheSystemRefusesIsToldAndTheSeparatorInForceShown) {
+    regional.refusal = "Access denied";
+    Click("Option2_0");
+    Click("Command2");
+    const Message why{"The decimal separator was not changed: Access denied.", "", MessageIcon::Error};
+    EXPECT_EQ(prompter.shown, std::vector<Message>{why});
+    ExpectRefreshed(QStringLiteral(","), QStringLiteral(","));
+}
+
 TEST(DecimalWindowStoreTest, RemembersInTheSettingsFileAcrossRuns) {
     const test::TempDir folder;
     const QString ini = QString::fromStdString(folder / "Quorvel.ini");

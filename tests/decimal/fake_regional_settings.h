@@ -1,4 +1,5 @@
-// Regional settings held in memory that, like the system, refuse an empty separator.
+// Regional settings held in memory that, like the system, decline an empty separator, and
+// refuse every write when told to, as a policy would.
 #pragma once
 
 #include <string>
@@ -20,16 +21,21 @@ public:
         return decimal;
     }
 
-    void WriteDecimal(LocaleId to, const std::string& text) override {
+    DecimalWrite WriteDecimal(LocaleId to, const std::string& text) override {
         writes.emplace_back(to, text);
-        if (!text.empty())
-            decimal = text;
+        if (!refusal.empty())
+            return {DecimalWrite::Outcome::Refused, refusal};
+        if (text.empty())
+            return {DecimalWrite::Outcome::NotASeparator, {}};
+        decimal = text;
+        return {};
     }
 
     std::string OwnRecord() const override { return ownRecord; }
 
     LocaleId locale = 0x0407;
     std::string ownRecord; // empty: the system keeps the separator
+    std::string refusal;   // not empty: every write is refused for this reason
     std::string decimal;
     mutable std::vector<LocaleId> readFrom;
     std::vector<std::pair<LocaleId, std::string>> writes; // every write asked for, refused or not

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "decimal/user_regional_settings.h"
+#include "tests/decimal/decimal_printers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
@@ -118,29 +119,48 @@ TEST_F(PosixRegionalSettingsTest, KeepsItsSeparatorInAFileOfItsOwnUnderTheConfig
 }
 
 // What is at the record's place but no small regular file is not read (a FIFO would hang the
-// program in the open, /dev/zero or a huge file fill its memory) and not written over.
+// program in the open, /dev/zero or a huge file fill its memory) and not written over: it is
+// someone else's, and a write says so.
 TEST_F(PosixRegionalSettingsTest, ARecordThatIsNoSmallRegularFileIsNeitherReadNorWrittenOver) {
+    const std::string name = SeparatorFile().string();
     const struct {
         const char* what;
         std::function<void(const fs::path&)> make;
-        bool stays; // written over by nothing
+        std::string reason;
     } cases[] = {
-        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, true},
-        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, true},
-        {"a huge file", [](const fs::path& path) { test::WriteSparseFile(path.string(), ",\n", std::uintmax_t{4} << 30); },
-         false},
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         name + " is not a regular file; Dottrin leaves it as it is"},
+        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+         name + " is not a regular file; Dottrin leaves it as it is"},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); },
+         name + " is not a regular file; Dottrin leaves it as it is"},
+        {"a huge file",
+         [](const fs::path& path) { test::WriteSparseFile(path.string(), ",\n", std::uintmax_t{4} << 30); },
+         name + " holds more than a separator (over 4 KiB); Dottrin leaves it as it is"},
+        {"a file one byte past a record",
+         [](const fs::path& path) { WriteBytes(path.string(), ",\n" + std::string(4095, '#')); },
+         name + " holds more than a separator (over 4 KiB); Dottrin leaves it as it is"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::create_directories(SeparatorFile().parent_path());
         c.make(SeparatorFile());
+        const fs::file_status before = fs::symlink_status(SeparatorFile());
+        const std::uintmax_t size = fs::is_regular_file(SeparatorFile()) ? fs::file_size(SeparatorFile()) : 0;
         EXPECT_EQ(regional.ReadDecimal(0), ".");
-        if (c.stays) {
-            regional.WriteDecimal(0, ",");
-            EXPECT_FALSE(fs::is_regular_file(SeparatorFile()));
+        EXPECT_EQ(regional.WriteDecimal(0, ";"), (DecimalWrite{DecimalWrite::Outcome::Refused, c.reason}));
+        EXPECT_EQ(fs::symlink_status(SeparatorFile()).type(), before.type());
+        if (fs::is_regular_file(SeparatorFile())) {
+            EXPECT_EQ(fs::file_size(SeparatorFile()), size);
         }
+        EXPECT_EQ(regional.ReadDecimal(0), ".");
         fs::remove(SeparatorFile());
     }
+    // A record as large as one can be is still Dottrin's to replace.
+    WriteBytes(name, ",\n" + std::string(4094, '#'));
+    EXPECT_EQ(regional.ReadDecimal(0), ",");
+    EXPECT_EQ(regional.WriteDecimal(0, ";"), DecimalWrite{});
+    EXPECT_EQ(ReadBytes(name), ";\n");
 }
 
 TEST_F(PosixRegionalSettingsTest, WithoutAFileTheNumericLocaleOfTheEnvironmentIsInForce) {
@@ -179,7 +199,7 @@ TEST_F(PosixRegionalSettingsTest, TheEnvironmentDecidesWhichLocaleCounts) {
 TEST_F(PosixRegionalSettingsTest, AWrittenSeparatorReadsBackAndOutranksTheLocale) {
     for (const std::string separator : {",", "\xD9\xAB", "'", "<>"}) {
         SCOPED_TRACE(separator);
-        regional.WriteDecimal(0, separator);
+        EXPECT_EQ(regional.WriteDecimal(0, separator), DecimalWrite{});
         EXPECT_EQ(regional.ReadDecimal(0), separator);
         EXPECT_EQ(ReadBytes(SeparatorFile().string()), separator + "\n");
         EXPECT_EQ(PosixRegionalSettings(config.path()).ReadDecimal(0), separator);
@@ -188,12 +208,13 @@ TEST_F(PosixRegionalSettingsTest, AWrittenSeparatorReadsBackAndOutranksTheLocale
     EXPECT_EQ(fs::directory_iterator(SeparatorFile().parent_path())->path(), SeparatorFile());
 }
 
-TEST_F(PosixRegionalSettingsTest, RefusedWritesLeaveTheSeparatorInForce) {
+TEST_F(PosixRegionalSettingsTest, WhatIsNoSeparatorIsDeclinedAndTheSeparatorInForceStays) {
     regional.WriteDecimal(0, ",");
     for (const std::string& refused :
          {std::string(), std::string("\n"), std::string("a\nb"), std::string("\r"), std::string(1, '\0')}) {
         SCOPED_TRACE(::testing::PrintToString(refused));
-        regional.WriteDecimal(0, refused);
+        EXPECT_EQ(regional.WriteDecimal(0, refused),
+                  (DecimalWrite{DecimalWrite::Outcome::NotASeparator, ""}));
         EXPECT_EQ(regional.ReadDecimal(0), ",");
     }
 }
@@ -206,13 +227,15 @@ TEST_F(PosixRegionalSettingsTest, AHandEditedFileIsReadWithoutItsLineEnd) {
     EXPECT_EQ(regional.ReadDecimal(0), ".");
 }
 
-TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesNothing) {
+TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsRefusedWithItsReasonAndChangesNothing) {
     // A regular file where the config folder should be: no folder can be made under it,
     // whoever runs the test.
     const std::string blocked = config / "blocked";
     WriteBytes(blocked, "");
     PosixRegionalSettings unwritable{fs::path(blocked) / "config"};
-    unwritable.WriteDecimal(0, ",");
+    EXPECT_EQ(unwritable.WriteDecimal(0, ","),
+              (DecimalWrite{DecimalWrite::Outcome::Refused,
+                            "cannot make the folder " + blocked + "/config/Quorvel: Not a directory"}));
     EXPECT_EQ(unwritable.ReadDecimal(0), ".");
 
     // A write that fails part-way, as on a full disk: the old separator stays in force.
@@ -223,9 +246,11 @@ TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesN
     rlimit none = saved;
     none.rlim_cur = 0;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    regional.WriteDecimal(0, ";");
+    const DecimalWrite written = regional.WriteDecimal(0, ";");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(written, (DecimalWrite{DecimalWrite::Outcome::Refused,
+                                     "cannot write " + SeparatorFile().string() + ": File too large"}));
     EXPECT_EQ(regional.ReadDecimal(0), ",");
     EXPECT_EQ(std::distance(fs::directory_iterator(SeparatorFile().parent_path()), fs::directory_iterator()),
               1)
@@ -235,7 +260,7 @@ TEST_F(PosixRegionalSettingsTest, AWriteThatCannotBeMadeIsNotReportedAndChangesN
 TEST_F(PosixRegionalSettingsTest, WithoutAConfigFolderOnlyTheLocaleCounts) {
     PosixRegionalSettings nowhere{fs::path()};
     EXPECT_TRUE(nowhere.SeparatorFile().empty());
-    nowhere.WriteDecimal(0, ",");
+    EXPECT_EQ(nowhere.WriteDecimal(0, ",").outcome, DecimalWrite::Outcome::Refused);
     EXPECT_EQ(nowhere.ReadDecimal(0), ".");
 }
 

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "tests/decimal/decimal_printers.h"
+
 namespace quorvel {
 namespace {
 
@@ -61,19 +63,19 @@ TEST(WindowsRegionalSettings, SetsTheUserSeparatorReadsItBackAndRestoresIt) {
         // A comma, and the Arabic decimal separator, which no single-byte code page of Western
         // Windows holds: its A form would come back as "?".
         for (const std::string separator : {",", "\xD9\xAB"}) {
-            settings.WriteDecimal(user, separator);
+            EXPECT_EQ(settings.WriteDecimal(user, separator), DecimalWrite{});
             EXPECT_EQ(settings.ReadDecimal(user), separator);
             EXPECT_EQ(FormattedDecimal(user), separator) << "every program formats numbers with it";
         }
 
-        // Refused, so the one in force stays.
-        settings.WriteDecimal(user, "");
-        EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
-        settings.WriteDecimal(user, "\xFF"); // not UTF-8
-        EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
-        settings.WriteDecimal(user, "abcd"); // more than Windows keeps
-        EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
-        settings.WriteDecimal(user, "abc"); // as much as it keeps
+        // No separator, so the one in force stays: empty, not UTF-8, more than Windows keeps.
+        for (const std::string declined : {"", "\xFF", "abcd"}) {
+            SCOPED_TRACE(declined);
+            EXPECT_EQ(settings.WriteDecimal(user, declined),
+                      (DecimalWrite{DecimalWrite::Outcome::NotASeparator, ""}));
+            EXPECT_EQ(settings.ReadDecimal(user), "\xD9\xAB");
+        }
+        EXPECT_EQ(settings.WriteDecimal(user, "abc"), DecimalWrite{}); // as much as it keeps
         EXPECT_EQ(settings.ReadDecimal(user), "abc");
     }
     EXPECT_EQ(settings.ReadDecimal(user), own);

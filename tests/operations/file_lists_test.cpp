@@ -146,15 +146,63 @@ TEST(FileList, TwoSpellingsOfOneFileAreOneEntryWhereCaseDoesNotCount) {
 #endif
 }
 
+// Spellings that one file system that ignores letter case takes for one name, or for two.
+struct Spellings {
+    std::string one;
+    std::string other;
+    bool sameName;
+};
+
+const std::vector<Spellings> kSpellings{
+    {"Walk.SMF", "walk.smf", true},
+    {"\xc3\x89t\xc3\xa9.smf", "\xc3\xa9T\xc3\x89.smf", true}, // Été, éTÉ
+    {"\xce\xa3\xce\xbf.smf", "\xcf\x83\xce\xbf.smf", true},   // Σο, σο
+    {"\xcf\x82.smf", "\xce\xa3.smf", false},                  // final ς: Σ's small letter is σ
+    {"\xd0\x96.smf", "\xd0\xb6.smf", true},                   // Cyrillic Ж, ж
+    {"\xc3\xbf.smf", "\xc5\xb8.smf", true},                   // ÿ, Ÿ, 98 apart
+    {"\xef\xbd\x81.smf", "\xef\xbc\xa1.smf", true},           // fullwidth ａ, Ａ
+    {"K\xc3\xb6rper.smf", "K\xc3\x96rper.smf", true},         // ö, Ö
+    {"\xc3\x9f.smf", "ss.smf", false},                        // ß has no one capital
+    {"\xe2\x84\xaa.smf", "k.smf", false},                     // Kelvin sign is its own capital
+    {"\xc2\xb5.smf", "\xce\x9c.smf", false},                  // micro sign µ and Greek Μ
+    {"\xf0\x90\x90\xa8.smf", "\xf0\x90\x90\x80.smf", false},  // Deseret, past the BMP
+    {"e\xcc\x81.smf", "\xc3\xa9.smf", false},                 // composed or not: two names
+};
+
+TEST(PathNames, CapitalsFoldTheSpellingsThatNameOneFile) {
+    for (const auto& [one, other, sameName] : kSpellings)
+        EXPECT_EQ(NameCapitals(one) == NameCapitals(other), sameName) << one << " / " << other;
+}
+
+TEST(PathNames, CapitalsKeepWhatIsNoLetterOrNoUtf8) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"walk-01 (2).smf", "WALK-01 (2).SMF"},
+        {"caf\xe9.smf", "CAF\xe9.SMF"},                           // a Latin-1 byte stays as it is
+        {"\xe6\xa8\xa1\xe5\x9e\x8b", "\xe6\xa8\xa1\xe5\x9e\x8b"}, // 模型 has no case
+        {"\xc3\xa9\xff", "\xc3\x89\xff"},
+        {"", ""},
+    };
+    for (const auto& [text, capitals] : cases)
+        EXPECT_EQ(NameCapitals(text), capitals) << text;
+}
+
 TEST(PathNames, TheKeyOfAFileFoldsLetterCaseOnlyWhereTheSystemDoes) {
 #if defined(_WIN32)
-    EXPECT_EQ(SameFileKey("C:/Models/Walk.SMF"), "c:\\models\\walk.smf");
-    EXPECT_EQ(SameFileKey("K\xc3\x96rper.smf"), "k\xc3\x96rper.smf"); // only A to Z
+    EXPECT_EQ(SameFileKey("C:/Models/Walk.SMF"), "C:\\MODELS\\WALK.SMF");
+    // A byte that is no UTF-8 reaches Windows as "_".
+    EXPECT_EQ(SameFileKey("caf\xe9.smf"), SameFileKey("CAF_.smf"));
 #elif defined(__APPLE__)
-    EXPECT_EQ(SameFileKey("/Models/Walk.SMF"), "/models/walk.smf");
+    EXPECT_EQ(SameFileKey("/Models/Walk.SMF"), "/MODELS/WALK.SMF");
 #else
     EXPECT_EQ(SameFileKey("/Models/Walk.SMF"), "/Models/Walk.SMF");
 #endif
+    for (const auto& [one, other, sameName] : kSpellings) {
+#if defined(_WIN32) || defined(__APPLE__)
+        EXPECT_EQ(SameFileKey(one) == SameFileKey(other), sameName) << one << " / " << other;
+#else
+        EXPECT_NE(SameFileKey(one), SameFileKey(other)) << one << " / " << other;
+#endif
+    }
 }
 
 } // namespace

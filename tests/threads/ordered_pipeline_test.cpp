@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -41,23 +42,23 @@ TEST(OrderedPipeline, JobsComeOutInTheOrderTheyWentInOnAnyNumberOfWorkers) {
     }
 }
 
+// The waits here are futures, which stand on a mutex and a condition variable everywhere; the
+// atomic waits of C++20 lose wake-ups in the Windows build's runtime (see ordered_pipeline.h).
 TEST(OrderedPipeline, ALaterJobDoneFirstWaitsForTheOneBeforeIt) {
     std::promise<void> releaseFirst;
     std::shared_future<void> released = releaseFirst.get_future().share();
-    std::atomic<int> laterDone{0};
+    std::promise<void> laterDone[2];
     OrderedPipeline<Job> pipeline(3, [&](Job& job) {
         if (job.number == 0)
             released.wait(); // held until the test has seen the later ones done
         Times10(job);
-        if (job.number != 0) {
-            laterDone.fetch_add(1);
-            laterDone.notify_all();
-        }
+        if (job.number != 0)
+            laterDone[job.number - 1].set_value();
     });
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(pipeline.Push(Job{i}, 8));
-    for (int done = laterDone.load(); done < 2; done = laterDone.load())
-        laterDone.wait(done);
+    for (std::promise<void>& done : laterDone)
+        done.get_future().wait();
     EXPECT_FALSE(pipeline.TryPop().has_value()); // jobs 1 and 2 are done, job 0 is not
     releaseFirst.set_value();
     pipeline.Close();
@@ -142,6 +143,28 @@ TEST(OrderedPipeline, APopWaitingForAJobEndsWhenItsStopIsRequested) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_FALSE(pipeline.Pop(stop.get_token()).has_value()); // nothing pushed, not closed
+}
+
+// The stop comes from another thread, before the Pop or while it waits; either way the Pop
+// ends empty, though nothing was pushed and nothing closed.
+TEST(OrderedPipeline, AStopFromAnotherThreadEndsAPopThatWaits) {
+    for (int round = 0; round < 20; ++round) {
+        OrderedPipeline<Job> pipeline(1, Times10);
+        std::stop_source stop;
+        std::jthread requester([&] { stop.request_stop(); });
+        EXPECT_FALSE(pipeline.Pop(stop.get_token()).has_value()) << "round " << round;
+    }
+}
+
+// A job worked already is handed over even when the stop has been requested.
+TEST(OrderedPipeline, AStopLeavesAJobWorkedAlreadyToBePopped) {
+    OrderedPipeline<Job> pipeline(0, Times10);
+    ASSERT_TRUE(pipeline.Push(Job{4}, 8));
+    std::stop_source stop;
+    stop.request_stop();
+    const std::optional<Job> job = pipeline.Pop(stop.get_token());
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->worked, 40);
 }
 
 } // namespace

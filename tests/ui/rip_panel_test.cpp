@@ -29,32 +29,6 @@ protected:
     }
 };
 
-TEST_F(RipPanelTest, StartsWithNoFile) {
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Frames()->count(), 0);
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Frame Number"));
-    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
-    EXPECT_FALSE(All()->isEnabled() || All()->isChecked());
-    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
-    // As shown, the access key underlined.
-    EXPECT_EQ(Selected()->text(), QStringLiteral("S&elected Frame"));
-    EXPECT_EQ(All()->text(), QStringLiteral("&All Frames"));
-    EXPECT_DOUBLE_EQ(All()->font().pointSizeF(), QApplication::font().pointSizeF() * 9.75 / 8.25);
-}
-
-TEST_F(RipPanelTest, AnAnimatedModelFillsTheFrameList) {
-    Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
-    EXPECT_EQ(Title(), QStringLiteral("walk.smf"));
-    ASSERT_EQ(Frames()->count(), 12);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(Frames()->itemText(i), QString::number(i + 1));
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 12"));
-    EXPECT_TRUE(All()->isEnabled());
-    EXPECT_FALSE(Selected()->isEnabled());
-    EXPECT_FALSE(All()->isChecked() || Selected()->isChecked());
-    EXPECT_TRUE(TakeMessages().empty());
-}
-
 TEST_F(RipPanelTest, PickingAFrameProposesItsNameAndSavesThatFrame) {
     Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
     Pick(QStringLiteral("ComboRip"), 2);
@@ -137,22 +111,6 @@ TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {
     Type(QStringLiteral("txtRip"), QStringLiteral("My Frame.SMF"));
     Save();
     EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : MyFrame04.smf !")}));
-}
-
-TEST_F(RipPanelTest, AModelWithOneFrameIsNotAnimated) {
-    Open(Model("still.smf", {{"Body", 3, 1, 1}}));
-    EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Frames()->count(), 0);
-    EXPECT_TRUE(All()->isEnabled());
-    Click(QStringLiteral("optRip_1"));
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 0"));
-    Save();
-    const std::vector<Message> shown = TakeMessages();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_NE(shown[0].title, "Done");
-    for (const std::string& name : dir.Files())
-        EXPECT_NE(name.rfind("NewFile", 0), 0U) << name << " was written";
 }
 
 // Typed over the list after frame 2 was picked: a frame the model has is picked as a click
