@@ -5,7 +5,9 @@
 
 #include "cli/cli.h"
 #include "interchange/export_model.h"
+#if QUORVEL_IMPORT
 #include "interchange/import_model.h"
+#endif
 #include "io/atomic_file.h"
 #include "io/file_bytes.h"
 #include "io/path_names.h"
@@ -16,9 +18,6 @@
 namespace quorvel {
 
 namespace {
-
-// Files from this size up tell how far their reading has come, with --verbose.
-constexpr std::uint64_t kProgressBytes = 4U << 20U;
 
 std::optional<double> Number(const std::optional<std::string>& text, const char* option, double low, double high) {
     if (!text)
@@ -63,6 +62,10 @@ bool KeepsExisting(const InterchangeRun& run, const std::vector<std::string>& pa
     }
     return false;
 }
+
+#if QUORVEL_IMPORT
+// Files from this size up tell how far their reading has come, with --verbose.
+constexpr std::uint64_t kProgressBytes = 4U << 20U;
 
 int Import(const InterchangeRun& run) {
     const std::string& input = SingleFile(run);
@@ -115,6 +118,14 @@ int Import(const InterchangeRun& run) {
     }
     return kExitDone;
 }
+
+#else
+// A build without assimp (the cross build for Windows) exports, but cannot read other formats.
+int Import(const InterchangeRun& run) {
+    run.fault({}, 0, kTitleNote, "this quorvel-cli was built without assimp and cannot import models");
+    return kExitRefused;
+}
+#endif
 
 int Export(const InterchangeRun& run) {
     const std::string& input = SingleFile(run);

@@ -1,5 +1,5 @@
-// The build without assimp (the cross build for Windows): the commands are known, and say
-// that this quorvel-cli cannot run them.
+// A build without nlohmann-json, which writes the glTF: the commands are known, and say that
+// this quorvel-cli cannot run them.
 #include "cli/interchange_commands.h"
 
 #include "cli/cli.h"
@@ -7,7 +7,8 @@
 namespace quorvel {
 
 int RunInterchange(const InterchangeRun& run) {
-    run.fault({}, 0, kTitleNote, "this quorvel-cli was built without assimp and cannot " + run.command + " models");
+    run.fault({}, 0, kTitleNote,
+              "this quorvel-cli was built without nlohmann-json and cannot " + run.command + " models");
     return kExitRefused;
 }
 

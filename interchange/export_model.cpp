@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interchange/png_image.h"
 #include "io/atomic_file.h"
 #include "io/file_bytes.h"
 #include "io/path_names.h"
@@ -22,6 +21,16 @@ namespace quorvel {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// What a glTF file may carry as an image: "image/png" or "image/jpeg" by the bytes' own
+// signature; empty text for anything else.
+std::string_view ImageMimeType(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (bytes.starts_with("\xFF\xD8\xFF"))
+        return "image/jpeg";
+    return {};
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -25,14 +25,6 @@ std::optional<std::string> EncodePng(const unsigned char* rgba, int width, int h
 
 } // namespace
 
-std::string_view ImageMimeType(std::string_view bytes) {
-    if (bytes.starts_with(kPngSignature))
-        return "image/png";
-    if (bytes.starts_with("\xFF\xD8\xFF"))
-        return "image/jpeg";
-    return {};
-}
-
 std::optional<std::string> EmbeddedPng(const aiTexture& texture) {
     if (texture.mHeight == 0) { // compressed: mWidth bytes of a file in its own format
         const std::string_view bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);

@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 struct aiTexture;
 
@@ -13,9 +12,5 @@ namespace quorvel {
 // (JPEG, BMP, TGA ...) or assimp's own texels decoded and encoded anew; nothing when it cannot
 // be decoded.
 std::optional<std::string> EmbeddedPng(const aiTexture& texture);
-
-// What a glTF file may carry as an image: "image/png" or "image/jpeg" by the bytes' own
-// signature; empty text for anything else.
-std::string_view ImageMimeType(std::string_view bytes);
 
 } // namespace quorvel

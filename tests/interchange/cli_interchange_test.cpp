@@ -53,6 +53,17 @@ TEST_F(InterchangeCli, ImportNamesTheOutputAfterTheInputAndWritesItsImagesBeside
     EXPECT_EQ(read.model.parts[0].name, "Crate");
 }
 
+TEST_F(InterchangeCli, ImportWritesTheStoredVersionUnlessTheCommandLineSaysOtherwise) {
+    settings.values[{"SaveOptions", "Version"}] = "3";
+    const std::string out = dir / "crate.smf";
+    CliRun run = Cli({"import", Fixture("two_objects.stl"), "-o", out});
+    ASSERT_EQ(run.exit, kExitDone) << run.err;
+    EXPECT_EQ(ReadModelFile(out).model.version, 3);
+    run = Cli({"import", Fixture("two_objects.stl"), "-o", out, "-s", "2"});
+    ASSERT_EQ(run.exit, kExitDone) << run.err;
+    EXPECT_EQ(ReadModelFile(out).model.version, 2);
+}
+
 TEST_F(InterchangeCli, VerboseImportTellsTheAnimationTakenAndTheFilesWritten) {
     const std::string out = dir / "tube.smf";
     const CliRun run = Cli({"import", "-v", Fixture("skinned.glb"), "-o", out, "--fps", "12"});

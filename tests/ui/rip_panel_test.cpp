@@ -29,32 +29,6 @@ protected:
     }
 };
 
-TEST_F(RipPanelTest, StartsWithNoFile) {
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Frames()->count(), 0);
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Frame Number"));
-    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked());
-    EXPECT_FALSE(All()->isEnabled() || All()->isChecked());
-    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
-    // As shown, the access key underlined.
-    EXPECT_EQ(Selected()->text(), QStringLiteral("S&elected Frame"));
-    EXPECT_EQ(All()->text(), QStringLiteral("&All Frames"));
-    EXPECT_DOUBLE_EQ(All()->font().pointSizeF(), QApplication::font().pointSizeF() * 9.75 / 8.25);
-}
-
-TEST_F(RipPanelTest, AnAnimatedModelFillsTheFrameList) {
-    Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
-    EXPECT_EQ(Title(), QStringLiteral("walk.smf"));
-    ASSERT_EQ(Frames()->count(), 12);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(Frames()->itemText(i), QString::number(i + 1));
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 12"));
-    EXPECT_TRUE(All()->isEnabled());
-    EXPECT_FALSE(Selected()->isEnabled());
-    EXPECT_FALSE(All()->isChecked() || Selected()->isChecked());
-    EXPECT_TRUE(TakeMessages().empty());
-}
-
 TEST_F(RipPanelTest, PickingAFrameProposesItsNameAndSavesThatFrame) {
     Open(Model("walk.smf", {{"Body", 3, 12, 1}, {"Arm", 3, 12, 1}}));
     Pick(QStringLiteral("ComboRip"), 2);
@@ -109,6 +83,7 @@ TEST_F(RipPanelTest, ASecondSaveWritesTheNamesTheFirstLeft) {
     Open(Model("walk.smf", {{"Body", 3, 4, 1, "skin.bmp"}, {"Arm", 3, 4, 1, "arm.tif"}}));
     Pick(QStringLiteral("ComboRip"), 0);
     window->State().gVersion = OutputVersion::V4a;
+    window->State().askBeforeReplacing = false;
     Save();
     const std::string first = ReadBytes(dir / "Frame1.smf");
     EXPECT_NE(first.find(",SKIN.TIF\r\n"), std::string::npos);
@@ -120,6 +95,7 @@ TEST_F(RipPanelTest, ASecondSaveWritesTheNamesTheFirstLeft) {
     EXPECT_NE(second.find(",ARM.RAW\r\n"), std::string::npos);
     EXPECT_EQ(TakeMessages(),
               Messages({Done("File Saved as : Frame1.smf !"), Done("File Saved as : Frame1.smf !")}));
+    EXPECT_TRUE(prompter.asked.empty()) << "with the Preferences' question turned off";
 }
 
 TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {
@@ -135,22 +111,6 @@ TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {
     Type(QStringLiteral("txtRip"), QStringLiteral("My Frame.SMF"));
     Save();
     EXPECT_EQ(TakeMessages(), Messages({Done("Last File Saved : MyFrame04.smf !")}));
-}
-
-TEST_F(RipPanelTest, AModelWithOneFrameIsNotAnimated) {
-    Open(Model("still.smf", {{"Body", 3, 1, 1}}));
-    EXPECT_EQ(TakeMessages(), Messages({Message{"Not an animated model", "note", MessageIcon::Information}}));
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Frames()->count(), 0);
-    EXPECT_TRUE(All()->isEnabled());
-    Click(QStringLiteral("optRip_1"));
-    EXPECT_EQ(Frames()->currentText(), QStringLiteral("Total Frames : 0"));
-    Save();
-    const std::vector<Message> shown = TakeMessages();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_NE(shown[0].title, "Done");
-    for (const std::string& name : dir.Files())
-        EXPECT_NE(name.rfind("NewFile", 0), 0U) << name << " was written";
 }
 
 // Typed over the list after frame 2 was picked: a frame the model has is picked as a click

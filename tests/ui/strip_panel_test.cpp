@@ -35,24 +35,12 @@ protected:
 
 using Written = std::vector<std::pair<std::string, int>>;
 
-TEST_F(StripPanelTest, StartsWithNoFile) {
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Part Name"));
-    EXPECT_FALSE(Selected()->isEnabled() || All()->isEnabled());
+// The naming choice shows with "All Parts" only (what the two panels share is in
+// extract_panel_test.cpp).
+TEST_F(StripPanelTest, TheNamingChoiceWaitsHiddenOnPartNames) {
     EXPECT_FALSE(Naming()->isVisible());
     EXPECT_TRUE(Option(QStringLiteral("optPartName_0"))->isChecked());
-    EXPECT_EQ(BaseName(), QStringLiteral("NewFile"));
-}
-
-TEST_F(StripPanelTest, AMultiPartModelFillsThePartList) {
     Open(Crate());
-    EXPECT_EQ(Title(), QStringLiteral("crate.smf"));
-    ASSERT_EQ(Parts()->count(), 2);
-    EXPECT_EQ(Parts()->itemText(0), QStringLiteral("Body"));
-    EXPECT_EQ(Parts()->itemText(1), QStringLiteral("Arm L"));
-    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Total Parts : 2"));
-    EXPECT_TRUE(All()->isEnabled());
-    EXPECT_FALSE(Selected()->isEnabled() || Selected()->isChecked() || All()->isChecked());
     EXPECT_FALSE(Naming()->isVisible());
 }
 
@@ -108,6 +96,7 @@ TEST_F(StripPanelTest, TypedTextPicksThePartItNamesOrTellsWhatTheModelHas) {
         {"2", "Arm L.smf", Done("File Saved as : ArmL.smf !")},
         {"7", "NewFile", Message{"Part 7: the model has 2 parts", "File Not Saved", MessageIcon::Exclamation}},
     };
+    prompter.answers = {0}; // Replace, when the second save finds the first one's file
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Open(Crate());
@@ -121,6 +110,7 @@ TEST_F(StripPanelTest, TypedTextPicksThePartItNamesOrTellsWhatTheModelHas) {
         Save();
         EXPECT_EQ(TakeMessages(), Messages({c.said}));
     }
+    EXPECT_EQ(prompter.asked.size(), 1U);
 }
 
 TEST_F(StripPanelTest, ASavedPartKeepsTheNamesItWasWrittenWithAndTheOthersTheirOwn) {
@@ -152,16 +142,6 @@ TEST_F(StripPanelTest, APickedPartsNameNeverChoosesTheFolder) {
     EXPECT_EQ(FilesIn(dir.path() / "models/deep"),
               (std::vector<std::string>{".._.._x.smf", "_abs_y.smf", "hostile.smf"}));
     EXPECT_EQ(FilesIn(dir.path() / "models"), std::vector<std::string>{"deep"});
-}
-
-TEST_F(StripPanelTest, AModelWithOnePartHasNothingToStrip) {
-    Open(Model("single.smf", {{"Body"}}));
-    EXPECT_EQ(TakeMessages(),
-              Messages({Message{"Model has only one part", "note", MessageIcon::Information}}));
-    EXPECT_EQ(Title(), QStringLiteral("*.SMF"));
-    EXPECT_EQ(Parts()->count(), 0);
-    Click(QStringLiteral("optStrip_1"));
-    EXPECT_EQ(Parts()->currentText(), QStringLiteral("Total Parts : 0"));
 }
 
 TEST_F(StripPanelTest, ResetKeepsTheNamingChoice) {
