@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "io/file_bytes.h"
 #include "io/utf8_path.h"
@@ -251,11 +252,20 @@ private:
 
     // --- Items -----------------------------------------------------------------------------
 
-    Token Take(std::string_view what) {
+    // What is a text, or a function that makes it: the text is made only for a fault, so that
+    // the items that read as they should cost no text at all.
+    template <typename What> static std::string Text(const What& what) {
+        if constexpr (std::is_invocable_v<const What&>)
+            return what();
+        else
+            return std::string(what);
+    }
+
+    template <typename What> Token Take(const What& what) {
         if (++m_taken % kItemsPerLook == 0)
             Look();
         if (m_cursor.AtEnd()) {
-            Error(m_cursor.LastLine(), fault::kUnexpectedEnd, "the file ends " + std::string(what));
+            Error(m_cursor.LastLine(), fault::kUnexpectedEnd, "the file ends " + Text(what));
             throw Stopped{};
         }
         return m_cursor.Take();
@@ -268,7 +278,7 @@ private:
         return false;
     }
 
-    bool Integer(std::int16_t& value, std::string_view fault, std::string_view what) {
+    template <typename What> bool Integer(std::int16_t& value, std::string_view fault, const What& what) {
         const Token token = Take(what);
         if ((token.typed.kinds & kind::kInteger) == 0)
             return Bad(token, fault, found::NotInteger(token.item.text, token.typed.kinds, token.typed.value));
@@ -276,7 +286,7 @@ private:
         return true;
     }
 
-    bool Number(float& value, std::string_view fault, std::string_view what) {
+    template <typename What> bool Number(float& value, std::string_view fault, const What& what) {
         const Token token = Take(what);
         if ((token.typed.kinds & kind::kNumber) == 0)
             return Bad(token, fault, found::NotNumber(token.item.text, token.typed.kinds));
@@ -448,8 +458,10 @@ private:
             std::size_t frameLine = 0;
             bool whole = true;
             for (std::size_t v = 0; v < vertexCount; ++v) {
-                const std::string where =
-                    "vertex " + std::to_string(v + 1) + " of frame " + std::to_string(f + 1) + in;
+                const auto where = [&] {
+                    return "vertex " + std::to_string(v + 1) + " of frame " + std::to_string(f + 1) + in;
+                };
+                const auto inWhere = [&] { return "in " + where(); };
                 Begin({8});
                 // The writers put a vertex on a line of its own: one that starts a line and
                 // ends on another has lost values, and every vertex after it is shifted.
@@ -459,12 +471,12 @@ private:
                 bool read = true;
                 std::size_t onStartLine = 0;
                 for (std::size_t i = 0; i < 8 && read; ++i) {
-                    read = Number(values[i], kFaults[i], "in " + where);
+                    read = Number(values[i], kFaults[i], inWhere);
                     onStartLine += read && m_cursor.LastLine() == startLine ? 1U : 0U;
                 }
                 if (read && startsLine && onStartLine < 8)
                     Warn(startLine, "short vertex line",
-                         where + " has " + std::to_string(onStartLine) +
+                         where() + " has " + std::to_string(onStartLine) +
                              " of its 8 values on its line; the rest are read from the next line");
                 whole = whole && read;
                 if (frameLine == 0)
@@ -487,21 +499,21 @@ private:
         }
     }
 
-    void VertexWarnings(const SmfVertex& vertex, const std::string& where, std::size_t line) {
+    template <typename Where> void VertexWarnings(const SmfVertex& vertex, const Where& where, std::size_t line) {
         const double nx = static_cast<double>(vertex.nx), ny = static_cast<double>(vertex.ny),
                      nz = static_cast<double>(vertex.nz);
         const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
         if (length == 0.0)
-            Warn(line, "zero normal", where + " has a normal of length 0");
+            Warn(line, "zero normal", where() + " has a normal of length 0");
         else if (std::abs(length - 1.0) > kNormalTolerance)
             Warn(line, "normal length",
-                 where + " has a normal of length " + SingleText(static_cast<float>(length)) + ", not 1");
+                 where() + " has a normal of length " + SingleText(static_cast<float>(length)) + ", not 1");
         const float coordinates[3] = {vertex.x, vertex.y, vertex.z};
         static constexpr const char* kAxes[] = {"x", "y", "z"};
         for (std::size_t axis = 0; axis < 3; ++axis) {
             if (std::abs(coordinates[axis]) > kHugeCoordinate) {
                 Warn(line, "huge coordinate",
-                     where + " has " + kAxes[axis] + " " + SingleText(coordinates[axis]) + ", beyond 1E+06");
+                     where() + " has " + kAxes[axis] + " " + SingleText(coordinates[axis]) + ", beyond 1E+06");
                 break;
             }
         }
@@ -510,24 +522,26 @@ private:
     void Faces(std::size_t faceCount, std::size_t vertices, const std::string& in) {
         static constexpr std::string_view kFaults[] = {"Face v1", "Face v2", "Face v3"};
         for (std::size_t n = 0; n < faceCount; ++n) {
-            const std::string where = "face " + std::to_string(n + 1) + in;
+            const auto where = [&] { return "face " + std::to_string(n + 1) + in; };
+            const auto inWhere = [&] { return "in " + where(); };
             Begin({3});
             std::int16_t index[3] = {};
             bool read = true;
             for (std::size_t i = 0; i < 3 && read; ++i)
-                read = Integer(index[i], kFaults[i], "in " + where);
+                read = Integer(index[i], kFaults[i], inWhere);
             if (read)
                 FaceWarnings(index, vertices, where, m_cursor.LastLine());
         }
     }
 
-    void FaceWarnings(const std::int16_t (&index)[3], std::size_t vertices, const std::string& where,
+    template <typename Where>
+    void FaceWarnings(const std::int16_t (&index)[3], std::size_t vertices, const Where& where,
                       std::size_t line) {
         bool inside = vertices > 0;
         for (const std::int16_t i : index) {
             if (vertices > 0 && (i < 0 || static_cast<std::size_t>(i) >= vertices)) {
                 Warn(line, "index",
-                     where + " uses vertex index " + std::to_string(i) + "; the part has " + std::to_string(vertices) +
+                     where() + " uses vertex index " + std::to_string(i) + "; the part has " + std::to_string(vertices) +
                          " vertices, indexed 0 to " + std::to_string(vertices - 1));
                 inside = false;
                 break;
@@ -535,7 +549,7 @@ private:
         }
         if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) {
             const std::int16_t twice = index[0] == index[1] || index[0] == index[2] ? index[0] : index[1];
-            Warn(line, "degenerate", where + " uses vertex index " + std::to_string(twice) + " twice");
+            Warn(line, "degenerate", where() + " uses vertex index " + std::to_string(twice) + " twice");
             return;
         }
         if (!inside || m_first.size() < vertices)
@@ -548,7 +562,7 @@ private:
         const double vx = d(c.x, a.x), vy = d(c.y, a.y), vz = d(c.z, a.z);
         const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
         if (cx == 0.0 && cy == 0.0 && cz == 0.0)
-            Warn(line, "no area", where + " has no area in frame 1");
+            Warn(line, "no area", where() + " has no area in frame 1");
     }
 
     struct Alike {
