@@ -21,6 +21,7 @@ struct Setting {
 constexpr Setting kFaceType{kSaveOptions, "FaceType", 1, 0, 1};
 constexpr Setting kVersion{kSaveOptions, "Version", 4, 1, 5}; // 1 is "Bin", shown but never offered
 constexpr Setting kBump{kSaveOptions, "Bump", 1, 0, 1};
+constexpr Setting kAskReplace{kSaveOptions, "AskReplace", 1, 0, 1};
 constexpr Setting kToolbar{kDisplayOptions, "Toolbar", 2, 0, 3};
 constexpr Setting kMode{kDisplayOptions, "Mode", 0, 0, 4};
 // A window on a screen left of or above the primary one has a place below 0.
@@ -57,6 +58,14 @@ void WriteSaveOptions(SettingsStore& store, const WriteOptions& options) {
     Write(store, kFaceType, static_cast<std::int16_t>(options.gFaceType));
     Write(store, kVersion, static_cast<std::int16_t>(options.gVersion));
     Write(store, kBump, static_cast<std::int16_t>(options.gBump));
+}
+
+bool ReadAskBeforeReplacing(const SettingsStore& store) {
+    return Read(store, kAskReplace) != 0;
+}
+
+void WriteAskBeforeReplacing(SettingsStore& store, bool ask) {
+    Write(store, kAskReplace, ask ? 1 : 0);
 }
 
 DisplayOptions ReadDisplayOptions(const SettingsStore& store) {

@@ -28,6 +28,11 @@ WriteOptions ReadSaveOptions(const SettingsStore& store);
 // Writes all three keys, "FaceType", "Version", "Bump" in that order.
 void WriteSaveOptions(SettingsStore& store, const WriteOptions& options);
 
+// "AskReplace" from "SaveOptions": whether the window asks before a save replaces an existing
+// file (1, the default) or replaces it unasked (0). A file the save reads is asked about anyway.
+bool ReadAskBeforeReplacing(const SettingsStore& store);
+void WriteAskBeforeReplacing(SettingsStore& store, bool ask);
+
 // "Toolbar", "Mode" from "DisplayOptions", with the same fallback.
 DisplayOptions ReadDisplayOptions(const SettingsStore& store);
 void WriteDisplayOptions(SettingsStore& store, const DisplayOptions& options);

@@ -1,6 +1,7 @@
 // What an action ends in: the one message to show and the files it wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,24 @@ inline Outcome CannotWrite(const std::string& name, const std::string& reason,
 // it; the command line may be told to keep it, and the action then writes nothing at all.
 enum class ExistingFiles { Replace, Keep };
 
+// What the user said when asked about a file that an output would replace. Replace All answers
+// every later question about files that merely exist; a file the action reads is asked about
+// still. Skip leaves that file as it is and writes the others.
+enum class ReplaceAnswer { Replace, ReplaceAll, Skip, Cancel };
+
+// A file that an output would replace, as the question about it names it.
+struct ReplaceQuestion {
+    std::string name;     // the output's name, without folder
+    bool source = false;  // it is one of the files the action reads
+    bool several = false; // the action writes more than one file
+
+    bool operator==(const ReplaceQuestion&) const = default;
+};
+
 // What an action may replace: existing files by its outputs' names, as ExistingFiles says, but
 // never one of the files it reads (sources, UTF-8 paths), which would be lost with the save.
+// With ask given, the action asks instead, before it writes its first file: about a source
+// always, about any other existing file when existing is Replace.
 struct ReplaceRules {
     ReplaceRules(ExistingFiles keepOrReplace = ExistingFiles::Replace) : existing(keepOrReplace) {} // NOLINT
     ReplaceRules(ExistingFiles keepOrReplace, std::vector<std::string> read)
@@ -59,6 +76,7 @@ struct ReplaceRules {
 
     ExistingFiles existing;
     std::vector<std::string> sources;
+    std::function<ReplaceAnswer(const ReplaceQuestion&)> ask;
 };
 
 // An output that would replace a file the action reads; nothing has been written.

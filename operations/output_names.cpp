@@ -115,21 +115,50 @@ std::optional<std::string> WindowsNameFault(std::string_view path) {
 }
 
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      const ReplaceRules& existing) {
-    for (const std::string& name : names) {
+                                      const ReplaceRules& existing, std::vector<bool>* skipped) {
+    const bool several = names.size() > 1;
+    bool replaceAll = false;
+    std::vector<bool> left(names.size(), false);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         const std::string path = PathInFolder(folder, name);
         // The same file by any name: a link, another spelling, another case where names ignore it.
-        for (const std::string& source : existing.sources) {
-            if (SameFile(path, source))
-                return ReplacingSource(name);
+        const bool source = std::any_of(existing.sources.begin(), existing.sources.end(),
+                                        [&](const std::string& read) { return SameFile(path, read); });
+        if (source && !existing.ask)
+            return ReplacingSource(name);
+        if (!source) {
+            if (existing.existing == ExistingFiles::Replace && (!existing.ask || replaceAll))
+                continue;
+            std::error_code ec;
+            const auto status = std::filesystem::symlink_status(PathFromUtf8(path), ec);
+            if (!std::filesystem::exists(status))
+                continue;
+            if (existing.existing == ExistingFiles::Keep)
+                return NotReplacing(name);
+            // A folder by that name cannot be replaced: the save goes on to say so.
+            if (std::filesystem::is_directory(status))
+                continue;
         }
-        if (existing.existing == ExistingFiles::Replace)
-            continue;
-        std::error_code ec;
-        const auto status = std::filesystem::symlink_status(PathFromUtf8(path), ec);
-        if (std::filesystem::exists(status))
-            return NotReplacing(name);
+        switch (existing.ask(ReplaceQuestion{name, source, several})) {
+        case ReplaceAnswer::Replace:
+            break;
+        case ReplaceAnswer::ReplaceAll:
+            replaceAll = true;
+            break;
+        case ReplaceAnswer::Skip:
+            if (!several || skipped == nullptr)
+                return Cancelled();
+            left[i] = true;
+            break;
+        case ReplaceAnswer::Cancel:
+            return Cancelled();
+        }
     }
+    if (!names.empty() && std::all_of(left.begin(), left.end(), [](bool skip) { return skip; }))
+        return Cancelled();
+    if (skipped != nullptr)
+        *skipped = std::move(left);
     return std::nullopt;
 }
 

@@ -48,8 +48,11 @@ std::optional<std::string> WindowsNameFault(std::string_view path);
 // ReplacingSource for the first of names that is in folder one of the sources; when existing
 // files are to be kept, NotReplacing for the first that is already there (anything by that
 // name, a dangling symlink too); otherwise nothing, and the action goes on. Called with all of
-// an action's names before it writes the first.
+// an action's names before it writes the first. With rules.ask, the sources and (unless they
+// are kept) the existing files are asked about in the order of names instead: Cancel ends in
+// Cancelled, and so does Skip for an action of one file; for several, skipped[i] tells that
+// names[i] is to be left out (all of them left out is Cancelled too).
 std::optional<Outcome> RefuseExisting(const std::string& folder, const std::vector<std::string>& names,
-                                      const ReplaceRules& existing);
+                                      const ReplaceRules& existing, std::vector<bool>* skipped = nullptr);
 
 } // namespace quorvel

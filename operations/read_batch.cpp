@@ -9,25 +9,39 @@ namespace quorvel {
 
 namespace {
 
-// Compares a count of a later Ani-mate file with the same part's count in the first file.
-std::optional<std::string> CheckAgreement(const SmfModel& first, std::size_t part, CountField field,
-                                          std::int16_t value) {
+// What a count of a later Ani-mate file disagrees with, for the fault: the fault's text and
+// what differs ("vertex count 120, the first file has 8").
+struct Disagreement {
+    std::string fault;
+    std::string what;
+};
+
+constexpr std::string_view kPartCountMismatch = "Part Count Mismatch in";
+
+std::string Differs(const char* count, long value, long first) {
+    return std::string(count) + " " + std::to_string(value) + ", the first file has " + std::to_string(first);
+}
+
+// Compares a count of a later Ani-mate file with the same part's count in the first file. A
+// part count that differs is told without what differs: only the later file's header has it.
+std::optional<Disagreement> CheckAgreement(const SmfModel& first, std::size_t part, CountField field,
+                                           std::int16_t value) {
     // A part that the first file does not have cannot become a frame of its parts.
     if (part >= first.parts.size())
-        return "Part Count Mismatch in";
+        return Disagreement{std::string(kPartCountMismatch), {}};
     const SmfPart& reference = first.parts[part];
     switch (field) {
     case CountField::Vertex:
         if (value != reference.vertexCount)
-            return "Vertex Count Mismatch in";
+            return Disagreement{"Vertex Count Mismatch in", Differs("vertex count", value, reference.vertexCount)};
         break;
     case CountField::Frame:
         if (value != reference.frameCount)
-            return "Frame Count Mismatch in";
+            return Disagreement{"Frame Count Mismatch in", Differs("frame count", value, reference.frameCount)};
         break;
     case CountField::Face:
         if (value != reference.faceCount)
-            return "Face Count Mismatch in";
+            return Disagreement{"Face Count Mismatch in", Differs("face count", value, reference.faceCount)};
         break;
     }
     return std::nullopt;
@@ -56,13 +70,14 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, 
                 control.bytes(bytesBefore + done, std::max(totalBytes, bytesBefore + done));
             };
         }
-        bool mismatch = false;
+        std::optional<Disagreement> mismatch;
         if (list == ListSelector::Ani && i > 0) {
             const SmfModel& first = batch.models.front();
-            rules.checkCount = [&first, &mismatch](std::size_t part, CountField field, std::int16_t value) {
-                auto fault = CheckAgreement(first, part, field, value);
-                mismatch = fault.has_value();
-                return fault;
+            rules.checkCount = [&](std::size_t part, CountField field, std::int16_t value) -> std::optional<std::string> {
+                mismatch = CheckAgreement(first, part, field, value);
+                if (!mismatch)
+                    return std::nullopt;
+                return mismatch->fault;
             };
         }
         ReadResult read = ReadModelFile(paths[i], rules);
@@ -74,8 +89,16 @@ BatchResult ReadBatch(const std::vector<std::string>& paths, ListSelector list, 
         if (!read.ok()) {
             // In a list the user must know which file it was.
             batch.fault = Message{ReadFaultText(read, paths[i]), kTitleReadError, MessageIcon::Information};
-            batch.faultAt = BatchFault{i, read.line, ReadFaultLine(read)};
-            batch.agreementFault = mismatch;
+            batch.faultAt = BatchFault{i, read.line, ReadFaultLine(read), {}};
+            batch.agreementFault = mismatch.has_value();
+            if (mismatch) {
+                if (mismatch->fault == kPartCountMismatch) {
+                    mismatch->what =
+                        Differs("part count", batch.models.back().partCount, batch.models.front().partCount);
+                }
+                batch.fault->text += "\r\n" + mismatch->what;
+                batch.faultAt->differs = mismatch->what;
+            }
             return batch;
         }
         if (progress)

@@ -21,6 +21,7 @@ struct BatchFault {
     std::size_t file = 0; // the faulty file's position in the list, from 0
     std::size_t line = 0; // the line of the faulty item, when it has one
     std::string text;     // the reader's fault and what it found, on one line, without the path
+    std::string differs;  // of an agreement fault: "vertex count 120, the first file has 8"
 };
 
 struct BatchResult {
@@ -28,6 +29,7 @@ struct BatchResult {
 
     std::vector<SmfModel> models;      // in list order; after a fault, those read so far
     std::optional<Message> fault;      // "Source read error": the text, CR LF, the file's path and line
+                                       // and, for an agreement fault, CR LF and what differs
     std::optional<BatchFault> faultAt; // set together with fault
     bool agreementFault = false;       // a count of a later Ani-mate file differs from the first's
     bool cancelled = false;            // stopped through BatchControl::stop, without a fault

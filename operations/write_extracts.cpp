@@ -141,17 +141,27 @@ Outcome WriteExtracts(ExtractKind kind, const ExtractRequest& request, const Smf
         else
             names.push_back(*base + FileNumber(i) + ".smf");
     }
-    if (auto refusal = RefuseExisting(outDir, names, existing))
+    std::vector<bool> skipped;
+    if (auto refusal = RefuseExisting(outDir, names, existing, &skipped))
         return *refusal;
+    // The files the user chose to skip drop out; the others keep their names and entries.
+    std::vector<std::string> kept;
+    std::vector<std::size_t> keptEntries;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i < skipped.size() && skipped[i])
+            continue;
+        kept.push_back(names[i]);
+        keptEntries.push_back(entryOf(i));
+    }
 
     const auto lineCount = [&](std::size_t i) {
-        return parts ? LineCount(model.parts[entryOf(i)]) : FrameLineCount(model, entryOf(i));
+        return parts ? LineCount(model.parts[keptEntries[i]]) : FrameLineCount(model, keptEntries[i]);
     };
-    return WriteEachFile(outDir, names, control, lineCount, [&](TextOut& out, std::size_t i) {
+    return WriteEachFile(outDir, kept, control, lineCount, [&](TextOut& out, std::size_t i) {
         if (parts)
-            PartLines(out, model, model.parts[entryOf(i)], options);
+            PartLines(out, model, model.parts[keptEntries[i]], options);
         else
-            FrameLines(out, model, entryOf(i), options);
+            FrameLines(out, model, keptEntries[i], options);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStringDecoder>
 
@@ -11,25 +12,55 @@ namespace quorvel {
 QtPrompter::QtPrompter(QWidget* parent, QString fallbackTitle)
     : m_parent(parent), m_fallbackTitle(std::move(fallbackTitle)) {}
 
-void QtPrompter::Show(const Message& message) {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    switch (message.icon) {
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
     case MessageIcon::Information:
-        icon = QMessageBox::Information;
-        break;
+        return QMessageBox::Information;
     case MessageIcon::Exclamation:
-        icon = QMessageBox::Warning;
-        break;
+        return QMessageBox::Warning;
     case MessageIcon::Error:
-        icon = QMessageBox::Critical;
-        break;
+        return QMessageBox::Critical;
     }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+void QtPrompter::Show(const Message& message) {
     QString text = DisplayText(message.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString title = message.title.empty() ? m_fallbackTitle : DisplayText(message.title);
-    QMessageBox box(icon, title, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(BoxIcon(message.icon), title, text, QMessageBox::Ok, m_parent);
     WidenForTitle(box);
     box.exec();
+}
+
+std::size_t QtPrompter::Ask(const Question& question) {
+    const Message& message = question.message;
+    QString text = DisplayText(message.text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString title = message.title.empty() ? m_fallbackTitle : DisplayText(message.title);
+    QMessageBox box(BoxIcon(message.icon), title, text, QMessageBox::NoButton, m_parent);
+    std::vector<QPushButton*> buttons;
+    for (std::size_t i = 0; i < question.buttons.size(); ++i) {
+        // The escape button rejects, the others accept: the box lays them out as the platform does.
+        const QMessageBox::ButtonRole role =
+            i == question.escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons.push_back(box.addButton(DisplayText(question.buttons[i]), role));
+    }
+    if (question.defaultButton < buttons.size())
+        box.setDefaultButton(buttons[question.defaultButton]);
+    if (question.escapeButton < buttons.size())
+        box.setEscapeButton(buttons[question.escapeButton]);
+    WidenForTitle(box);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return i;
+    }
+    return question.escapeButton;
 }
 
 int TitleRoom(const QString& title, const QFont& font) {

@@ -1,4 +1,5 @@
-// The message box seam on QMessageBox: modal, one OK button, the message's icon and title.
+// The message box seam on QMessageBox: modal, the message's icon and title, one OK button or
+// the question's buttons.
 #pragma once
 
 #include <QFont>
@@ -16,6 +17,7 @@ public:
     // fallbackTitle is shown when a message has no title of its own.
     QtPrompter(QWidget* parent, QString fallbackTitle);
     void Show(const Message& message) override;
+    std::size_t Ask(const Question& question) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,6 +1,7 @@
 // What the Preview window says when it has nothing to draw, and of faces it left out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,17 @@ inline std::string TextureFaultText(const std::string& textureName, const std::s
 inline std::string TooLargeToDrawText(std::uint64_t corners) {
     return "Too large to draw: " + std::to_string(corners / 3) +
            " faces, more than OpenGL takes in one buffer";
+}
+
+// What the Preview window says of pictures it left out to stay within its memory for textures:
+// "1 texture not shown (over the preview's 256 MiB for textures): its parts in their colour";
+// empty for none.
+inline std::string TexturesLeftOutText(std::size_t leftOut) {
+    if (leftOut == 0)
+        return {};
+    return std::to_string(leftOut) + (leftOut == 1 ? " texture" : " textures") +
+           " not shown (over the preview's 256 MiB for textures): " + (leftOut == 1 ? "its" : "their") +
+           " parts in their colour";
 }
 
 } // namespace quorvel

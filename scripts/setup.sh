@@ -19,8 +19,9 @@ packages=(
     nlohmann-json3-dev
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base dpkg-dev file
     lintian
-    # window managers that the focus tests run under Xvfb
-    openbox xfwm4
+    # window managers that the focus tests run under Xvfb; xfwm4 reads its settings over D-Bus,
+    # and xprop tells when one is up
+    openbox xfwm4 dbus-daemon x11-utils
     # import and export of other formats; Khronos' glTF validator for the tests of the export
     libassimp-dev nlohmann-json3-dev libstb-dev nodejs
     # the Unicode Character Database that scripts/make_upper_case_table.py reads

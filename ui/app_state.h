@@ -17,6 +17,9 @@ struct AppState {
     OutputVersion gVersion = OutputVersion::V4;
     BumpNaming gBump = BumpNaming::NoBump;
     FaceType gFaceType = FaceType::Unchanged;
+    // Whether a save asks before it replaces an existing file; one that it reads is asked about
+    // anyway.
+    bool askBeforeReplacing = true;
     // Display options, changed by the View and Mode menus and the toolbar.
     std::int16_t gToolbarStyle = 2;
     std::int16_t gMode = 0;

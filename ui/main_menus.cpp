@@ -1,4 +1,5 @@
 // The menus of frmProj and the windows they open.
+#include <QApplication>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialog>
@@ -177,6 +178,12 @@ void MainWindow::ShowOnce(QPointer<QDialog>& window, const std::function<QDialog
         // Parentless, so that the process lives on while it is open after the main window
         // was closed by its close box.
         shown->setAttribute(Qt::WA_QuitOnClose, true);
+        // Some window managers (xfwm4) give the focus to no window when the one that had it
+        // goes: the main window takes it back, unless another of the program's has it.
+        connect(shown, &QObject::destroyed, this, [this] {
+            if (isVisible() && QApplication::activeWindow() == nullptr)
+                activateWindow();
+        });
         window = shown;
     }
     shown->show();

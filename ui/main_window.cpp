@@ -120,6 +120,7 @@ void MainWindow::Load() {
 
     // The file lists start empty (AppState); then the settings, the style and the mode.
     m_state.SetSaveOptions(ReadSaveOptions(m_store));
+    m_state.askBeforeReplacing = ReadAskBeforeReplacing(m_store);
     const DisplayOptions display = ReadDisplayOptions(m_store);
     m_state.gMode = display.mode;
     ApplyToolbarStyle(display.toolbarStyle);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
 
 #include "interchange/import_model.h"
@@ -25,6 +27,25 @@
 #include "ui/window_layout.h"
 
 namespace quorvel {
+
+namespace {
+
+constexpr const char* kTitleReplaceFile = "Replace File";
+
+// Runs ask on the window's thread, where boxes must be shown, and waits for its answer. A save
+// in the background asks from its own thread while the window takes events, so the call is
+// handed over and answered there.
+std::size_t RunOnWindowThread(const std::function<std::size_t()>& ask) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() == application->thread())
+        return ask();
+    std::size_t answer = 0;
+    QMetaObject::invokeMethod(
+        application, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+} // namespace
 
 QFont PanelFont() {
     return DesignFont(9.75);
@@ -245,15 +266,49 @@ void ShowJobFault(PanelHost& host, const std::string& fault, const char* title) 
     host.Messages().Show(Message{fault, title, MessageIcon::Exclamation});
 }
 
-Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save) {
+ReplaceAnswer AskReplace(PanelHost& host, const ReplaceQuestion& question) {
+    constexpr std::size_t kCancelOfTwo = 1;
+    if (question.source) {
+        const Question box{Message{question.name + " is the model being read.\r\nReplacing it loses the model "
+                                                   "as the file holds it now. Replace it?",
+                                   kTitleReplaceFile, MessageIcon::Exclamation},
+                           {"&Replace", "Cancel"},
+                           kCancelOfTwo,
+                           kCancelOfTwo};
+        return RunOnWindowThread([&] { return host.Messages().Ask(box); }) == 0 ? ReplaceAnswer::Replace
+                                                                                   : ReplaceAnswer::Cancel;
+    }
+    std::vector<std::pair<std::string, ReplaceAnswer>> choices{{"&Replace", ReplaceAnswer::Replace}};
+    if (question.several)
+        choices.emplace_back("Replace &All", ReplaceAnswer::ReplaceAll);
+    choices.emplace_back("&Skip", ReplaceAnswer::Skip);
+    choices.emplace_back("Cancel", ReplaceAnswer::Cancel);
+    Question box{Message{question.name + " already exists. Replace it?", kTitleReplaceFile, MessageIcon::Exclamation},
+                 {},
+                 choices.size() - 1,
+                 choices.size() - 1};
+    for (const auto& choice : choices)
+        box.buttons.push_back(choice.first);
+    const std::size_t chosen = RunOnWindowThread([&] { return host.Messages().Ask(box); });
+    return chosen < choices.size() ? choices[chosen].second : ReplaceAnswer::Cancel;
+}
+
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::vector<std::string>& sources,
+                const std::function<Outcome(const ReplaceRules&, const WriteControl&)>& save) {
+    ReplaceRules rules(ExistingFiles::Replace, sources);
+    // Read now: the Preferences cannot change while the save holds the window.
+    const bool askAll = host.State().askBeforeReplacing;
+    rules.ask = [&host, askAll](const ReplaceQuestion& question) {
+        return question.source || askAll ? AskReplace(host, question) : ReplaceAnswer::Replace;
+    };
     const JobPlan plan{"Saving...", lines >= kBusyFromLines};
     struct NoInputs {};
     JobResult<Outcome> job = RunJob(
-        host.Jobs(), plan, NoInputs{}, [&save](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
+        host.Jobs(), plan, NoInputs{}, [&save, &rules](NoInputs, std::stop_token stop, const ProgressTeller& tell) {
             WriteControl control;
             control.stop = std::move(stop);
             control.progress = [&tell](std::size_t done, std::size_t total) { tell(done, total); };
-            return save(control);
+            return save(rules, control);
         });
     if (!job.fault.empty()) {
         ShowJobFault(host, job.fault, kTitleNotSaved);

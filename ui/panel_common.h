@@ -174,10 +174,18 @@ private:
 // Tells the fault a job threw (memory ran out) under the title of the action.
 void ShowJobFault(PanelHost& host, const std::string& fault, const char* title);
 
+// The box that asks whether a save may replace a file: one it reads (Replace, Cancel), or one
+// that exists (Replace, Replace All for a save of several files, Skip, Cancel); Cancel is the
+// default. Asked on the window's thread, from whichever thread the save runs on.
+ReplaceAnswer AskReplace(PanelHost& host, const ReplaceQuestion& question);
+
 // Runs a save that writes that many vertex and face lines, in the background when they are
-// many, and shows its outcome unless the user cancelled it before its files went in. The
-// outcome is returned for what the panel does after a save that is done.
-Outcome RunSave(PanelHost& host, std::size_t lines, const std::function<Outcome(const WriteControl&)>& save);
+// many, and shows its outcome unless the user cancelled it before its files went in. The save
+// gets the rules for what it may replace: never one of sources (the files it reads) without
+// asking, nor another existing file while the Preferences say to ask. The outcome is returned
+// for what the panel does after a save that is done.
+Outcome RunSave(PanelHost& host, std::size_t lines, const std::vector<std::string>& sources,
+                const std::function<Outcome(const ReplaceRules&, const WriteControl&)>& save);
 
 // Text of the program's own (or a model's) bytes, for the screen.
 QString Shown(std::string_view text);

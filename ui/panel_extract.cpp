@@ -218,9 +218,10 @@ void ExtractPanel::Save() {
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
     const SmfModel& model = Model();
-    const Outcome outcome = RunSave(m_host, LineCount(model), [&](const WriteControl& control) {
-        return WriteExtracts(m_kind.kind, request, model, options, folder, ExistingFiles::Replace, control);
-    });
+    const Outcome outcome =
+        RunSave(m_host, LineCount(model), {ShownPath()}, [&](const ReplaceRules& rules, const WriteControl& control) {
+            return WriteExtracts(m_kind.kind, request, model, options, folder, rules, control);
+        });
     // The model takes what was written only when the whole save went through.
     if (outcome.done)
         ApplyExtractRules(m_kind.kind, request, Model(), options);

@@ -82,9 +82,10 @@ void FormatPanel::Save() {
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
     const SmfModel& model = Model();
-    const Outcome outcome = RunSave(m_host, LineCount(model), [&](const WriteControl& control) {
-        return WriteFormat(m_title, model, options, folder, ExistingFiles::Replace, control);
-    });
+    const Outcome outcome =
+        RunSave(m_host, LineCount(model), {ShownPath()}, [&](const ReplaceRules& rules, const WriteControl& control) {
+            return WriteFormat(m_title, model, options, folder, rules, control);
+        });
     // The model takes what was written only when the whole save went through.
     if (!outcome.done)
         return;

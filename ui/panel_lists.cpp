@@ -210,10 +210,11 @@ void ListPanel::Save() {
     }
     BatchResult& batch = *job.result;
     if (!batch.ok()) {
+        // Both lists stay as the user built them; the file at fault is the one selected, so that
+        // Remove takes it out.
+        if (batch.faultAt)
+            SelectRow(static_cast<int>(batch.faultAt->file));
         m_host.Messages().Show(*batch.fault);
-        // Files that disagree cannot be joined in any order: the user starts both lists afresh.
-        if (batch.agreementFault)
-            m_host.ResetPanels(0);
         return;
     }
     const std::string baseName = m_name->text().toStdString();
@@ -222,11 +223,9 @@ void ListPanel::Save() {
     std::size_t lines = 0;
     for (const SmfModel& model : batch.models)
         lines += LineCount(model);
-    RunSave(m_host, lines, [&](const WriteControl& control) {
-        return m_kind == Kind::Ani ? WriteAni(baseName, std::move(batch.models), options, folder,
-                                              ExistingFiles::Replace, control)
-                                   : WriteMerge(baseName, std::move(batch.models), options, folder,
-                                                ExistingFiles::Replace, control);
+    RunSave(m_host, lines, Files().Paths(), [&](const ReplaceRules& rules, const WriteControl& control) {
+        return m_kind == Kind::Ani ? WriteAni(baseName, std::move(batch.models), options, folder, rules, control)
+                                   : WriteMerge(baseName, std::move(batch.models), options, folder, rules, control);
     });
 }
 

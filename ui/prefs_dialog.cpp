@@ -68,16 +68,21 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     m_optFaceType[1] = AddOption(m_frame1, layout, m_faceTypeGroup, 1, QStringLiteral("optFaceType_1"),
                                  "&Unchanged", 240, 720, 1200);
 
+    // Not a save option of the file's own, but one of how saves treat the files already there.
+    m_askReplace = new QCheckBox(QStringLiteral("Ask before &replacing files"), this);
+    m_askReplace->setObjectName(QStringLiteral("chkAskReplace"));
+    layout.Place(m_askReplace, {120, 3240, 3975, 255});
+
     auto* okay = new QPushButton(QStringLiteral("OK"), this);
     okay->setObjectName(QStringLiteral("cmdOkay"));
-    layout.Place(okay, {1560, 3240, 1215, 495});
+    layout.Place(okay, {1560, 3600, 1215, 495});
     connect(okay, &QPushButton::clicked, this, &PrefsDialog::CmdOkayClick);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    layout.Place(cancel, {2880, 3240, 1215, 495});
+    layout.Place(cancel, {2880, 3600, 1215, 495});
     // The measures are the area inside the tool window's border, which the controls fill.
     m_twips = layout.Apply();
-    setFixedSize(m_twips.Px(4275), m_twips.Px(3840));
+    setFixedSize(m_twips.Px(4275), m_twips.Px(kHeight));
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
     // Load: the dialog keeps nothing of its own, it shows the globals.
@@ -85,6 +90,7 @@ PrefsDialog::PrefsDialog(AppState& state, SettingsStore& store, QWidget* parent)
     Select(m_faceTypeGroup, static_cast<int>(m_state.gFaceType));
     Select(m_versionGroup, static_cast<int>(m_state.gVersion));
     Select(m_bumpGroup, static_cast<int>(m_state.gBump));
+    m_askReplace->setChecked(m_state.askBeforeReplacing);
     if (m_state.gVersion == OutputVersion::V4a)
         OptVersionClick(static_cast<int>(OutputVersion::V4a));
     // The dialog opens on the choice it shows, where the arrow keys move it as in any radio
@@ -111,7 +117,9 @@ void PrefsDialog::CmdOkayClick() {
         m_state.gVersion = static_cast<OutputVersion>(version);
     if (const int bump = m_bumpGroup.checkedId(); bump >= 0)
         m_state.gBump = static_cast<BumpNaming>(bump);
+    m_state.askBeforeReplacing = m_askReplace->isChecked();
     WriteSaveOptions(m_store, m_state.SaveOptions());
+    WriteAskBeforeReplacing(m_store, m_state.askBeforeReplacing);
     emit OptionsSaved();
     close();
 }

@@ -23,6 +23,7 @@
 #include "preview/list_models.h"
 #include "preview/preview_texts.h"
 #include "preview/textures.h"
+#include "viewer/texture_images.h"
 
 namespace quorvel {
 
@@ -30,7 +31,7 @@ struct MadeModel {
     std::shared_ptr<const PreparedModel> prepared; // null after a fault or a stop
     FrameArrays frame;
     std::string fault;
-    std::string note;     // for the status line: why nothing is drawn
+    std::string note;     // for the status line: why nothing is drawn, or what is not
     std::vector<std::string> textureFaults; // for the status line: pictures that could not be read
     bool stopped = false; // a newer request or the window's end asked the job to stop
 };
@@ -39,44 +40,10 @@ namespace {
 
 using Source = PreviewRequest::Source;
 
-// Textures larger than this are scaled down: every OpenGL 3.3 takes them, and a preview
-// needs no more.
-constexpr int kLargestTexture = 4096;
 constexpr int kDefaultFps = 10;
 
 std::string FolderOf(const std::string& path) {
     return Utf8FromPath(PathFromUtf8(path).parent_path());
-}
-
-// Each part's picture, read once for each name: RGBA, as the view uploads it. A file that is
-// there but cannot be read adds to faults which and why.
-std::vector<QImage> ReadTextures(const std::string& folder, const std::vector<std::string>& names,
-                                 std::vector<std::string>& faults) {
-    std::map<std::string, QImage> read;
-    std::vector<QImage> textures;
-    textures.reserve(names.size());
-    for (const std::string& name : names) {
-        const auto known = read.find(name);
-        if (known != read.end()) {
-            textures.push_back(known->second);
-            continue;
-        }
-        QImage image;
-        if (const std::optional<std::string> file = TextureBeside(folder, name)) {
-            QImageReader reader(QString::fromStdString(*file));
-            image = reader.read();
-            if (image.isNull())
-                faults.push_back(TextureFaultText(name, reader.errorString().toStdString()));
-            if (!image.isNull() && std::max(image.width(), image.height()) > kLargestTexture)
-                image = image.scaled(kLargestTexture, kLargestTexture, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
-            if (!image.isNull())
-                image = image.convertToFormat(QImage::Format_RGBA8888);
-        }
-        read.emplace(name, image);
-        textures.push_back(image);
-    }
-    return textures;
 }
 
 std::vector<std::string> TextureNames(const SmfModel& model) {
@@ -97,7 +64,7 @@ QString Lines(const std::string& text) {
 // and make the first frame to show. Touches nothing but what it was given, and looks at its
 // stop between the steps.
 std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<std::string> textureNames,
-                                     const std::stop_token& stop) {
+                                     std::uint64_t textureBudget, const std::stop_token& stop) {
     auto made = std::make_shared<MadeModel>();
     const auto stopped = [&] {
         made->stopped = stop.stop_requested();
@@ -132,7 +99,10 @@ std::shared_ptr<MadeModel> MakeModel(const PreviewRequest& request, std::vector<
         return made;
     }
     prepared->ground = MakeGround(prepared->layout.bounds);
-    prepared->textures = ReadTextures(folder, textureNames, made->textureFaults);
+    TextureImages textures = ReadTextureImages(folder, textureNames, textureBudget);
+    prepared->textures = std::move(textures.images);
+    made->textureFaults = std::move(textures.faults);
+    made->note = TexturesLeftOutText(textures.leftOut);
     if (stopped())
         return made;
     made->frame = BuildFrame(*model, prepared->layout,
@@ -312,7 +282,7 @@ void PreviewWindow::RestorePlace() {
     // 640 by 480 at the design's font; larger with a larger system font, as every window.
     const TwipsScale scale = TwipsScale::ForFontHeight(fontMetrics().height());
     const QSize wanted(scale.Px(9600), scale.Px(7200));
-    const QWidget* main = parentWidget();
+    QWidget* main = parentWidget();
     const QScreen* screen = main != nullptr && main->screen() != nullptr ? main->screen() : this->screen();
     if (screen == nullptr) {
         resize(wanted);
@@ -323,8 +293,15 @@ void PreviewWindow::RestorePlace() {
     const QSize frame(8, fontMetrics().height() * 2 + 8);
     const QRect free = screen->availableGeometry();
     const QRect mainPlace = main != nullptr ? main->frameGeometry() : QRect();
-    const QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint())
-                                         : QRect();
+    QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint()) : QRect();
+    if (!beside.isValid() && main != nullptr && mainPlace.left() > free.left()) {
+        // A large font leaves no room on either side of a main window in the middle of a small
+        // screen: it moves to the screen's edge, which gives the room of both sides to its right.
+        const QRect atEdge = mainPlace.translated(free.left() - mainPlace.left(), 0);
+        beside = PlaceBeside(wanted, frame, free, atEdge, minimumSizeHint());
+        if (beside.isValid())
+            main->move(main->pos() + QPoint(atEdge.left() - mainPlace.left(), 0));
+    }
     if (beside.isValid()) {
         resize(beside.size());
         move(beside.topLeft());
@@ -434,21 +411,22 @@ void PreviewWindow::StartModel() {
     m_modelRunning = true;
     // The job owns copies of all it reads; its result comes back as a queued call, which Qt
     // drops if the window has gone by then.
-    m_modelJob = std::jthread(
-        [this, request = std::move(request), names = std::move(names)](std::stop_token stop) mutable {
-            std::shared_ptr<MadeModel> made;
-            const JobEnd end =
-                RunCatching([&](std::stop_token own,
-                                const ProgressTeller&) { made = MakeModel(request, std::move(names), own); },
-                            std::move(stop), {});
-            if (!end.fault.empty()) {
-                made = std::make_shared<MadeModel>();
-                made->fault = end.fault;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, made = std::move(made)]() mutable { ModelMade(std::move(made)); },
-                Qt::QueuedConnection);
-        });
+    m_modelJob = std::jthread([this, request = std::move(request), names = std::move(names),
+                               budget = m_textureBudget](std::stop_token stop) mutable {
+        std::shared_ptr<MadeModel> made;
+        const JobEnd end = RunCatching(
+            [&](std::stop_token own, const ProgressTeller&) {
+                made = MakeModel(request, std::move(names), budget, own);
+            },
+            std::move(stop), {});
+        if (!end.fault.empty()) {
+            made = std::make_shared<MadeModel>();
+            made->fault = end.fault;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, made = std::move(made)]() mutable { ModelMade(std::move(made)); },
+            Qt::QueuedConnection);
+    });
 }
 
 void PreviewWindow::StartFrame(int frame) {
@@ -485,7 +463,7 @@ void PreviewWindow::ModelMade(std::shared_ptr<MadeModel> made) {
         m_note = made->note;
     } else {
         m_fault.clear();
-        m_note.clear();
+        m_note = made->note;
         m_textureFaults = std::move(made->textureFaults);
         m_shown = made->prepared;
         m_shownFrame = made->frame.frame;

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "model/records.h"
 #include "platform/settings_store.h"
+#include "preview/textures.h"
 #include "viewer/preview_request.h"
 #include "viewer/preview_surface.h"
 #include "viewer/preview_view.h"
@@ -47,6 +49,9 @@ public:
     bool Busy() const override;
     // The 3D view; null until the window was first shown, or where OpenGL is missing.
     PreviewView* View() const { return m_view; }
+    // The bytes that the decoded pictures of one model may take together; models shown after
+    // this keep to it.
+    void SetTextureBudget(std::uint64_t bytes) { m_textureBudget = bytes; }
 
 signals:
     // A frame of the model on show was drawn for the first time (playing, or the slider moved).
@@ -100,8 +105,9 @@ private:
     std::shared_ptr<const PreparedModel> m_shown;
     std::string m_shownTitle;
     std::string m_fault;
-    std::string m_note; // what the status line says of a model it cannot draw
+    std::string m_note; // what the status line says of a model it cannot draw, or of its textures
     std::vector<std::string> m_textureFaults;
+    std::uint64_t m_textureBudget = kTextureBudgetBytes;
     int m_shownFrame = 0;
 
     SourceKey m_jobKey;

@@ -114,11 +114,7 @@ TEST(CliProcess, StandardOutputThatCannotBeWrittenEndsInAFault) {
 // with its new content complete beside the target until the signal comes. The program then
 // removes its temporary, leaves the target as it was and ends with the shells' status.
 TEST(CliProcess, AStopSignalDuringASaveLeavesTheTargetAsItWas) {
-    const struct {
-        int signal;
-        int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-    for (const auto& c : cases) {
+    for (const test::StopSignal& c : test::kStopSignals) {
         test::TempDir dir;
         const std::string model = dir / "model.smf";
         test::WriteBytes(model, test::SmfText({{"A", 3, 1, 1}}));

@@ -133,11 +133,7 @@ void SendStandardErrorTo(const std::string& path) {
 // temporary gone and the target as it was. The child holds in pause() until the signal's
 // watcher ends it, so nothing races a timer.
 TEST(SafeSaves, AStopSignalDuringASaveLeavesTheTargetAsItWas) {
-    const struct {
-        int signal;
-        int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-    for (const auto& c : cases) {
+    for (const test::StopSignal& c : test::kStopSignals) {
         test::TempDir dir;
         const std::string path = dir / "model.smf";
         test::WriteBytes(path, "older");

@@ -16,6 +16,7 @@ TEST(Options, AnEmptyStoreGivesTheDefaults) {
     const DisplayOptions display = ReadDisplayOptions(store);
     EXPECT_EQ(display.toolbarStyle, 2);
     EXPECT_EQ(display.mode, 0);
+    EXPECT_TRUE(ReadAskBeforeReplacing(store));
 }
 
 TEST(Options, UnusableTextFallsBackToTheDefault) {
@@ -33,7 +34,8 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         {"DisplayOptions", "Toolbar", "4", 2},  {"DisplayOptions", "Mode", "4", 4},
         {"DisplayOptions", "Mode", "99999", 0}, {"DisplayOptions", "Mode", " 3 ", 3},
         {"DisplayOptions", "Mode", "+3", 3},    {"DisplayOptions", "Mode", "+-3", 0},
-        {"DisplayOptions", "Mode", "+", 0},
+        {"DisplayOptions", "Mode", "+", 0},     {"SaveOptions", "AskReplace", "0", 0},
+        {"SaveOptions", "AskReplace", "2", 1},  {"SaveOptions", "AskReplace", "no", 1},
     };
     for (const auto& c : cases) {
         test::MemorySettingsStore store;
@@ -41,7 +43,8 @@ TEST(Options, UnusableTextFallsBackToTheDefault) {
         const WriteOptions save = ReadSaveOptions(store);
         const DisplayOptions display = ReadDisplayOptions(store);
         const std::string key = c.key;
-        const int read = key == "Version"    ? static_cast<int>(save.gVersion)
+        const int read = key == "AskReplace" ? static_cast<int>(ReadAskBeforeReplacing(store))
+                         : key == "Version"  ? static_cast<int>(save.gVersion)
                          : key == "Bump"     ? static_cast<int>(save.gBump)
                          : key == "FaceType" ? static_cast<int>(save.gFaceType)
                          : key == "Toolbar"  ? display.toolbarStyle

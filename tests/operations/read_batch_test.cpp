@@ -43,12 +43,13 @@ TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
         std::vector<PartSpec> second;
         const char* fault; // nullptr: the list agrees
         int line;          // of the counts that disagree
+        const char* differs;
     } cases[] = {
-        {{{"A", 3, 1, 1}, {"B", 4, 1, 3}}, "Face Count Mismatch in", 17},
-        {{{"A", 5, 1, 1}, {"B", 4, 1, 3}}, "Vertex Count Mismatch in", 8},
-        {{{"A", 3, 2, 1}, {"B", 4, 1, 2}}, "Frame Count Mismatch in", 8},
-        {{{"A", 3, 1, 1}, {"B", 4, 1, 2}, {"C"}}, "Part Count Mismatch in", 28},
-        {{{"X", 3, 1, 1}}, nullptr, 0}, // fewer parts, the shared ones agreeing
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 3}}, "Face Count Mismatch in", 17, "face count 3, the first file has 2"},
+        {{{"A", 5, 1, 1}, {"B", 4, 1, 3}}, "Vertex Count Mismatch in", 8, "vertex count 5, the first file has 3"},
+        {{{"A", 3, 2, 1}, {"B", 4, 1, 2}}, "Frame Count Mismatch in", 8, "frame count 2, the first file has 1"},
+        {{{"A", 3, 1, 1}, {"B", 4, 1, 2}, {"C"}}, "Part Count Mismatch in", 28, "part count 3, the first file has 2"},
+        {{{"X", 3, 1, 1}}, nullptr, 0, nullptr}, // fewer parts, the shared ones agreeing
     };
     for (const auto& c : cases) {
         const std::string second = File("second.smf", c.second);
@@ -59,9 +60,12 @@ TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
         }
         ASSERT_FALSE(batch.ok()) << c.fault;
         EXPECT_EQ(*batch.fault,
-                  (Message{std::string(c.fault) + "\r\n" + second + ", line " + std::to_string(c.line),
+                  (Message{std::string(c.fault) + "\r\n" + second + ", line " + std::to_string(c.line) + "\r\n" +
+                               c.differs,
                            "Source read error", MessageIcon::Information}));
         EXPECT_TRUE(batch.agreementFault);
+        EXPECT_EQ(batch.faultAt->file, 1U);
+        EXPECT_EQ(batch.faultAt->differs, c.differs);
     }
 }
 
@@ -70,7 +74,7 @@ TEST_F(ReadBatchTest, TheFirstFaultyFileEndsTheRead) {
     const std::string b = File("b.smf", {{"B", 4, 1, 1}});
     const std::string missing = dir / "gone.smf"; // never opened: the read stops at b
     const BatchResult batch = ReadBatch({a, b, missing}, ListSelector::Ani);
-    EXPECT_EQ(batch.fault->text, "Vertex Count Mismatch in\r\n" + b + ", line 8");
+    EXPECT_EQ(batch.fault->text, "Vertex Count Mismatch in\r\n" + b + ", line 8\r\nvertex count 4, the first file has 3");
     EXPECT_EQ(batch.models.size(), 2U);
 }
 

@@ -62,6 +62,7 @@ TEST(IniSettingsStoreAgainstQSettings, ReadsWhatQSettingsWrote) {
     const std::vector<Entry> entries = {{"SaveOptions", "Version", "5"},
                                         {"SaveOptions", "Bump", "0"},
                                         {"SaveOptions", "FaceType", "0"},
+                                        {"SaveOptions", "AskReplace", "0"},
                                         {"DisplayOptions", "Toolbar", "3"},
                                         {"DisplayOptions", "Mode", "4"},
                                         {"DisplayOptions", "PreviewLeft", "-20"},
@@ -94,6 +95,7 @@ TEST(IniSettingsStoreAgainstQSettings, ReadsWhatQSettingsWrote) {
     EXPECT_EQ(options.gVersion, OutputVersion::V4a);
     EXPECT_EQ(options.gBump, BumpNaming::WithBump);
     EXPECT_EQ(options.gFaceType, FaceType::Normalized);
+    EXPECT_FALSE(ReadAskBeforeReplacing(ours));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include <algorithm>
+
 #include "preview/list_models.h"
+#include "preview/preview_texts.h"
 #include "preview/textures.h"
 #include "tests/support/test_support.h"
 
@@ -20,7 +23,7 @@ TEST(ListModels, ReadsTheListWithTheChecksOfItsSave) {
 
     const ListModel animation = ReadListModel({a, b}, ListSelector::Ani);
     EXPECT_FALSE(animation.model.has_value());
-    EXPECT_EQ(animation.fault, "Vertex Count Mismatch in\r\n" + b + ", line 8");
+    EXPECT_EQ(animation.fault, "Vertex Count Mismatch in\r\n" + b + ", line 8\r\nvertex count 4, the first file has 3");
 
     const ListModel parts = ReadListModel({a, b}, ListSelector::Merge);
     ASSERT_TRUE(parts.model.has_value()) << parts.fault;
@@ -34,6 +37,39 @@ TEST(ListModels, ReadsTheListWithTheChecksOfItsSave) {
 
 namespace quorvel {
 namespace {
+
+TEST(Textures, PicturesTakeFromOneBudgetInTheOrderTheyCome) {
+    const struct {
+        std::uint64_t budget;
+        std::vector<std::uint64_t> sizes;
+        std::vector<bool> taken;
+    } cases[] = {
+        {100, {60, 50, 40}, {true, false, true}}, // a later, smaller one still fits
+        {100, {100, 1}, {true, false}},           // exactly full
+        {100, {101}, {false}},
+        {kTextureBudgetBytes, {64 << 20, 64 << 20, 64 << 20, 64 << 20, 64 << 20}, {true, true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        TextureBudget budget(c.budget);
+        std::vector<bool> taken;
+        for (const std::uint64_t size : c.sizes)
+            taken.push_back(budget.Take(size));
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(budget.LeftOut(), static_cast<std::size_t>(std::count(taken.begin(), taken.end(), false)));
+    }
+    TextureBudget budget(100);
+    ASSERT_TRUE(budget.Take(80));
+    budget.GiveBack(80); // a picture that could not be read after all
+    EXPECT_TRUE(budget.Take(100));
+}
+
+TEST(Textures, TheNoteOnPicturesLeftOut) {
+    EXPECT_EQ(TexturesLeftOutText(0), "");
+    EXPECT_EQ(TexturesLeftOutText(1),
+              "1 texture not shown (over the preview's 256 MiB for textures): its parts in their colour");
+    EXPECT_EQ(TexturesLeftOutText(3),
+              "3 textures not shown (over the preview's 256 MiB for textures): their parts in their colour");
+}
 
 TEST(Textures, FoundBesideTheModelOnly) {
     test::TempDir dir;

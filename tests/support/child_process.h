@@ -3,6 +3,7 @@
 
 #ifndef _WIN32
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,13 @@ ChildEnd RunInChild(const std::function<std::string()>& body);
 // bytes, so that memory runs out on demand. Memory that the process freed before may still be
 // taken beyond the headroom: the C library keeps some of it (up to tens of megabytes) for reuse.
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body);
+
+// The signals that stop a save, and the status a shell gives a program they ended.
+struct StopSignal {
+    int signal;
+    int status;
+};
+inline constexpr StopSignal kStopSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 
 // Whether another open file description waits for the flock on the file of this inode: the
 // kernel lists waiters in /proc/locks with "->". Always false where there is no /proc/locks.

@@ -102,11 +102,22 @@ public:
     std::vector<std::string> writes; // "section/key=text", in order
 };
 
-// A prompter that records what it was asked to show.
+// A prompter that records what it was asked to show and ask, and answers from a script: each
+// question takes the next answer, or its escape button when the script has run out.
 class RecordingPrompter final : public Prompter {
 public:
     void Show(const Message& message) override { shown.push_back(message); }
+    std::size_t Ask(const Question& question) override {
+        asked.push_back(question);
+        if (answers.empty())
+            return question.escapeButton;
+        const std::size_t answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
     std::vector<Message> shown;
+    std::vector<Question> asked;
+    std::vector<std::size_t> answers; // taken from the front
 };
 
 } // namespace quorvel::test

@@ -132,6 +132,7 @@ TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
     std::filesystem::create_directory(copy);
     Save();
     std::filesystem::remove(copy);
+    prompter.answers = {0, 0}; // Replace, when the next two saves ask
     EXPECT_NE(save(OutputVersion::V4).find(",skin.bmp\r\n"), std::string::npos);
     EXPECT_NE(save(OutputVersion::V4a).find(",SKIN.TIF\r\n"), std::string::npos);
     EXPECT_NE(save(OutputVersion::V4).find(",SKIN.RAW\r\n"), std::string::npos)
@@ -140,6 +141,7 @@ TEST_F(FormatPanelTest, EachSaveGoesOnFromTheNamesTheLastDoneSaveWrote) {
     ASSERT_EQ(shown.size(), 4U);
     EXPECT_EQ(shown[0].title, "File Not Saved");
     EXPECT_EQ(shown[3], (Message{"Saved as : Newskin.smf !", "Done", MessageIcon::Information}));
+    EXPECT_EQ(prompter.asked.size(), 2U) << "the folder in the way was not asked about";
 }
 
 TEST_F(FormatPanelTest, AFaultyFileLeavesPanelAndModelAsTheyWere) {

@@ -235,18 +235,26 @@ TEST_F(ListPanelsTest, AnAddPastTheListLimitIsRefusedBeforeAnyFileIsRead) {
     EXPECT_EQ(Rows(QStringLiteral("ListMerge")), (Rows_{"a.smf"}));
 }
 
-TEST_F(ListPanelsTest, FilesThatDisagreeEmptyBothLists) {
+// The list was built by hand: it stays, and the file that differs is the one selected.
+TEST_F(ListPanelsTest, FilesThatDisagreeKeepTheListAndSelectTheFileThatDiffers) {
     Trigger(QStringLiteral("menuMode_2"));
-    AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf", 3), Frame("b.smf", 4)});
-    Type(QStringLiteral("txtMerge"), QStringLiteral("Joined"));
+    const std::string odd = Frame("c.smf", 4);
+    AddTo(QStringLiteral("cmdAni_0"), {Frame("a.smf", 3), Frame("b.smf", 3), odd});
+    Type(QStringLiteral("txtAni"), QStringLiteral("Joined"));
     Click(QStringLiteral("cmdAni_5"));
-    const std::vector<Message> shown = TakeMessages();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].title, "Source read error");
-    EXPECT_TRUE(Rows(QStringLiteral("ListAni")).empty());
-    EXPECT_TRUE(window->State().gAniFiles.empty());
-    EXPECT_EQ(Text(QStringLiteral("txtMerge"))->text(), QStringLiteral("NewFile"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NewFile.SMF"));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"Vertex Count Mismatch in\r\n" + odd +
+                                                    ", line 8\r\nvertex count 4, the first file has 3",
+                                                "Source read error", MessageIcon::Information}}));
+    EXPECT_EQ(Rows(QStringLiteral("ListAni")), (Rows_{"a.smf", "b.smf", "c.smf"}));
+    EXPECT_EQ(window->State().gAniFiles.size(), 3U);
+    EXPECT_EQ(SelectedRow(QStringLiteral("ListAni")), 2);
+    EXPECT_EQ(Text(QStringLiteral("txtAni"))->text(), QStringLiteral("Joined"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Joined.SMF"));
+
+    // Remove takes the selected file out, and the rest then joins.
+    Click(QStringLiteral("cmdAni_3"));
+    Click(QStringLiteral("cmdAni_5"));
+    EXPECT_EQ(TakeMessages(), Messages({Message{"File Saved as : Joined.SMF !", "Done", MessageIcon::Information}}));
 }
 
 // By content, as the reader would take them: an SMF file of any name, no other file named *.smf.

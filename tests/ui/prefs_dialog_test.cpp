@@ -56,7 +56,7 @@ TEST_F(PrefsDialogTest, ShowsTheDefaultsOnAnEmptyStore) {
     EXPECT_EQ(prefs->windowTitle(), QStringLiteral("Save Preferences"));
     EXPECT_TRUE(prefs->windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(prefs->isModal());
-    EXPECT_EQ(prefs->size(), QSize(prefs->Twips().Px(4275), prefs->Twips().Px(3840)));
+    EXPECT_EQ(prefs->size(), QSize(prefs->Twips().Px(4275), prefs->Twips().Px(PrefsDialog::kHeight)));
     EXPECT_EQ(Selected(prefs), (Names{"optBump_1", "optFaceType_1", "optVersion_4"}));
     EXPECT_FALSE(BumpShown(prefs));
     EXPECT_FALSE(In(prefs, QStringLiteral("optVersion_1"))->isEnabled());
@@ -143,6 +143,7 @@ TEST_F(PrefsDialogTest, OkAppliesToTheNextSave) {
     ASSERT_NE(prefs, nullptr);
     ClickIn(prefs, QStringLiteral("optVersion_2"));
     ClickIn(prefs, QStringLiteral("cmdOkay"));
+    prompter.answers = {0}; // Replace the first copy
     Click(QStringLiteral("cmdFormat_1"));
     const ReadResult again = ReadModelFile(dir / "Newbarrel.smf");
     ASSERT_TRUE(again.ok()) << again.fault;

@@ -6,6 +6,7 @@
 #include "tests/support/access_check.h"
 #include "tests/ui/ui_fixture.h"
 #include "viewer/preview_window.h"
+#include "viewer/texture_images.h"
 
 namespace quorvel::test {
 namespace {
@@ -37,6 +38,35 @@ TEST_F(PreviewOffscreenTest, WithoutOpenGlThePreviewSaysSo) {
     QApplication::processEvents();
     EXPECT_FALSE(Preview()->Busy());
     EXPECT_TRUE(Panel(2)->isVisible());
+}
+
+// Pictures past the budget are not kept, however many parts name them; one name is read once.
+TEST(TextureImages, PicturesPastTheBudgetAreLeftOut) {
+    TempDir dir;
+    QImage picture(8, 8, QImage::Format_RGB32); // 256 bytes decoded
+    picture.fill(Qt::red);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        ASSERT_TRUE(picture.save(QString::fromStdString(dir / name)));
+    WriteBytes(dir / "broken.png", "not a picture");
+    const struct {
+        std::uint64_t budget;
+        std::vector<std::string> names;
+        std::vector<bool> shown;
+        std::size_t leftOut;
+    } cases[] = {
+        {512, {"a.png", "b.png", "a.png", "c.png"}, {true, true, true, false}, 1},
+        {512, {"broken.png", "a.png", "b.png"}, {false, true, true}, 0}, // what it could not read is given back
+        {255, {"a.png", "missing.png"}, {false, false}, 1},
+        {kTextureBudgetBytes, {"a.png", "b.png", "c.png"}, {true, true, true}, 0},
+    };
+    for (const auto& c : cases) {
+        const TextureImages read = ReadTextureImages(dir.path().string(), c.names, c.budget);
+        std::vector<bool> shown;
+        for (const QImage& image : read.images)
+            shown.push_back(!image.isNull());
+        EXPECT_EQ(shown, c.shown) << c.budget;
+        EXPECT_EQ(read.leftOut, c.leftOut) << c.budget;
+    }
 }
 
 TEST_F(PreviewOffscreenTest, EveryControlHasAName) {

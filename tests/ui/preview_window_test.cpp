@@ -8,6 +8,7 @@
 
 #include "model/read_file.h"
 #include "model/write_steps.h"
+#include "preview/preview_texts.h"
 #include "tests/support/fit_check.h"
 #include "tests/ui/preview_fixture.h"
 
@@ -188,6 +189,20 @@ TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
 
     OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body", {}, 1, 4, "missing.tif")}));
     EXPECT_GT(onTheSquare(Settled()).green(), 30) << "the part colour where the picture is missing";
+}
+
+TEST_F(PreviewTest, TexturesPastTheBudgetAreDrawnInThePartColourAndTheStatusLineSaysSo) {
+    QImage red(8, 8, QImage::Format_RGB32); // 256 bytes decoded
+    red.fill(Qt::red);
+    // The models are written in v4a, whose texture names end in ".tif".
+    for (const char* name : {"a.tif", "b.tif", "c.tif"})
+        ASSERT_TRUE(red.save(QString::fromStdString(dir / name))) << "no TIFF plugin";
+    Preview()->SetTextureBudget(2 * 256);
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("three.smf", {Quad("A", {-3, 0, 0}, 1, 4, "a.tif"),
+                                                              Quad("B", {}, 1, 4, "b.tif"),
+                                                              Quad("C", {3, 0, 0}, 1, 4, "c.tif")}));
+    Settled();
+    EXPECT_EQ(Status(), "three.smf  \u00b7  " + TexturesLeftOutText(1));
 }
 
 TEST_F(PreviewTest, APictureThatCannotBeReadIsNamedInTheStatusLine) {

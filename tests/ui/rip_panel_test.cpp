@@ -83,6 +83,7 @@ TEST_F(RipPanelTest, ASecondSaveWritesTheNamesTheFirstLeft) {
     Open(Model("walk.smf", {{"Body", 3, 4, 1, "skin.bmp"}, {"Arm", 3, 4, 1, "arm.tif"}}));
     Pick(QStringLiteral("ComboRip"), 0);
     window->State().gVersion = OutputVersion::V4a;
+    window->State().askBeforeReplacing = false;
     Save();
     const std::string first = ReadBytes(dir / "Frame1.smf");
     EXPECT_NE(first.find(",SKIN.TIF\r\n"), std::string::npos);
@@ -94,6 +95,7 @@ TEST_F(RipPanelTest, ASecondSaveWritesTheNamesTheFirstLeft) {
     EXPECT_NE(second.find(",ARM.RAW\r\n"), std::string::npos);
     EXPECT_EQ(TakeMessages(),
               Messages({Done("File Saved as : Frame1.smf !"), Done("File Saved as : Frame1.smf !")}));
+    EXPECT_TRUE(prompter.asked.empty()) << "with the Preferences' question turned off";
 }
 
 TEST_F(RipPanelTest, SaveRefusesWithoutBaseNameOrChoice) {

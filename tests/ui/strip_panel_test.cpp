@@ -96,6 +96,7 @@ TEST_F(StripPanelTest, TypedTextPicksThePartItNamesOrTellsWhatTheModelHas) {
         {"2", "Arm L.smf", Done("File Saved as : ArmL.smf !")},
         {"7", "NewFile", Message{"Part 7: the model has 2 parts", "File Not Saved", MessageIcon::Exclamation}},
     };
+    prompter.answers = {0}; // Replace, when the second save finds the first one's file
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Open(Crate());
@@ -109,6 +110,7 @@ TEST_F(StripPanelTest, TypedTextPicksThePartItNamesOrTellsWhatTheModelHas) {
         Save();
         EXPECT_EQ(TakeMessages(), Messages({c.said}));
     }
+    EXPECT_EQ(prompter.asked.size(), 1U);
 }
 
 TEST_F(StripPanelTest, ASavedPartKeepsTheNamesItWasWrittenWithAndTheOthersTheirOwn) {

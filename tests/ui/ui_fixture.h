@@ -32,6 +32,13 @@ inline void PrintTo(const Message& message, std::ostream* out) {
          << static_cast<int>(message.icon) << "}";
 }
 
+inline void PrintTo(const Question& question, std::ostream* out) {
+    PrintTo(question.message, out);
+    for (const std::string& button : question.buttons)
+        *out << " [" << button << "]";
+    *out << " default " << question.defaultButton << ", escape " << question.escapeButton;
+}
+
 } // namespace quorvel
 
 namespace quorvel::test {
