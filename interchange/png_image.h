@@ -8,9 +8,9 @@ struct aiTexture;
 
 namespace quorvel {
 
-// The image as the bytes of a PNG file: a PNG as it is, any other format stb_image reads
-// (JPEG, BMP, TGA ...) or assimp's own texels decoded and encoded anew; nothing when it cannot
-// be decoded.
+// The image as the bytes of a PNG file: a PNG as it is, JPEG, BMP or TGA, or assimp's own
+// texels decoded and encoded anew; nothing when it cannot be decoded or is larger than a
+// texture the preview would show.
 std::optional<std::string> EmbeddedPng(const aiTexture& texture);
 
 } // namespace quorvel

@@ -165,15 +165,19 @@ std::optional<RgbaImage> ReadTexture(const std::string& path, std::size_t mostPi
     FileBytes bytes;
     if (!bytes.Read(path))
         return std::nullopt;
+    return DecodeTexture(bytes.view(), mostPixels);
+}
+
+std::optional<RgbaImage> DecodeTexture(std::string_view bytes, std::size_t mostPixels) {
     // PNG and JPEG go to libpng and libjpeg where the build has them: better guarded against
     // damaged files than stb_image.
-    if (bytes.view().starts_with(kPngSignature) && CanReadPng())
-        return DecodePng(bytes.view(), mostPixels);
+    if (bytes.starts_with(kPngSignature) && CanReadPng())
+        return DecodePng(bytes, mostPixels);
 #ifdef QUORVEL_HAVE_LIBJPEG
-    if (bytes.view().starts_with(kJpegSignature))
-        return DecodeJpeg(bytes.view(), mostPixels);
+    if (bytes.starts_with(kJpegSignature))
+        return DecodeJpeg(bytes, mostPixels);
 #endif
-    return Decoded(bytes.view(), mostPixels);
+    return Decoded(bytes, mostPixels);
 }
 
 } // namespace quorvel

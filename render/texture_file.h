@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "render/image.h"
 
@@ -19,5 +20,7 @@ bool CanReadJpeg();
 // the build cannot read them), cannot be decoded, or has more than mostPixels pixels; the part
 // then shows its colour.
 std::optional<RgbaImage> ReadTexture(const std::string& path, std::size_t mostPixels);
+// The same for a file's bytes already in memory.
+std::optional<RgbaImage> DecodeTexture(std::string_view bytes, std::size_t mostPixels);
 
 } // namespace quorvel

@@ -1,18 +1,26 @@
 // Imports of the files that Blender made (tests/interchange/make_fixtures.py), compared with
 // what Blender itself evaluated for the same scenes (expected.json beside them).
 #include "interchange/import_model.h"
+#include "interchange/png_image.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <utility>
 
+#include <assimp/texture.h>
 #include <nlohmann/json.hpp>
 
+#include "render/png_file.h"
+#include "render/texture_file.h"
 #include "tests/support/test_support.h"
 
 namespace quorvel {
@@ -163,6 +171,40 @@ TEST(ImportImages, AnEmbeddedImageIsWrittenBesideTheModelAsPng) {
         EXPECT_EQ(image.png, test::ReadBytes(Fixture(image.fileName))) << image.fileName;
     }
     EXPECT_EQ(names, (std::set<std::string>{"wood.png", "metal.png"}));
+}
+
+// Images that a model file carries compressed in another format come out as PNG files of the
+// same picture; a damaged one is left out, never decoded past its tables.
+TEST(ImportImages, AnEmbeddedPictureInAnotherFormatBecomesPngOrNothing) {
+    const auto embedded = [](const std::string& bytes) {
+        auto texture = std::make_unique<aiTexture>(); // it deletes pcData itself
+        texture->mHeight = 0;
+        texture->mWidth = static_cast<unsigned>(bytes.size());
+        texture->pcData = new aiTexel[bytes.size() / sizeof(aiTexel) + 1];
+        std::memcpy(texture->pcData, bytes.data(), bytes.size());
+        return texture;
+    };
+    const std::string jpeg = test::ReadBytes(test::DataPath("lid.jpg"));
+    std::string bogusTable = jpeg; // its first Huffman table claims 16 x 255 codes
+    const std::size_t table = bogusTable.find("\xFF\xC4");
+    ASSERT_NE(table, std::string::npos);
+    bogusTable.replace(table + 5, 16, std::string(16, '\xFF'));
+
+    for (const char* file : {"lid.jpg", "lid.bmp", "lid.tga"}) {
+        if (std::string_view(file).ends_with(".jpg") && !CanReadJpeg())
+            continue;
+        const std::optional<std::string> png = EmbeddedPng(*embedded(test::ReadBytes(test::DataPath(file))));
+        ASSERT_TRUE(png.has_value()) << file;
+        const std::optional<RgbaImage> back = DecodePng(*png, 1U << 20U);
+        const std::optional<RgbaImage> source = ReadTexture(test::DataPath(file), 1U << 20U);
+        ASSERT_TRUE(back && source) << file;
+        EXPECT_EQ(back->width, source->width) << file;
+        EXPECT_EQ(back->height, source->height) << file;
+        EXPECT_EQ(back->pixels, source->pixels) << file;
+    }
+    EXPECT_FALSE(EmbeddedPng(*embedded(bogusTable)).has_value());
+    EXPECT_FALSE(EmbeddedPng(*embedded(jpeg.substr(0, 40))).has_value());
+    EXPECT_FALSE(EmbeddedPng(*embedded("not a picture at all")).has_value());
 }
 
 // One orientation of texture coordinates whatever the format: the corners of every format
