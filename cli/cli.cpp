@@ -134,13 +134,13 @@ struct UsageFault {
 };
 
 // One option of the command line, known by its long name.
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name; // "--base"
     char letter = 0;       // the short form's letter; 0 for none
     bool takesValue = false;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--help", 'h'},
     {"--version", 'V'},
     {"--smf-version", 's', true},
@@ -176,15 +176,15 @@ constexpr std::string_view kVerbosityOptions[] = {"--verbose", "--quiet"};
 constexpr std::string_view kWriteOptions[] = {"--smf-version", "--bump",       "--no-bump", "--face-type",
                                               "--out-dir",     "--no-clobber", "--force"};
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionInfo* FindOption(std::string_view name) {
     const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                    [name](const OptionSpec& option) { return option.name == name; });
+                                    [name](const OptionInfo& option) { return option.name == name; });
     return found == std::end(kOptions) ? nullptr : &*found;
 }
 
-const OptionSpec* FindLetter(char letter) {
+const OptionInfo* FindLetter(char letter) {
     const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                    [letter](const OptionSpec& option) { return option.letter == letter; });
+                                    [letter](const OptionInfo& option) { return option.letter == letter; });
     return found == std::end(kOptions) ? nullptr : &*found;
 }
 
@@ -226,7 +226,7 @@ Command Parse(const std::vector<std::string>& args) {
         } else if (arg.starts_with("--")) {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
-            const OptionSpec* option = FindOption(name);
+            const OptionInfo* option = FindOption(name);
             if (option == nullptr)
                 throw UsageFault{"unknown option " + name};
             std::optional<std::string> attached;
@@ -241,7 +241,7 @@ Command Parse(const std::vector<std::string>& args) {
         } else {
             for (std::size_t at = 1; at < arg.size(); ++at) {
                 const std::string typed = {'-', arg[at]};
-                const OptionSpec* option = FindLetter(arg[at]);
+                const OptionInfo* option = FindLetter(arg[at]);
                 if (option == nullptr)
                     throw UsageFault{"unknown option " + typed};
                 if (!option->takesValue) {

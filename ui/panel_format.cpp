@@ -1,11 +1,16 @@
 #include "ui/panel_format.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #if QUORVEL_INTERCHANGE
 #include "interchange/export_model.h"
 #endif
 #include "io/atomic_file.h"
 #include "io/file_bytes.h"
 #include "io/path_names.h"
+#include "io/utf8_path.h"
 #include "model/read_file.h"
 #include "operations/format.h"
 #include "operations/output_names.h"
@@ -86,6 +91,22 @@ void FormatPanel::Save() {
     const WriteOptions options = m_host.State().SaveOptions();
     const std::string folder = OutputFolder();
     const SmfModel& model = Model();
+    // An imported model's embedded images go beside its copy, which names them. Whether to
+    // replace ones already there is asked before anything is written, as the model's own is.
+    std::vector<const EmbeddedImage*> images;
+    bool replaceAll = !m_host.State().askBeforeReplacing;
+    for (const EmbeddedImage& image : m_images) {
+        std::error_code error;
+        if (!replaceAll && std::filesystem::exists(PathFromUtf8(PathInFolder(folder, image.fileName)), error)) {
+            const ReplaceAnswer answer = AskReplace(m_host, ReplaceQuestion{image.fileName, false, true});
+            if (answer == ReplaceAnswer::Cancel)
+                return;
+            if (answer == ReplaceAnswer::Skip)
+                continue;
+            replaceAll = answer == ReplaceAnswer::ReplaceAll;
+        }
+        images.push_back(&image);
+    }
     const Outcome outcome =
         RunSave(m_host, LineCount(model), {ShownPath()}, [&](const ReplaceRules& rules, const WriteControl& control) {
             return WriteFormat(m_title, model, options, folder, rules, control);
@@ -94,11 +115,10 @@ void FormatPanel::Save() {
     if (!outcome.done)
         return;
     ApplyWriteRules(Model(), options);
-    // An imported model's embedded images go beside its copy, which names them.
-    for (const EmbeddedImage& image : m_images) {
-        if (const WriteResult written = WriteFileAtomically(PathInFolder(folder, image.fileName), image.png);
+    for (const EmbeddedImage* image : images) {
+        if (const WriteResult written = WriteFileAtomically(PathInFolder(folder, image->fileName), image->png);
             !written) {
-            m_host.Messages().Show(CannotWrite(image.fileName, written.fault).message);
+            m_host.Messages().Show(CannotWrite(image->fileName, written.fault).message);
             return;
         }
     }

@@ -15,7 +15,7 @@
 namespace quorvel {
 namespace {
 
-using test::PartSpec;
+using test::PartShape;
 namespace fs = std::filesystem;
 
 struct CliRun {
@@ -31,7 +31,7 @@ protected:
         return CliRun{exit, out.str(), err.str()};
     }
 
-    std::string File(const std::string& name, const std::vector<PartSpec>& parts) {
+    std::string File(const std::string& name, const std::vector<PartShape>& parts) {
         const std::string path = dir / name;
         test::WriteBytes(path, test::SmfText(parts));
         return path;

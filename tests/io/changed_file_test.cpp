@@ -52,7 +52,7 @@ void AgeFile(const std::string& path) {
 }
 
 std::string Model(bool lineFeedsOnly) {
-    std::string text = test::SmfText({test::PartSpec{.vertices = 40, .frames = 2, .faces = 10}});
+    std::string text = test::SmfText({test::PartShape{.vertices = 40, .frames = 2, .faces = 10}});
     if (lineFeedsOnly)
         std::erase(text, '\r');
     return text;

@@ -17,15 +17,15 @@
 namespace quorvel {
 namespace {
 
-using test::PartSpec;
+using test::PartShape;
 
-SmfModel Model(const std::vector<PartSpec>& parts) {
+SmfModel Model(const std::vector<PartShape>& parts) {
     return test::FixtureModel(parts);
 }
 
 TEST(FormatStats, TotalsOverPartsAndFramesFromPartOne) {
     const struct {
-        std::vector<PartSpec> parts;
+        std::vector<PartShape> parts;
         std::int64_t vertices, faces;
         std::int16_t frames;
         bool animated;

@@ -7,7 +7,7 @@
 namespace quorvel {
 namespace {
 
-using test::PartSpec;
+using test::PartShape;
 
 TEST(JoinModels, AniMateListBecomesOnePartWithAFramePerFile) {
     std::vector<SmfModel> models;

@@ -11,11 +11,11 @@
 namespace quorvel {
 namespace {
 
-using test::PartSpec;
+using test::PartShape;
 
 class ReadBatchTest : public ::testing::Test {
 protected:
-    std::string File(const std::string& name, const std::vector<PartSpec>& parts) {
+    std::string File(const std::string& name, const std::vector<PartShape>& parts) {
         const std::string path = dir / name;
         test::WriteBytes(path, test::SmfText(parts));
         return path;
@@ -40,7 +40,7 @@ TEST_F(ReadBatchTest, ReadsEveryFileInOrder) {
 TEST_F(ReadBatchTest, AniMateCountsMustAgreeAndTheFirstDifferenceWins) {
     const std::string first = File("first.smf", {{"A", 3, 1, 1}, {"B", 4, 1, 2}});
     const struct {
-        std::vector<PartSpec> second;
+        std::vector<PartShape> second;
         const char* fault; // nullptr: the list agrees
         int line;          // of the counts that disagree
         const char* differs;

@@ -13,10 +13,10 @@ namespace quorvel {
 namespace {
 
 using test::CrLf;
-using test::PartSpec;
+using test::PartShape;
 using test::VertexLine;
 
-SmfModel Model(const std::vector<PartSpec>& parts) {
+SmfModel Model(const std::vector<PartShape>& parts) {
     return test::FixtureModel(parts);
 }
 

@@ -9,10 +9,10 @@ namespace quorvel {
 namespace {
 
 using test::CrLf;
-using test::PartSpec;
+using test::PartShape;
 using test::VertexLine;
 
-std::vector<SmfModel> Models(const std::vector<std::vector<PartSpec>>& files) {
+std::vector<SmfModel> Models(const std::vector<std::vector<PartShape>>& files) {
     std::vector<SmfModel> models;
     for (const auto& parts : files)
         models.push_back(test::FixtureModel(parts));

@@ -12,7 +12,7 @@
 namespace quorvel {
 namespace {
 
-using test::PartSpec;
+using test::PartShape;
 
 TEST(ListModels, ReadsTheListWithTheChecksOfItsSave) {
     test::TempDir dir;

@@ -142,12 +142,12 @@ std::string VertexLine(int frame, int vertex, int tag) {
     return std::to_string(frame) + "," + std::to_string(vertex) + "," + std::to_string(tag) + ",0,0,1,0,0";
 }
 
-std::string SmfText(const std::vector<PartSpec>& parts, int version, const std::string& header) {
+std::string SmfText(const std::vector<PartShape>& parts, int version, const std::string& header) {
     std::string text =
         header + "\r\n" + std::to_string(version) + "\r\n" + std::to_string(parts.size()) + "\r\n";
     if (version > 3)
         text += "0,50.000000\r\n";
-    for (const PartSpec& part : parts) {
+    for (const PartShape& part : parts) {
         text += part.name + "\r\n0\r\n0\r\n";
         text += std::to_string(part.vertices) + "," + std::to_string(part.frames) + "," +
                 std::to_string(part.faces) + ",0\r\n";
@@ -162,7 +162,7 @@ std::string SmfText(const std::vector<PartSpec>& parts, int version, const std::
     return text;
 }
 
-SmfModel FixtureModel(const std::vector<PartSpec>& parts, int version) {
+SmfModel FixtureModel(const std::vector<PartShape>& parts, int version) {
     ReadResult read = ReadModelText(SmfText(parts, version));
     EXPECT_TRUE(read.ok()) << read.fault;
     return std::move(read.model);

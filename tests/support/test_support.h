@@ -72,7 +72,7 @@ std::string DataPath(const std::string& name);
 
 // One part of a fixture model. Its vertex lines tell where they come from: x is the frame
 // number, y the vertex number (both from 1) and z the part's tag.
-struct PartSpec {
+struct PartShape {
     std::string name = "BODY";
     int vertices = 3;
     int frames = 1;
@@ -85,11 +85,11 @@ struct PartSpec {
 std::string VertexLine(int frame, int vertex, int tag);
 
 // A fixture SMF text with CR LF line ends: version 2, 3 or 4 (with the line 0,50.000000).
-std::string SmfText(const std::vector<PartSpec>& parts, int version = 4,
+std::string SmfText(const std::vector<PartShape>& parts, int version = 4,
                     const std::string& header = "C3DMODEL");
 
 // The fixture read into a model; a fault fails the test that asked for it.
-SmfModel FixtureModel(const std::vector<PartSpec>& parts, int version = 4);
+SmfModel FixtureModel(const std::vector<PartShape>& parts, int version = 4);
 
 // A settings store held in memory.
 class MemorySettingsStore final : public SettingsStore {

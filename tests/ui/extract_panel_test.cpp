@@ -14,11 +14,11 @@ struct ExtractPanelCase {
     const char* selectedText;
     const char* allText;
     // A model whose list has entries, and the list it gives.
-    std::vector<PartSpec> filled;
+    std::vector<PartShape> filled;
     std::vector<const char*> entries;
     const char* summary;
     // A model with one entry only, the note it gives and its summary.
-    std::vector<PartSpec> single;
+    std::vector<PartShape> single;
     const char* note;
     const char* emptySummary;
 };

@@ -35,7 +35,7 @@ TEST_F(FormatPanelTest, StartsWithNoFile) {
 
 struct StatsCase {
     const char* what;
-    std::vector<PartSpec> parts;
+    std::vector<PartShape> parts;
     Texts stats; // lblStats(1) to lblStats(6)
 };
 

@@ -50,6 +50,38 @@ TEST_F(ImportExportTest, ImportOpensTheModelOnTheFormatPanelAndSaveWritesItWithI
     EXPECT_EQ(ReadBytes(dir / "metal.png"), ReadBytes(DataPath("interchange/metal.png")));
 }
 
+// Saved again, the copy's images are files already there: the window asks before it replaces
+// them, and Cancel, the default, leaves every file as it was.
+TEST_F(ImportExportTest, SavingAgainAsksBeforeReplacingTheImagesBesideTheCopy) {
+    chooser.answers = {{Copy("two_objects.glb")}};
+    Trigger(QStringLiteral("menuImport"));
+    Click(QStringLiteral("cmdFormat_1"));
+    TakeMessages();
+    ASSERT_TRUE(prompter.asked.empty()) << "nothing was there to replace";
+    const std::string saved = dir / "Newtwo_objects.glb.smf";
+    WriteBytes(dir / "wood.png", "the user's own picture");
+    WriteBytes(saved, "the user's own model");
+
+    Click(QStringLiteral("cmdFormat_1"));
+    ASSERT_EQ(prompter.asked.size(), 1U);
+    const std::string& asked = prompter.asked[0].message.text;
+    EXPECT_TRUE(asked == "wood.png already exists. Replace it?" || asked == "metal.png already exists. Replace it?")
+        << asked;
+    EXPECT_EQ(prompter.asked[0].buttons, (Texts{"&Replace", "Replace &All", "&Skip", "Cancel"}));
+    EXPECT_EQ(ReadBytes(dir / "wood.png"), "the user's own picture");
+    EXPECT_EQ(ReadBytes(saved), "the user's own model");
+    EXPECT_TRUE(TakeMessages().empty());
+
+    // Replace All for the images; the model's own question follows, answered Replace.
+    prompter.asked.clear();
+    prompter.answers = {1, 0};
+    Click(QStringLiteral("cmdFormat_1"));
+    EXPECT_EQ(prompter.asked.size(), 2U);
+    EXPECT_EQ(ReadBytes(dir / "wood.png"), ReadBytes(DataPath("interchange/wood.png")));
+    EXPECT_EQ(ReadBytes(dir / "metal.png"), ReadBytes(DataPath("interchange/metal.png")));
+    EXPECT_TRUE(ReadModelFile(saved).ok());
+}
+
 TEST_F(ImportExportTest, AFileThatCannotBeImportedIsAReadFaultAndTheModelStays) {
     const std::string smf = Model("kept.smf", {{"a", 3, 1, 1}});
     OpenIn(QStringLiteral("cmdFormat_0"), smf);

@@ -71,7 +71,7 @@ void WindowTest::UsePreviews(PreviewMaker make) {
     window->UsePreviews(m_previews);
 }
 
-std::string WindowTest::Model(const std::string& name, const std::vector<PartSpec>& parts) {
+std::string WindowTest::Model(const std::string& name, const std::vector<PartShape>& parts) {
     const std::filesystem::path path = dir.path() / name;
     std::filesystem::create_directories(path.parent_path());
     WriteBytes(path.string(), SmfText(parts));

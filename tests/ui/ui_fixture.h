@@ -91,7 +91,7 @@ protected:
     void UsePreviews(PreviewMaker make);
 
     // Writes a model into the temporary folder (or a sub-folder of it) and gives its path.
-    std::string Model(const std::string& name, const std::vector<PartSpec>& parts);
+    std::string Model(const std::string& name, const std::vector<PartShape>& parts);
 
     template <typename T> T* Find(const QString& name) const {
         T* widget = window->findChild<T*>(name);

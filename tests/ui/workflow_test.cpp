@@ -27,8 +27,8 @@ public:
     std::vector<QUrl> opened;
 };
 
-const std::vector<PartSpec> kOnePart{{"body", 3, 1, 1}};
-const std::vector<PartSpec> kAnimated{{"body", 3, 4, 1}};
+const std::vector<PartShape> kOnePart{{"body", 3, 1, 1}};
+const std::vector<PartShape> kAnimated{{"body", 3, 4, 1}};
 
 class WorkflowTest : public WindowTest {
 protected:
