@@ -12,19 +12,10 @@ std::vector<PartRow> PartTable(const SmfModel& model) {
     rows.reserve(model.parts.size());
     for (const SmfPart& part : model.parts) {
         PartRow& row = rows.emplace_back();
-        row.name = part.name;
+        row.part = &part;
         row.vertices = part.frames.empty() ? 0 : part.frames.front().vertices.size();
         row.faces = part.faces.size();
         row.frames = part.frames.size();
-        row.status = part.status;
-        row.partVersion = part.partVersion;
-        row.materialFactor = part.materialFactor;
-        row.specularComponent = part.specularComponent;
-        row.specularPower = part.specularPower;
-        row.useTransparency = part.useTransparency;
-        row.useEnvMapping = part.useEnvMapping;
-        row.textureName = part.textureName;
-        row.bumpName = part.bumpName;
         const Bounds bounds = PartBounds(part);
         row.hasBounds = !bounds.Empty();
         if (row.hasBounds) {
@@ -54,8 +45,8 @@ std::string PartTableText(const std::vector<PartRow>& rows) {
         {"#", "name", "vertices", "faces", "frames", "texture", "bounding box"}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PartRow& row = rows[i];
-        cells.push_back({std::to_string(i + 1), row.name, std::to_string(row.vertices), std::to_string(row.faces),
-                         std::to_string(row.frames), row.textureName.empty() ? "-" : row.textureName,
+        cells.push_back({std::to_string(i + 1), row.part->name, std::to_string(row.vertices), std::to_string(row.faces),
+                         std::to_string(row.frames), row.part->textureName.empty() ? "-" : row.part->textureName,
                          BoundsText(row)});
     }
     // Numbers right-aligned, words left-aligned; the last column is not padded.

@@ -12,19 +12,11 @@
 namespace quorvel {
 
 struct PartRow {
-    std::string name;
-    std::size_t vertices = 0; // per frame
+    const SmfPart* part = nullptr; // what the part holds as read: name, material, texture; the
+                                   // table lives no longer than its model
+    std::size_t vertices = 0;      // per frame
     std::size_t faces = 0;
     std::size_t frames = 0;
-    std::int16_t status = 0;
-    std::int16_t partVersion = 0;
-    float materialFactor = 0;
-    float specularComponent = 0;
-    float specularPower = 0;
-    std::int16_t useTransparency = 0;
-    std::int16_t useEnvMapping = 0;
-    std::string textureName;
-    std::string bumpName;
     bool hasBounds = false; // false when the part has no vertex the faces may use
     float min[3] = {};      // the box around every frame's vertices
     float max[3] = {};

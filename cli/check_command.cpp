@@ -95,7 +95,7 @@ void Triple(JsonWriter& json, const float (&at)[3]) {
 void PartJson(JsonWriter& json, const PartRow& row) {
     json.BeginObject();
     json.Key("name");
-    json.String(row.name);
+    json.String(row.part->name);
     json.Key("vertices");
     json.Unsigned(row.vertices);
     json.Key("faces");
@@ -103,26 +103,26 @@ void PartJson(JsonWriter& json, const PartRow& row) {
     json.Key("frames");
     json.Unsigned(row.frames);
     json.Key("status");
-    json.Integer(row.status);
+    json.Integer(row.part->status);
     json.Key("partVersion");
-    json.Integer(row.partVersion);
+    json.Integer(row.part->partVersion);
     json.Key("material");
     json.BeginObject();
     json.Key("factor");
-    json.Number(row.materialFactor);
+    json.Number(row.part->materialFactor);
     json.Key("specularComponent");
-    json.Number(row.specularComponent);
+    json.Number(row.part->specularComponent);
     json.Key("specularPower");
-    json.Number(row.specularPower);
+    json.Number(row.part->specularPower);
     json.Key("transparency");
-    json.Integer(row.useTransparency);
+    json.Integer(row.part->useTransparency);
     json.Key("environmentMapping");
-    json.Integer(row.useEnvMapping);
+    json.Integer(row.part->useEnvMapping);
     json.EndObject();
     json.Key("texture");
-    json.String(row.textureName);
+    json.String(row.part->textureName);
     json.Key("bump");
-    json.String(row.bumpName);
+    json.String(row.part->bumpName);
     json.Key("bounds");
     if (row.hasBounds) {
         json.BeginObject();

@@ -140,11 +140,11 @@ void ModelDetails::FillParts(const PreviewRequest& format) {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const PartRow& row = rows[static_cast<std::size_t>(r)];
         const QString cells[] = {QString::number(r + 1),
-                                 Decoded(row.name),
+                                 Decoded(row.part->name),
                                  QString::number(row.vertices),
                                  QString::number(row.faces),
                                  QString::number(row.frames),
-                                 row.textureName.empty() ? QStringLiteral("-") : Decoded(row.textureName),
+                                 row.part->textureName.empty() ? QStringLiteral("-") : Decoded(row.part->textureName),
                                  QString::fromStdString(BoundsText(row))};
         for (int c = 0; c < 7; ++c)
             m_parts->setItem(r, c, Cell(cells[c], c == 0 || (c >= 2 && c <= 4)));
