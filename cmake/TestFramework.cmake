@@ -86,4 +86,19 @@ exec timeout -k 10 600 '@wine@' "$@"
             endif()
         endif()
     endforeach()
+    # The display's windows are not left to a window manager: there is none on the test
+    # display, and Wine waits two seconds for one at every window it hides or closes.
+    set(display_prefix ${QUORVEL_WINEPREFIX}-display)
+    if(QUORVEL_GUI AND EXISTS ${display_prefix}/user.reg)
+        file(STRINGS ${display_prefix}/user.reg unmanaged REGEX "^\"Managed\"=\"N\"")
+        if(NOT unmanaged)
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env QUORVEL_WINEPREFIX=${display_prefix}
+                                    ${CMAKE_CROSSCOMPILING_EMULATOR} reg add "HKCU\\Software\\Wine\\X11 Driver"
+                                    /v Managed /d N /f
+                            TIMEOUT 120 RESULT_VARIABLE added OUTPUT_QUIET ERROR_QUIET)
+            if(NOT added STREQUAL "0")
+                message(FATAL_ERROR "could not make the windows of ${display_prefix} unmanaged: ${added}")
+            endif()
+        endif()
+    endif()
 endif()

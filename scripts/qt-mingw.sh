@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Qt's base modules for Windows once, from Debian's own qt6-base source package with
-# Debian's mingw-w64 compiler, into a cache outside the checkout, and prints the prefix:
+# Debian's mingw-w64 compiler, and then its image format plugins (TIFF, which v4a models name
+# their textures in, TGA and WebP) from qt6-imageformats, into a cache outside the checkout, and
+# prints the prefix:
 #   ${XDG_CACHE_HOME:-~/.cache}/quorvel/qt-VERSION-mingw-HASH
 # VERSION is the host's Qt (6.4.2 on Debian 12); HASH covers its package version, the configure options, the toolchain and the compiler's version, so
 # a change of any of them builds a new prefix beside the old one. A prefix counts only once its
@@ -49,7 +51,11 @@ hash=$(printf '%s\n' "$debian_version" "${options[*]}" "$toolchain_text" "$compi
 prefix=$cache/qt-$qt_version-mingw-$hash
 marker=$prefix/.quorvel-complete
 
-if [[ -f $marker ]]; then
+# The plugins have a marker of their own: a prefix built before them gains them without a
+# second build of the base.
+formats_options=(-no-feature-jasper -no-feature-mng -qt-tiff -qt-webp)
+formats_marker=$prefix/.quorvel-imageformats-complete
+if [[ -f $marker && -f $formats_marker ]]; then
     echo "$prefix"
     exit 0
 fi
@@ -78,34 +84,63 @@ if [[ ! -f $sources_file ]]; then
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 fi
 
-started=$SECONDS
-work=$cache/qt-$qt_version-mingw-$hash.build
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
-echo "qt-mingw: building Qt $qt_version for Windows into $prefix with $jobs jobs (about 40 CPU-minutes; once)" >&2
-(cd "$work" && apt-get source --download-only -qq "qt6-base=$debian_version") >&2
-tarball=$(ls "$work"/qt6-base_"$qt_version"*.orig.tar.* 2>/dev/null | head -n1)
-if [[ -z $tarball ]]; then
-    echo "qt-mingw: apt-get source gave no qt6-base $qt_version tarball in $work" >&2
-    exit 1
-fi
-mkdir "$work/src"
-tar -xf "$tarball" -C "$work/src" --strip-components=1
+if [[ ! -f $marker ]]; then
+    started=$SECONDS
+    work=$cache/qt-$qt_version-mingw-$hash.build
+    rm -rf "$work" "$prefix"
+    mkdir -p "$work" "$prefix"
+    echo "qt-mingw: building Qt $qt_version for Windows into $prefix with $jobs jobs (about 40 CPU-minutes; once)" >&2
+    (cd "$work" && apt-get source --download-only -qq "qt6-base=$debian_version") >&2
+    tarball=$(ls "$work"/qt6-base_"$qt_version"*.orig.tar.* 2>/dev/null | head -n1)
+    if [[ -z $tarball ]]; then
+        echo "qt-mingw: apt-get source gave no qt6-base $qt_version tarball in $work" >&2
+        exit 1
+    fi
+    mkdir "$work/src"
+    tar -xf "$tarball" -C "$work/src" --strip-components=1
 
-printf '%s\n' "$toolchain_text" >"$prefix/mingw-toolchain.cmake"
-mkdir "$work/build"
-log=$work/build.log
-if ! (cd "$work/build" &&
-    "$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
-        -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
-    cmake --build . --parallel "$jobs" &&
-    cmake --install .) >"$log" 2>&1; then
-    tail -n 80 "$log" >&2
-    echo "qt-mingw: the Qt build failed; the whole log is $log" >&2
-    exit 1
+    printf '%s\n' "$toolchain_text" >"$prefix/mingw-toolchain.cmake"
+    mkdir "$work/build"
+    log=$work/build.log
+    if ! (cd "$work/build" &&
+        "$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
+            -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
+        cmake --build . --parallel "$jobs" &&
+        cmake --install .) >"$log" 2>&1; then
+        tail -n 80 "$log" >&2
+        echo "qt-mingw: the Qt build failed; the whole log is $log" >&2
+        exit 1
+    fi
+    printf 'Qt %s for %s, built in %d s with %s jobs\n' "$qt_version" "$mingw" $((SECONDS - started)) "$jobs" >"$marker"
+    rm -rf "$work"
+    echo "qt-mingw: $(cat "$marker")" >&2
 fi
-printf 'Qt %s for %s, built in %d s with %s jobs\n' "$qt_version" "$mingw" $((SECONDS - started)) "$jobs" >"$marker"
-rm -rf "$work"
-echo "qt-mingw: $(cat "$marker")" >&2
+
+# The image format plugins, with the Qt just found or built: a few seconds.
+if [[ ! -f $formats_marker ]]; then
+    started=$SECONDS
+    work=$prefix.imageformats
+    rm -rf "$work"
+    mkdir -p "$work/src" "$work/build"
+    (cd "$work" && apt-get source --download-only -qq qt6-imageformats) >&2
+    tarball=$(ls "$work"/qt6-imageformats_"$qt_version"*.orig.tar.* 2>/dev/null | head -n1)
+    if [[ -z $tarball ]]; then
+        echo "qt-mingw: apt-get source gave no qt6-imageformats $qt_version tarball in $work" >&2
+        exit 1
+    fi
+    tar -xf "$tarball" -C "$work/src" --strip-components=1
+    log=$work/build.log
+    if ! (cd "$work/build" &&
+        "$prefix/bin/qt-configure-module" "$work/src" "${formats_options[@]}" &&
+        cmake --build . --parallel "$jobs" &&
+        cmake --install .) >"$log" 2>&1; then
+        tail -n 80 "$log" >&2
+        echo "qt-mingw: the image format plugins' build failed; the whole log is $log" >&2
+        exit 1
+    fi
+    printf 'Qt %s image format plugins (%s), built in %d s\n' "$qt_version" "${formats_options[*]}" $((SECONDS - started)) >"$formats_marker"
+    rm -rf "$work"
+    echo "qt-mingw: $(cat "$formats_marker")" >&2
+fi
 echo "$prefix"

@@ -18,10 +18,10 @@ file(COPY ${PROGRAMS} ${RUNTIME} DESTINATION ${OUT})
 foreach(module IN ITEMS Core Gui Widgets OpenGL OpenGLWidgets)
     file(COPY ${QT}/bin/Qt6${module}.dll DESTINATION ${OUT})
 endforeach()
-# Qt looks for its plugins beside the program too. PNG is built into Qt's GUI library; ICO,
-# JPEG and GIF pictures are plugins.
+# Qt looks for its plugins beside the program too. PNG is built into Qt's GUI library; the
+# other texture formats (TIFF, which v4a models name, JPEG, TGA, WebP, GIF) and ICO are plugins.
 foreach(plugin IN ITEMS platforms/qwindows styles/qwindowsvistastyle imageformats/qico imageformats/qjpeg
-                        imageformats/qgif)
+                        imageformats/qgif imageformats/qtiff imageformats/qtga imageformats/qwebp)
     get_filename_component(folder ${plugin} DIRECTORY)
     if(NOT EXISTS ${QT}/plugins/${plugin}.dll)
         message(FATAL_ERROR "Qt at ${QT} has no plugin ${plugin}.dll")

@@ -22,7 +22,7 @@ settle
 folder="$QUORVEL_WINEPREFIX/drive_c/Program Files/Quorvel"
 menu="$QUORVEL_WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel"
 for file in Quorvel.exe Dottrin.exe quorvel-cli.exe Uninstall.exe Qt6Core.dll libstdc++-6.dll \
-    platforms/qwindows.dll styles/qwindowsvistastyle.dll help/00overview.html help/images/format.png; do
+    platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qtiff.dll help/00overview.html help/images/format.png; do
     [[ -f $folder/$file ]] || fail "not installed: $file"
 done
 for entry in Quorvel.lnk Dottrin.lnk; do

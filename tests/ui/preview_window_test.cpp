@@ -176,15 +176,7 @@ TEST_F(PreviewTest, PartMateShowsEveryFileAndHighlightsTheSelectedOne) {
 TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
-#ifdef _WIN32
-    // Known fault, open: under Wine the part keeps its colour, the picture is not drawn; not
-    // yet known whether Wine's OpenGL or the Windows build is at fault.
-    GTEST_SKIP() << "textures are not drawn in the Windows build under Wine (open fault)";
-    // The Windows build's Qt has no TIFF plugin (Qt Image Formats is not built for it).
-    const std::string picture = "Paint.bmp", named = "paint.bmp", missing = "missing.bmp";
-#else
     const std::string picture = "Paint.tif", named = "paint.tif", missing = "missing.tif";
-#endif
     ASSERT_TRUE(red.save(QString::fromStdString(dir / picture))) << "no plugin for " << picture;
     // A point of the square above and right of its middle, where the axes do not pass.
     const auto onTheSquare = [](const QImage& image) {
