@@ -35,13 +35,8 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 
 if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
     windows_started=$SECONDS
-    if [[ ${QUORVEL_WINDOWS_PROGRAMS:-0} != 0 ]]; then
-        qt_mingw=$(scripts/qt-mingw.sh) # setup has built it; this only names it
-        echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
-    else
-        qt_mingw=""
-        echo "== build for Windows (mingw-w64; the window programs with QUORVEL_WINDOWS_PROGRAMS=1)"
-    fi
+    qt_mingw=$(scripts/qt-mingw.sh) # setup has built it; this only names it
+    echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
     build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVEL_QT_MINGW="$qt_mingw"
     echo "== tests for Windows under Wine"
     ctest --test-dir build-win --parallel "$jobs" --timeout 120
