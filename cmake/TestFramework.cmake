@@ -52,7 +52,22 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
             # The windows platform on the display that xvfb-run gives, for OpenGL, in a prefix of
             # its own: where programs without a display run in the same prefix at the same
             # time, Wine opens no window on the display.
-            set(display "export WINEQT_QPA_PLATFORM=windows")
+            # QUORVEL_WINE_ALONE: the programs on such displays run one at a time (a lock of
+            # ctest's for the tests, and a file lock for the test lists the build asks for) and
+            # each ends its prefix's Wine, whose desktop belongs to the display it began on: Wine
+            # programs on several displays at once, or on the next one's display, wait for
+            # windows that never show.
+            get_filename_component(wine_dir ${wine} DIRECTORY)
+            find_program(QUORVEL_WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir} REQUIRED)
+            set(display "export WINEQT_QPA_PLATFORM=windows
+if [ -n \"\${QUORVEL_WINE_ALONE:-}\" ]; then
+    exec 9>\"\$WINEPREFIX.lock\"
+    flock 9
+    timeout -k 10 600 '${wine}' \"\$@\"
+    status=\$?
+    '${QUORVEL_WINESERVER}' -k 2>/dev/null
+    exit \$status
+fi")
             set(prefix ${QUORVEL_WINEPREFIX}-display)
         endif()
         file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-${kind}.sh @ONLY CONTENT [[#!/bin/sh

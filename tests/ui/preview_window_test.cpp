@@ -358,9 +358,10 @@ TEST_F(PreviewTest, EscCtrlWAndCtrlPCloseItAndCtrlQEndsTheProgram) {
         OpenPreview();
         ASSERT_NE(Preview(), nullptr);
         Preview()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview(), kWindowSystemMilliseconds));
         QTest::keySequence(Preview(), key);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Preview() == nullptr; })) << key.toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Preview() == nullptr; }, kWindowSystemMilliseconds))
+            << key.toString().toStdString();
     }
     OpenPreview();
     QSignalSpy quit(Preview(), &PreviewSurface::QuitAsked);
