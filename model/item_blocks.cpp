@@ -24,9 +24,10 @@ constexpr std::size_t kHeadroom = 4096;
 constexpr std::size_t kLeastSharedBlock = std::size_t{32} << 10;
 constexpr std::size_t kLeastBlock = 4096;
 
-// What the blocks of a read hold together stays within an eighth of the text: with the model
-// itself at about 0.4 of its text, the whole read then stays under half of it.
-constexpr std::uint64_t kHeldShare = 8;
+// What the blocks of a read hold together stays within a tenth of the text: with the model
+// itself at about 0.4 of its text, and the reader's own few vectors and strings beside it, the
+// whole read then stays under half of it.
+constexpr std::uint64_t kHeldShare = 10;
 // A byte of a model's text gives about 0.6 bytes of typed items (an item's kind and value, 5
 // bytes, for an item of 8 or 9 bytes with its separator): a block holds about twice its text.
 constexpr std::uint64_t kHeldPerTextByte = 2;

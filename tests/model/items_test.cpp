@@ -240,9 +240,9 @@ std::string WrittenModel(int parts) {
     return WriteModelText(model, WriteOptions{});
 }
 
-// The blocks of a read, their bytes and items, hold an eighth of the text at most, however
+// The blocks of a read, their bytes and items, hold a tenth of the text at most, however
 // the threads race: the blocks are counted, never timed.
-TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinAnEighthOfTheText) {
+TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinATenthOfTheText) {
     const std::string six = WrittenModel(2);
     const std::string nine = WrittenModel(3);
     const struct {
@@ -263,7 +263,7 @@ TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinAnEighthOfTheText) {
         EXPECT_EQ(end, c.text.size());
         EXPECT_GT(items, c.text.size() / 10);
         EXPECT_LE(blocks.BlocksMade(), BlocksHeld(threads));
-        EXPECT_LE(blocks.HeldBytes(), c.text.size() / 8);
+        EXPECT_LE(blocks.HeldBytes(), c.text.size() / 10);
     }
 }
 
