@@ -18,6 +18,7 @@
 //   smf_bench read FILE [THREADS]       one read in this fresh process, for timing from outside
 //   smf_bench b FILE                    the yardstick b the same way
 //   smf_bench make FILE PARTS           writes the model of PARTS parts (about 3.1 MB each)
+//   smf_bench sizes                     the 10 MB, 100 MB and 1 GB models' part of the report alone
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 
 // The limits beside the project are measured with the system calls themselves.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +270,17 @@ std::size_t YardstickB(const std::string& path) {
     return SplitAndParse(path, values, FromChars);
 }
 
+// Gives the heap's free pages back to the system. glibc keeps the arrays a read frees in its
+// heap (its mmap threshold grows with every large block freed), so the next read in this
+// process writes into pages already mapped, which no fresh process has. A one-thread figure
+// that whole processes are held against reads into fresh pages instead: this between runs,
+// outside the timing.
+void GiveHeapBack(benchmark::State& state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 void BM_ReadModelFile(benchmark::State& state) {
     const Fixture& f = Data();
     ReadRules rules;
@@ -432,9 +445,10 @@ void BM_DdFsync(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
 }
 
-// A whole process pinned to one core, the first this one may use, as taskset or a container
-// of one CPU gives it; the threads it starts are its own choice.
-bool RunPinned(const std::vector<std::string>& arguments) {
+// A whole process, pinned to one core (the first this one may use, as taskset or a container
+// of one CPU gives it) or free to run on every core this one may; the threads it starts are
+// its own choice.
+bool RunProcess(const std::vector<std::string>& arguments, bool pinned) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
@@ -456,7 +470,7 @@ bool RunPinned(const std::vector<std::string>& arguments) {
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             dup2(quiet, 1);
-        if (sched_setaffinity(0, sizeof one, &one) == 0)
+        if (!pinned || sched_setaffinity(0, sizeof one, &one) == 0)
             execv(argv[0], argv.data());
         _exit(127);
     }
@@ -469,7 +483,9 @@ std::string SelfPath() {
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-// The pinned processes: this program's own read, and the command line's info and format.
+// The pinned processes: this program's own read, and the command line's info and format;
+// and, as a fresh process of the same kind, this program's read told to use one thread and
+// left free to run anywhere.
 void BM_PinnedProcess(benchmark::State& state) {
     Fixture& f = Data();
     const std::string out = (fs::path(f.path).parent_path() / ("New" + fs::path(f.path).filename().string())).string();
@@ -481,26 +497,47 @@ void BM_PinnedProcess(benchmark::State& state) {
     case 1:
         arguments = {QUORVEL_CLI, "info", f.path};
         break;
-    default:
+    case 2:
         arguments = {QUORVEL_CLI, "format", "--out-dir", fs::path(f.path).parent_path().string(), f.path};
         break;
+    default:
+        arguments = {SelfPath(), "read", f.path, "1"};
+        break;
     }
+    const bool pinned = state.range(0) != 3;
     for (auto _ : state) {
-        if (!RunPinned(arguments))
-            state.SkipWithError("the pinned process failed");
+        if (!RunProcess(arguments, pinned))
+            state.SkipWithError("the process failed");
     }
     std::error_code ec;
     fs::remove(out, ec);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
 }
 
-// What the pinned format does, on one thread in this process: read, then write a file.
+// What the pinned read and info do, on one thread in this process, into fresh pages.
+void BM_ReadInProcessFresh(benchmark::State& state) {
+    const Fixture& f = Data();
+    ReadRules rules;
+    rules.threads = 1;
+    for (auto _ : state) {
+        GiveHeapBack(state);
+        ReadResult read = ReadModelFile(f.path, rules);
+        if (!read.ok())
+            state.SkipWithError(read.fault.c_str());
+        benchmark::DoNotOptimize(read.model.parts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+}
+
+// What the pinned format does, on one thread in this process: read, then write a file, into
+// fresh pages.
 void BM_FormatInProcess(benchmark::State& state) {
     Fixture& f = Data();
     const std::string out = f.path + ".formatted";
     ReadRules rules;
     rules.threads = 1;
     for (auto _ : state) {
+        GiveHeapBack(state);
         ReadResult read = ReadModelFile(f.path, rules);
         if (!read.ok() || !WriteModelFile(out, read.model, 1))
             state.SkipWithError("format failed");
@@ -646,7 +683,8 @@ QUORVEL_BENCHMARK(BM_ReadSystemCall);
 QUORVEL_BENCHMARK(BM_MemchrScan);
 QUORVEL_BENCHMARK(BM_WriteFsync);
 QUORVEL_BENCHMARK(BM_DdFsync);
-QUORVEL_BENCHMARK(BM_PinnedProcess)->Arg(0)->Arg(1)->Arg(2);
+QUORVEL_BENCHMARK(BM_PinnedProcess)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+QUORVEL_BENCHMARK(BM_ReadInProcessFresh);
 QUORVEL_BENCHMARK(BM_FormatInProcess);
 QUORVEL_BENCHMARK(BM_WriteSmallParts)->Arg(1)->Arg(8);
 QUORVEL_BENCHMARK(BM_WriteRefused)->Arg(1)->Arg(8);
@@ -766,52 +804,148 @@ void PrintReport(const RatioReporter& r) {
     std::printf("  %-34s %8.1f ms on 1 thread, %.1f ms on 8\n", "a sink that refuses at once",
                 r.Time("BM_WriteRefused/1/repeats:5/real_time") * 1e3,
                 r.Time("BM_WriteRefused/8/repeats:5/real_time") * 1e3);
-    const double read1 = r.Time("BM_ReadModelFile/1/repeats:5/real_time");
+    // Each pinned process against the same work on one thread in this process, read into
+    // fresh pages as a process's are; the pinned read also against a fresh process of its own
+    // on one thread, left free to run anywhere: like against like, start and exit included.
+    const double read1 = r.Time("BM_ReadInProcessFresh/repeats:5/real_time");
     const double format1 = r.Time("BM_FormatInProcess/repeats:5/real_time");
-    std::printf("a process pinned to one core (x the same work on one thread in this process)\n");
+    const double process1 = r.Time("BM_PinnedProcess/3/repeats:5/real_time");
+    std::printf("a process pinned to one core (x the same work on one thread in this process, into fresh\n"
+                "pages; x a fresh process told to use one thread, not pinned)\n");
     const struct {
         const char* what;
         const char* name;
         double inProcess;
+        double process;
     } pinned[] = {
-        {"smf_bench read", "BM_PinnedProcess/0", read1},
-        {"quorvel-cli info", "BM_PinnedProcess/1", read1},
-        {"quorvel-cli format", "BM_PinnedProcess/2", format1},
+        {"smf_bench read", "BM_PinnedProcess/0", read1, process1},
+        {"quorvel-cli info", "BM_PinnedProcess/1", read1, 0.0},
+        {"quorvel-cli format", "BM_PinnedProcess/2", format1, 0.0},
     };
     for (const auto& p : pinned) {
         const double t = r.Time(std::string(p.name) + "/repeats:5/real_time");
-        std::printf("  %-34s %8.1f ms  %6.2f x\n", p.what, t * 1e3, t / p.inProcess);
+        std::printf("  %-34s %8.1f ms  %6.2f x in process", p.what, t * 1e3, t / p.inProcess);
+        if (p.process > 0.0)
+            std::printf("  %6.2f x process", t / p.process);
+        std::printf("\n");
     }
+    std::printf("  %-34s %8.1f ms\n", "smf_bench read FILE 1, not pinned", process1 * 1e3);
+    std::printf("  %-34s %8.1f ms (%.1f ms into warm pages)\n", "read on one thread, in process", read1 * 1e3,
+                r.Time("BM_ReadModelFile/1/repeats:5/real_time") * 1e3);
     std::printf("  %-34s %8.1f ms\n", "format on one thread, in process", format1 * 1e3);
     std::printf("peak memory\n");
     PrintMemory(f);
 }
 
-// The same for a model of about 1 GB: three runs each, the median.
-void PrintLargeReport() {
-    Fixture large(320, "quorvel-bench-1gb");
-    const double bytes = static_cast<double>(large.text.size());
-    std::printf("\nmodel: %.1f MB, 10,000,000 vertices and 10,000,000 faces in 320 parts\n", bytes / 1e6);
-    const double b = MedianSeconds(3, [&] { benchmark::DoNotOptimize(YardstickB(large.path)); });
+// The MB/s of one model's read, write and format, on one thread and on eight.
+struct SizeFigures {
+    double megabytes = 0;
+    double read[2] = {};
+    double write[2] = {};
+    double format[2] = {};
+};
+
+// Each figure the median of `runs` rounds, a round taking every figure once in turn, so that
+// a load that comes and goes falls on all of them alike.
+SizeFigures MeasureSize(const Fixture& f, int runs) {
+    constexpr unsigned kThreads[2] = {1, 8};
+    const std::string out = f.path + ".out";
+    std::vector<double> times[6];
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t t = 0; t < 2; ++t) {
+            ReadRules rules;
+            rules.threads = kThreads[t];
+            auto time = [](auto call) {
+                const auto start = std::chrono::steady_clock::now();
+                call();
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            };
+            times[t].push_back(time([&] { benchmark::DoNotOptimize(ReadModelFile(f.path, rules).ok()); }));
+            times[2 + t].push_back(time([&] { WriteModelFile(out, f.model, kThreads[t]); }));
+            times[4 + t].push_back(time([&] {
+                const ReadResult read = ReadModelFile(f.path, rules);
+                WriteModelFile(out, read.model, kThreads[t]);
+            }));
+        }
+    }
+    std::error_code ec;
+    fs::remove(out, ec);
+    SizeFigures figures;
+    figures.megabytes = static_cast<double>(f.text.size()) / 1e6;
+    auto rate = [&](std::vector<double>& seconds) {
+        std::sort(seconds.begin(), seconds.end());
+        return figures.megabytes / seconds[seconds.size() / 2];
+    };
+    for (std::size_t t = 0; t < 2; ++t) {
+        figures.read[t] = rate(times[t]);
+        figures.write[t] = rate(times[2 + t]);
+        figures.format[t] = rate(times[4 + t]);
+    }
+    return figures;
+}
+
+SizeFigures PrintSizeReport(const Fixture& f, int runs, const char* what) {
+    const double bytes = static_cast<double>(f.text.size());
+    std::printf("\nmodel: %.1f MB, %s\n", bytes / 1e6, what);
+    const double b = MedianSeconds(runs, [&] { benchmark::DoNotOptimize(YardstickB(f.path)); });
     std::printf("  %-34s %8.1f MB/s\n", "b", bytes / 1e6 / b);
-    for (const unsigned threads : {1U, 8U}) {
-        ReadRules rules;
-        rules.threads = threads;
-        const double t =
-            MedianSeconds(3, [&] { benchmark::DoNotOptimize(ReadModelFile(large.path, rules).ok()); });
-        std::printf("  ReadModelFile, %u thread%s %17.1f MB/s  %6.2f x b\n", threads,
-                    threads == 1 ? " " : "s", bytes / 1e6 / t, b / t);
+    const SizeFigures figures = MeasureSize(f, runs);
+    for (std::size_t t = 0; t < 2; ++t) {
+        const char* threads = t == 0 ? "1 thread " : "8 threads";
+        std::printf("  ReadModelFile, %s %17.1f MB/s  %6.2f x b\n", threads, figures.read[t],
+                    figures.read[t] * b / (bytes / 1e6));
     }
-    for (const unsigned threads : {1U, 8U}) {
-        const std::string path = large.path + ".out";
-        const double t = MedianSeconds(3, [&] { WriteModelFile(path, large.model, threads); });
-        std::error_code ec;
-        fs::remove(path, ec);
-        std::printf("  into a file, %u thread%s %19.1f MB/s\n", threads, threads == 1 ? " " : "s",
-                    bytes / 1e6 / t);
-    }
+    for (std::size_t t = 0; t < 2; ++t)
+        std::printf("  into a file, %s %19.1f MB/s\n", t == 0 ? "1 thread " : "8 threads", figures.write[t]);
+    for (std::size_t t = 0; t < 2; ++t)
+        std::printf("  format (read, write), %s %10.1f MB/s\n", t == 0 ? "1 thread " : "8 threads",
+                    figures.format[t]);
     std::printf("peak memory\n");
-    PrintMemory(large);
+    PrintMemory(f);
+    return figures;
+}
+
+// The same work for models of about 10 MB, 100 MB and 1 GB (generated in the build folder and
+// removed after), and how far their MB/s lie apart: cost that grows with the size alone gives
+// the same MB/s at every size.
+void PrintSizesReport() {
+    std::vector<SizeFigures> sizes;
+    {
+        Fixture small(3, "quorvel-bench-10mb");
+        sizes.push_back(PrintSizeReport(small, 15, "93,750 vertices and 93,750 faces in 3 parts"));
+    }
+    sizes.push_back(PrintSizeReport(Data(), 5, "1,000,000 vertices and 1,000,000 faces in 32 parts"));
+    {
+        Fixture large(320, "quorvel-bench-1gb");
+        sizes.push_back(PrintSizeReport(large, 3, "10,000,000 vertices and 10,000,000 faces in 320 parts"));
+    }
+    std::printf("\nMB/s by size (medians of interleaved rounds: 15, 5 and 3); spread: the fastest over the "
+                "slowest\n");
+    std::printf("  %-26s", "");
+    for (const SizeFigures& size : sizes)
+        std::printf(" %10.1f MB", size.megabytes);
+    std::printf("    spread\n");
+    const struct {
+        const char* what;
+        double (SizeFigures::*figures)[2];
+        std::size_t threads;
+    } rows[] = {
+        {"read, 1 thread", &SizeFigures::read, 0},     {"read, 8 threads", &SizeFigures::read, 1},
+        {"write, 1 thread", &SizeFigures::write, 0},   {"write, 8 threads", &SizeFigures::write, 1},
+        {"format, 1 thread", &SizeFigures::format, 0}, {"format, 8 threads", &SizeFigures::format, 1},
+    };
+    for (const auto& row : rows) {
+        std::printf("  %-26s", row.what);
+        double fastest = 0;
+        double slowest = 0;
+        for (const SizeFigures& size : sizes) {
+            const double rate = (size.*row.figures)[row.threads];
+            fastest = fastest == 0 ? rate : std::max(fastest, rate);
+            slowest = slowest == 0 ? rate : std::min(slowest, rate);
+            std::printf(" %8.1f MB/s", rate);
+        }
+        std::printf("  %6.2f x\n", fastest / slowest);
+    }
 }
 
 // One run in this process, for timing whole processes from outside.
@@ -836,6 +970,10 @@ int RunOnce(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "sizes") {
+        PrintSizesReport();
+        return 0;
+    }
     if (argc >= 3 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "b" ||
                       std::string(argv[1]) == "make"))
         return RunOnce(argc, argv);
@@ -849,7 +987,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!chosen) {
         PrintReport(reporter);
-        PrintLargeReport();
+        PrintSizesReport();
     }
     benchmark::Shutdown();
     return 0;

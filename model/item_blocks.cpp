@@ -21,28 +21,47 @@ constexpr std::uint64_t kThreadedFrom = std::uint64_t{4} << 20;
 // Room before a chunk's bytes for the bytes after the last cut: a partial line, as a rule.
 constexpr std::size_t kHeadroom = 4096;
 // The least block helpers share: smaller ones would cost more in hand-offs than they type.
-constexpr std::size_t kLeastSharedBlock = std::size_t{64} << 10;
+constexpr std::size_t kLeastSharedBlock = std::size_t{32} << 10;
+constexpr std::size_t kLeastBlock = 4096;
 
-// One thread holds one block, and a small text needs no block much larger than itself. With
-// helpers, a few blocks a thread are in flight, each of its bytes and about as many again of
-// items, so the blocks shrink with the text: all of them stay within a small share of it.
-std::size_t BlockBytesFor(std::uint64_t size, unsigned threads) {
-    if (threads <= 1)
-        return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, kBlockBytes));
-    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size / 64, kLeastSharedBlock, kBlockBytes));
+// What the blocks of a read hold together stays within a tenth of the text: with the model
+// itself at about 0.4 of its text, and the reader's own few vectors and strings beside it, the
+// whole read then stays under half of it.
+constexpr std::uint64_t kHeldShare = 10;
+// A byte of a model's text gives about 0.6 bytes of typed items (an item's kind and value, 5
+// bytes, for an item of 8 or 9 bytes with its separator): a block holds about twice its text.
+constexpr std::uint64_t kHeldPerTextByte = 2;
+
+std::uint64_t HeldBudget(std::uint64_t size) {
+    return size / kHeldShare;
 }
 
-void GrowItems(ItemBlock& block) {
-    const std::size_t capacity = std::max<std::size_t>(1024, block.itemCapacity * 2);
+// One thread holds one block, and a small text needs no block much larger than itself. With
+// helpers, each block in flight holds its bytes and their items, so the blocks shrink with
+// the text: all of them together stay within its budget, down to the least shared block.
+std::size_t BlockBytesFor(std::uint64_t size, unsigned threads) {
+    const std::uint64_t share = HeldBudget(size) / (BlocksHeld(threads) * kHeldPerTextByte);
+    if (threads <= 1)
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min(share, size + 1), kLeastBlock, kBlockBytes));
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(share, kLeastSharedBlock, kBlockBytes));
+}
+
+// Room for the items of a block of which `consumed` bytes have given `count` items: as many
+// again for the rest of it at the same density, and a little over, so that a block grows once
+// as a rule and holds little it does not use.
+void GrowItems(ItemBlock& block, std::size_t consumed) {
+    const std::size_t rest = block.size - std::min(consumed, block.size);
+    const std::size_t density = consumed != 0 ? block.count * rest / consumed : block.size / 8;
+    const std::size_t capacity = std::max<std::size_t>(block.count + 256, block.count + density + density / 16);
     auto kinds = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     auto values = std::make_unique_for_overwrite<float[]>(capacity);
-    auto offsets = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    auto marks = std::make_unique_for_overwrite<std::uint32_t[]>(capacity / kItemsPerMark + 1);
     std::copy_n(block.kinds.get(), block.count, kinds.get());
     std::copy_n(block.values.get(), block.count, values.get());
-    std::copy_n(block.offsets.get(), block.count, offsets.get());
+    std::copy_n(block.marks.get(), (block.count + kItemsPerMark - 1) / kItemsPerMark, marks.get());
     block.kinds = std::move(kinds);
     block.values = std::move(values);
-    block.offsets = std::move(offsets);
+    block.marks = std::move(marks);
     block.itemCapacity = capacity;
 }
 
@@ -78,9 +97,10 @@ void TypeItems(ItemBlock& block) {
     while (p != end) {
         if (count == block.itemCapacity) {
             block.count = count;
-            GrowItems(block);
+            GrowItems(block, static_cast<std::size_t>(p - begin));
         }
-        block.offsets[count] = static_cast<std::uint32_t>(p - begin);
+        if (count % kItemsPerMark == 0)
+            block.marks[count / kItemsPerMark] = static_cast<std::uint32_t>(p - begin);
         TypedItem item;
         std::uint8_t kinds = 0;
         if (TakePlainNumber(p, end, item)) {
@@ -117,12 +137,36 @@ void TypeItems(ItemBlock& block) {
     block.lineEnds = lineEnds;
 }
 
+std::size_t ItemBlock::ItemOffset(std::size_t index) const noexcept {
+    const std::size_t mark = marks[index / kItemsPerMark];
+    const std::string_view from = Text().substr(mark);
+    ItemStream stream(from);
+    Item item;
+    for (std::size_t skip = index % kItemsPerMark; skip != 0; --skip)
+        stream.Next(item);
+    return mark + (from.size() - stream.Remaining());
+}
+
+std::size_t JobsInFlight(unsigned threads) noexcept {
+    return std::size_t{threads} + 1;
+}
+
+std::size_t BlocksHeld(unsigned threads) noexcept {
+    return threads <= 1 ? 1 : JobsInFlight(threads) + 2;
+}
+
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
     if (threads != 0)
         return threads;
     if (size < kThreadedFrom)
         return 1;
-    return threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes);
+    // As many as the text has blocks, and no more than its budget holds blocks of the least
+    // shared size.
+    const std::uint64_t held = HeldBudget(size) / (kLeastSharedBlock * kHeldPerTextByte);
+    unsigned most = threads::kMostThreads;
+    while (most > 1 && BlocksHeld(most) > held)
+        --most;
+    return std::min(threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes), most);
 }
 
 BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t blockBytes, std::stop_token stop)
@@ -131,8 +175,7 @@ BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t block
     threads = std::max(1U, threads);
     if (threads == 1)
         return;
-    // Two blocks a worker: one typed, one waiting; the producer fills a third meanwhile.
-    m_inFlight = 2 * std::size_t{threads};
+    m_inFlight = JobsInFlight(threads);
     m_pipeline = std::make_unique<threads::OrderedPipeline<Job>>(threads - 1, [this](Job& job) {
         if (job.fault)
             std::rethrow_exception(job.fault);
@@ -157,15 +200,27 @@ BlockStream::~BlockStream() {
 }
 
 std::unique_ptr<ItemBlock> BlockStream::FreeBlock() {
-    {
-        const std::lock_guard lock(m_freeMutex);
-        if (!m_free.empty()) {
-            std::unique_ptr<ItemBlock> block = std::move(m_free.back());
-            m_free.pop_back();
-            return block;
-        }
+    const std::lock_guard lock(m_freeMutex);
+    if (!m_free.empty()) {
+        std::unique_ptr<ItemBlock> block = std::move(m_free.back());
+        m_free.pop_back();
+        return block;
     }
+    ++m_made;
     return std::make_unique<ItemBlock>();
+}
+
+std::size_t BlockStream::BlocksMade() {
+    const std::lock_guard lock(m_freeMutex);
+    return m_made;
+}
+
+std::size_t BlockStream::HeldBytes() {
+    const std::lock_guard lock(m_freeMutex);
+    std::size_t bytes = m_current ? m_current->HeldBytes() : 0;
+    for (const std::unique_ptr<ItemBlock>& block : m_free)
+        bytes += block->HeldBytes();
+    return bytes;
 }
 
 void BlockStream::GiveBack(std::unique_ptr<ItemBlock> block) {

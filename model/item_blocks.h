@@ -32,6 +32,12 @@ inline constexpr std::uint8_t kEndsLine = 128;
 
 inline constexpr std::size_t kBlockPadding = 8;
 
+// Items between two kept offsets: the offset of any other item is found by cutting the few
+// items after the one kept before it. The items are asked for their text only where the
+// reader needs a name or a fault's text, and an offset for every item would cost as much
+// memory as the item's kind and value together.
+inline constexpr std::size_t kItemsPerMark = 64;
+
 // One slice of the text and its typed items.
 struct ItemBlock {
     // The bytes from text + start, followed by kBlockPadding line feeds that are not part of
@@ -42,23 +48,38 @@ struct ItemBlock {
     std::size_t size = 0;
     std::uint64_t endOffset = 0; // where in the whole text this block ends
 
-    // The items, in order: their kinds (with kEndsLine), values and offsets from text + start.
+    // The items, in order: their kinds (with kEndsLine) and values; and the offset from
+    // text + start of every kItemsPerMark-th item.
     std::unique_ptr<std::uint8_t[]> kinds;
     std::unique_ptr<float[]> values;
-    std::unique_ptr<std::uint32_t[]> offsets;
+    std::unique_ptr<std::uint32_t[]> marks;
     std::size_t count = 0;
     std::size_t itemCapacity = 0;
     std::size_t lineEnds = 0; // separators in this block that ended a line
 
     std::string_view Text() const noexcept { return {text.get() + start, size}; }
+    // The offset of item `index` from text + start.
+    std::size_t ItemOffset(std::size_t index) const noexcept;
+    // The heap the block holds: its bytes and its items.
+    std::size_t HeldBytes() const noexcept {
+        return capacity + itemCapacity * (sizeof(std::uint8_t) + sizeof(float)) +
+               (itemCapacity / kItemsPerMark + 1) * sizeof(std::uint32_t);
+    }
 };
 
 // Types every item of the block's text.
 void TypeItems(ItemBlock& block);
 
 // The threads a read of size bytes uses when the caller leaves it open (threads 0): one for a
-// small file, which a thread's start would only slow down; up to eight for a large one.
+// small file, which a thread's start would only slow down; up to eight for a large one, as
+// many as its blocks and the memory its blocks may hold allow.
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
+
+// The blocks handed between a read's threads at once (read ahead, typed, or waiting for the
+// reader), and the most a read of `threads` threads ever makes: those, the reader's own and
+// the producer's next. Blocks are reused, never more made.
+std::size_t JobsInFlight(unsigned threads) noexcept;
+std::size_t BlocksHeld(unsigned threads) noexcept;
 
 // The blocks of a source, in order. With helper threads, a producer thread cuts the source at
 // line ends, looking only at the few bytes where each block is to end, and the workers of an
@@ -86,6 +107,12 @@ public:
     bool Cancelled() const noexcept { return m_cancelled; }
     bool Failed() const noexcept { return m_source.Failed(); }
     std::uint64_t Size() const noexcept { return m_size; }
+    std::size_t BlockBytes() const noexcept { return m_blockBytes; }
+
+    // The blocks made so far, and what the blocks not in flight hold (all of them, once Next
+    // has given null): for the bounds' tests.
+    std::size_t BlocksMade();
+    std::size_t HeldBytes();
 
 private:
     enum class Cut { Block, Nothing, End };
@@ -130,6 +157,7 @@ private:
     // Blocks given back by the reader, for the producer to fill again: a bounded pool.
     std::mutex m_freeMutex;
     std::vector<std::unique_ptr<ItemBlock>> m_free;
+    std::size_t m_made = 0;
 
     threads::Prefaulter m_prefaulter;
     std::unique_ptr<threads::OrderedPipeline<Job>> m_pipeline;

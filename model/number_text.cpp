@@ -129,15 +129,24 @@ bool FastDecimal(float magnitude, Decimal& d) {
     // cheaper than ldexp's checks.
     const double h = Scaled(1.0, 6 - n) * PowerOfTwo(binary - 24);
 
-    auto nearInteger = [](double x) { return std::fabs(x - std::nearbyint(x)) < kUncertain; };
+    // y, y - h and y + h are positive and below 2^24 here, so a conversion to an integer is
+    // their floor, and exact: no call into the library's rounding for each number. Rounding
+    // x + 0.5 down finds the nearest integer as well as rounding x to the nearest would,
+    // wherever x lies within kUncertain of one, which is all that is asked of it.
+    auto floorOf = [](double x) { return static_cast<std::uint32_t>(x); };
+    auto nearInteger = [&](double x) {
+        return std::fabs(x - static_cast<double>(floorOf(x + 0.5))) < kUncertain;
+    };
     const double below = y - h;
     const double above = y + h;
-    const double whole = std::floor(y);
+    const std::uint32_t wholeDigits = floorOf(y);
+    const double whole = static_cast<double>(wholeDigits);
     if (std::fabs(y - whole - 0.5) < kUncertain || nearInteger(below) || nearInteger(above))
         return false;
-    const auto nearest = static_cast<std::uint32_t>(whole) + (y - whole > 0.5 ? 1 : 0);
-    const auto lowest = static_cast<std::uint32_t>(std::ceil(below));
-    const auto highest = static_cast<std::uint32_t>(std::floor(above));
+    const std::uint32_t nearest = wholeDigits + (y - whole > 0.5 ? 1 : 0);
+    const std::uint32_t belowFloor = floorOf(below);
+    const std::uint32_t lowest = belowFloor + (static_cast<double>(belowFloor) < below ? 1 : 0);
+    const std::uint32_t highest = floorOf(above);
 
     std::uint32_t digits = nearest;
     if (lowest < highest) {

@@ -92,7 +92,7 @@ public:
     }
 
     std::string_view Text() const {
-        const std::size_t offset = m_block->offsets[m_at - 1];
+        const std::size_t offset = m_block->ItemOffset(m_at - 1);
         ItemStream stream(m_block->Text().substr(offset));
         Item item;
         stream.Next(item);

@@ -23,10 +23,19 @@ constexpr std::size_t kInlineFaces = kFacesPerPiece / 4;
 constexpr std::size_t kVertexLineChars = 8 * (kMaxSingleChars + 1) + 2;
 constexpr std::size_t kFaceLineChars = 3 * (kMaxIntegerChars + 1) + 2;
 
+// Lines are formatted into a buffer on the stack and appended a few hundred at a time: one
+// append a line cost more than the line's copy.
+constexpr std::size_t kLinesBuffer = 16384;
+
 void AppendVertexLines(std::string& out, std::span<const SmfVertex> vertices) {
-    std::array<char, kVertexLineChars> line{};
+    std::array<char, kLinesBuffer> lines;
+    char* p = lines.data();
+    char* const last = lines.data() + lines.size() - kVertexLineChars;
     for (const SmfVertex& v : vertices) {
-        char* p = line.data();
+        if (p > last) {
+            out.append(lines.data(), p);
+            p = lines.data();
+        }
         for (const float value : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u}) {
             p = SingleChars(p, value);
             *p++ = ',';
@@ -34,22 +43,28 @@ void AppendVertexLines(std::string& out, std::span<const SmfVertex> vertices) {
         p = SingleChars(p, v.v);
         *p++ = '\r';
         *p++ = '\n';
-        out.append(line.data(), p);
     }
+    out.append(lines.data(), p);
 }
 
 void AppendFaceLines(std::string& out, std::span<const SmfFace> faces) {
-    std::array<char, kFaceLineChars> line{};
+    std::array<char, kLinesBuffer> lines;
+    char* p = lines.data();
+    char* const last = lines.data() + lines.size() - kFaceLineChars;
     for (const SmfFace& f : faces) {
-        char* p = IntegerChars(line.data(), f.v1);
+        if (p > last) {
+            out.append(lines.data(), p);
+            p = lines.data();
+        }
+        p = IntegerChars(p, f.v1);
         *p++ = ',';
         p = IntegerChars(p, f.v2);
         *p++ = ',';
         p = IntegerChars(p, f.v3);
         *p++ = '\r';
         *p++ = '\n';
-        out.append(line.data(), p);
     }
+    out.append(lines.data(), p);
 }
 
 // Calls write for slices of at most per elements of span.

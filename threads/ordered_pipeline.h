@@ -12,7 +12,10 @@
 // With no worker threads (none asked for, or none to be had) a push runs the work itself,
 // on the producer's thread, so that callers need no second path.
 //
-// Every wait is on one std::condition_variable under one std::mutex, with nothing else. The
+// The waits are on plain std::condition_variables under one std::mutex, with nothing else:
+// one for the workers (a job to work on), one for the consumer (the oldest job worked) and
+// one for the producer (room), each woken only by what it waits for, so that a step wakes
+// one thread rather than all of them. The
 // waits of C++20 (atomic wait, semaphores, latches, and the stop callback that a stoppable
 // condition_variable_any wait registers, whose removal waits on a semaphore) rest, in
 // libstdc++ 12 built for Windows, on a shared pool that loses wake-ups: a waiter reads the
@@ -53,7 +56,9 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_changed.notify_all();
+        m_jobReady.notify_all();
+        m_frontReady.notify_all();
+        m_room.notify_all();
         m_workers.clear();
     }
     OrderedPipeline(const OrderedPipeline&) = delete;
@@ -65,7 +70,7 @@ public:
     // job dropped, once the consumer has refused.
     bool Push(Job job, std::size_t most) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_refused || m_slots.size() < most; });
+        m_room.wait(lock, [&] { return m_refused || m_slots.size() < most; });
         if (m_refused)
             return false;
         Slot& slot = m_slots.emplace_back(std::move(job));
@@ -77,9 +82,12 @@ public:
             Run(slot);
             lock.lock();
             slot.done = true;
+            lock.unlock();
+            m_frontReady.notify_one();
+            return true;
         }
         lock.unlock();
-        m_changed.notify_all();
+        m_jobReady.notify_one();
         return true;
     }
 
@@ -89,7 +97,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_closed = true;
         }
-        m_changed.notify_all();
+        m_frontReady.notify_all();
     }
 
     // Consumer: the next job in order once it is worked, waiting for it; nothing once the
@@ -102,10 +110,10 @@ public:
             while (!ready()) {
                 if (stop.stop_requested())
                     return std::nullopt;
-                m_changed.wait_for(lock, kStopLook);
+                m_frontReady.wait_for(lock, kStopLook);
             }
         } else {
-            m_changed.wait(lock, ready);
+            m_frontReady.wait(lock, ready);
         }
         if (m_slots.empty())
             return std::nullopt;
@@ -126,7 +134,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_refused = true;
         }
-        m_changed.notify_all();
+        m_room.notify_all();
     }
 
     std::size_t InFlight() {
@@ -153,7 +161,7 @@ private:
         m_slots.pop_front();
         ++m_popped;
         lock.unlock();
-        m_changed.notify_all(); // room for the producer
+        m_room.notify_one();
         if (slot.fault)
             std::rethrow_exception(slot.fault);
         return std::move(slot.job);
@@ -170,25 +178,34 @@ private:
     void WorkerLoop() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_stopping || m_nextToWork < m_pushed; });
+            m_jobReady.wait(lock, [this] { return m_stopping || m_nextToWork < m_pushed; });
             if (m_stopping)
                 return;
             // A slot's place in the deque is its number less the ones popped; the deque keeps
             // it where it is while others come and go at the ends.
-            Slot& slot = m_slots[static_cast<std::size_t>(m_nextToWork++ - m_popped)];
+            const std::uint64_t number = m_nextToWork++;
+            Slot& slot = m_slots[static_cast<std::size_t>(number - m_popped)];
             if (!m_refused) {
                 lock.unlock();
                 Run(slot);
                 lock.lock();
             }
             slot.done = true;
-            m_changed.notify_all();
+            // The consumer waits for the oldest job alone; a later one is found done when
+            // the ones before it have been popped.
+            if (number == m_popped) {
+                lock.unlock();
+                m_frontReady.notify_one();
+                lock.lock();
+            }
         }
     }
 
     Work m_work;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_jobReady;
+    std::condition_variable m_frontReady;
+    std::condition_variable m_room;
     std::deque<Slot> m_slots; // in flight, oldest first
     std::uint64_t m_pushed = 0;
     std::uint64_t m_popped = 0;

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "model/item_blocks.h"
+#include "model/write_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -154,7 +156,7 @@ std::vector<std::pair<TypedItem, std::string>> Typed(std::string_view text) {
     TypeItems(block);
     std::vector<std::pair<TypedItem, std::string>> items;
     for (std::size_t i = 0; i < block.count; ++i) {
-        ItemStream stream(block.Text().substr(block.offsets[i]));
+        ItemStream stream(block.Text().substr(block.ItemOffset(i)));
         Item item;
         stream.Next(item);
         items.emplace_back(TypedItem{block.kinds[i], block.values[i]}, std::string(item.text));
@@ -163,7 +165,11 @@ std::vector<std::pair<TypedItem, std::string>> Typed(std::string_view text) {
 }
 
 TEST(ItemKinds, TypedBlocksJudgeEveryItemAsTheGeneralRulesDo) {
-    const char* const texts[] = {
+    std::string manyItems; // past a few kept offsets, each item of another kind than the last
+    for (int i = 0; i < 40; ++i)
+        manyItems += "1.5,x,\"q, r\"\r\n-2,,v1\n 7 ,1e5x\r";
+    const std::string texts[] = {
+        manyItems,
         "1.5,-0.25\r\n+2\n.5\r3", // plain numbers with every separator
         "7",                      // the last item, with no separator after it
         "1.5 ,  2.5,\"3.5\",x,\"v1\",v1,V1",
@@ -174,7 +180,7 @@ TEST(ItemKinds, TypedBlocksJudgeEveryItemAsTheGeneralRulesDo) {
         "12345678901234567890,1234567890123456789,0.000000000000000000001,1e22,1e23,1E-22,1e+00005",
         "0.3333333,-0.6666667,1.234568E+07,1E-05,4.5e-10,7.038531e-26\t,\t8.589973e9",
     };
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         ItemStream general(text);
         Item item;
@@ -201,6 +207,64 @@ TEST(ItemKinds, TextItems) {
     EXPECT_FALSE(IsTextItem(Item{"12", false}));
     EXPECT_FALSE(IsTextItem(Item{"1e400", false})); // a number, even if too large
     EXPECT_FALSE(IsTextItem(Item{"", false}));
+}
+
+// A model's text as the writer gives it: parts of 31,250 vertices and as many faces, with
+// the digits of positions, unit normals and texture coordinates (about 3.1 MB a part).
+std::string WrittenModel(int parts) {
+    SmfModel model;
+    model.header = "C3DMODEL";
+    model.version = 4;
+    model.partCount = static_cast<std::int16_t>(parts);
+    for (int p = 0; p < parts; ++p) {
+        SmfPart& part = model.parts.emplace_back();
+        part.name = "PART" + std::to_string(p + 1);
+        part.vertexCount = 31250;
+        part.frameCount = 1;
+        part.faceCount = 31250;
+        part.materialFactor = 1.0F;
+        part.textureName = "body.bmp";
+        SmfFrame& frame = part.frames.emplace_back();
+        for (int v = 0; v < 31250; ++v) {
+            const auto t = static_cast<float>(v * 7 + p) * 0.618034F;
+            const float nx = std::sin(t);
+            const float ny = std::cos(t) * 0.6F;
+            frame.vertices.push_back(SmfVertex{std::fmod(t, 100.0F) - 50.0F, nx * 43.21F, ny * -17.3F, nx, ny,
+                                               std::sqrt(std::max(0.0F, 1.0F - nx * nx - ny * ny)),
+                                               std::fmod(t, 1.0F), std::fmod(t * 3.0F, 1.0F)});
+        }
+        for (int f = 0; f < 31250; ++f)
+            part.faces.push_back(SmfFace{static_cast<std::int16_t>(f), static_cast<std::int16_t>((f * 13) % 31250),
+                                         static_cast<std::int16_t>((f * 29) % 31250)});
+    }
+    return WriteModelText(model, WriteOptions{});
+}
+
+// The blocks of a read, their bytes and items, hold a tenth of the text at most, however
+// the threads race: the blocks are counted, never timed.
+TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinATenthOfTheText) {
+    const std::string six = WrittenModel(2);
+    const std::string nine = WrittenModel(3);
+    const struct {
+        const std::string& text;
+        unsigned threads; // 0: as the programs leave it
+    } cases[] = {{six, 0}, {nine, 0}, {nine, 8}, {nine, 2}, {nine, 1}};
+    for (const auto& c : cases) {
+        const unsigned threads = ReadThreads(c.threads, c.text.size());
+        SCOPED_TRACE(testing::Message() << c.text.size() << " bytes, " << threads << " threads");
+        MemorySource source(c.text);
+        BlockStream blocks(source, threads, 0, {});
+        std::size_t items = 0;
+        std::uint64_t end = 0;
+        while (const ItemBlock* block = blocks.Next()) {
+            items += block->count;
+            end = block->endOffset;
+        }
+        EXPECT_EQ(end, c.text.size());
+        EXPECT_GT(items, c.text.size() / 10);
+        EXPECT_LE(blocks.BlocksMade(), BlocksHeld(threads));
+        EXPECT_LE(blocks.HeldBytes(), c.text.size() / 10);
+    }
 }
 
 } // namespace

@@ -194,11 +194,14 @@ TEST(ReadModel, AnItemShownInAFaultIsCutShortAtACharacter) {
 
 // The same text through one thread, eight threads and the general item path alone: the same
 // model, or the same first fault with its text and line, and the partial model beside it.
-void ExpectSameRead(const std::string& text) {
+// largeBlock, when given, is the block size of a larger text.
+void ExpectSameRead(const std::string& text, std::size_t largeBlock = 0) {
     ReadRules one;
     one.threads = 1;
+    one.blockBytes = largeBlock;
     ReadRules eight;
     eight.threads = 8;
+    eight.blockBytes = largeBlock;
     // For a small text, block edges after every few bytes, its lines cut at items; and
     // blocks a little longer than most lines, cut where their lines end.
     ReadRules tiny = eight;
@@ -243,7 +246,7 @@ TEST(ReadModel, FaultsWhereBlocksMeetAreFoundAsAnywhereElse) {
     for (const std::size_t lead : {std::size_t{0}, crLead, crLead + 1}) {
         const std::string good = LargeModel(lead);
         ASSERT_GT(good.size(), 2 * kFirstBlock);
-        ExpectSameRead(good);
+        ExpectSameRead(good, kFirstBlock);
         // Spoil the item at each byte around the end of the first block: the one that ends
         // there, the one cut there, the one that starts the next, and line ends between.
         for (std::size_t at = kFirstBlock - 12; at < kFirstBlock + 12; ++at) {
@@ -260,7 +263,7 @@ TEST(ReadModel, FaultsWhereBlocksMeetAreFoundAsAnywhereElse) {
                     ++end;
                 text.replace(begin, end - begin, "x" + std::string(end - begin - 1, ' '));
             }
-            ExpectSameRead(text);
+            ExpectSameRead(text, kFirstBlock);
         }
     }
 }
