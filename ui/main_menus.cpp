@@ -57,16 +57,16 @@ void MainWindow::BuildMenus() {
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &MainWindow::SaveCommand);
     file->addSeparator();
-#if QUORVEL_INTERCHANGE
     // Models of other programs' formats, in and out through the Format panel.
+#if QUORVEL_IMPORT
     QAction* import = AddItem(file, QStringLiteral("menuImport"), "&Import...");
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(import, &QAction::triggered, this, &MainWindow::ImportCommand);
+#endif
     QAction* exportItem = AddItem(file, QStringLiteral("menuExport"), "&Export...");
     exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportItem, &QAction::triggered, this, &MainWindow::ExportCommand);
     file->addSeparator();
-#endif
     QAction* prefs = AddItem(file, QStringLiteral("menuPrefs"), "&Preferences");
     prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(prefs, &QAction::triggered, this, &MainWindow::ShowPreferences);
@@ -235,7 +235,7 @@ void MainWindow::SaveCommand() {
 }
 
 // Without the interchange library (the Windows build) neither command is on the menu.
-#if QUORVEL_INTERCHANGE
+#if QUORVEL_IMPORT
 void MainWindow::ImportCommand() {
     std::string patterns;
     for (const std::string& extension : ImportExtensions())
@@ -246,12 +246,12 @@ void MainWindow::ImportCommand() {
     ModeSwitch(0);
     m_format->Import(*path);
 }
+#endif
 
 void MainWindow::ExportCommand() {
     ModeSwitch(0);
     m_format->Export();
 }
-#endif
 
 void MainWindow::Exit() {
     // The other windows end with the program, without their own handlers running.

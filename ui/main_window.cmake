@@ -18,13 +18,15 @@ target_link_libraries(quorvel_ui PUBLIC
     quorvel_about_help quorvel_fixer_window quorvel_resources quorvel_preview quorvel_viewer_seam quorvel_check
     Qt6::Widgets)
 quorvel_warnings(quorvel_ui)
-# File > Import and Export stand on assimp, which the cross build for Windows has not: that
-# Quorvel offers neither, as its quorvel-cli refuses the commands.
+# File > Export needs nothing but nlohmann-json, which every build has; File > Import stands on
+# assimp, which the cross build for Windows has not: that Quorvel has no Import, as its
+# quorvel-cli refuses the command.
+target_link_libraries(quorvel_ui PUBLIC quorvel_export)
 if(QUORVEL_INTERCHANGE)
     target_link_libraries(quorvel_ui PUBLIC quorvel_interchange)
-    target_compile_definitions(quorvel_ui PUBLIC QUORVEL_INTERCHANGE=1)
+    target_compile_definitions(quorvel_ui PUBLIC QUORVEL_IMPORT=1)
 else()
-    target_compile_definitions(quorvel_ui PUBLIC QUORVEL_INTERCHANGE=0)
+    target_compile_definitions(quorvel_ui PUBLIC QUORVEL_IMPORT=0)
 endif()
 
 add_executable(Quorvel main.cpp)

@@ -114,7 +114,7 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data, bool models) {
             continue;
         const std::string path =
             QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
-#if QUORVEL_INTERCHANGE
+#if QUORVEL_IMPORT
         const bool importable = models && IsImportable(path);
 #else
         const bool importable = false; // nothing reads other formats in this build

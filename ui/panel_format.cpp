@@ -4,9 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#if QUORVEL_INTERCHANGE
 #include "interchange/export_model.h"
-#endif
 #include "io/atomic_file.h"
 #include "io/file_bytes.h"
 #include "io/path_names.h"
@@ -26,7 +24,6 @@ constexpr std::array<const char*, 7> kCaptions{"File Name", "SMF Version", "Part
                                                "Faces",     "Frame Count", "Animated"};
 constexpr std::array<const char*, 7> kStartValues{"*.SMF", "0", "0", "0", "0", "0", "- -"};
 
-#if QUORVEL_INTERCHANGE
 // The formats that File > Export writes, the first the one proposed.
 constexpr const char* kExportFilters =
     "glTF binary (*.glb);;glTF with its .bin (*.gltf);;Wavefront OBJ (*.obj);;"
@@ -40,7 +37,6 @@ std::string FolderOf(const std::string& path) {
         folder.pop_back();
     return folder;
 }
-#endif
 
 } // namespace
 
@@ -129,16 +125,16 @@ void FormatPanel::Dropped(const std::vector<std::string>& paths) {
         OpenPath(paths.front());
         return;
     }
-#if QUORVEL_INTERCHANGE
+#if QUORVEL_IMPORT
     // As the dialog does: the outputs go beside the file.
     MoveCurrentFolderTo(QString::fromStdString(paths.front()));
     Import(paths.front());
 #endif
 }
 
-// Without the interchange library (the Windows build) no file of another format is dropped and
-// neither command is on the menu.
-#if QUORVEL_INTERCHANGE
+// Without the import library (the Windows build) no file of another format is dropped and File >
+// Import is not on the menu.
+#if QUORVEL_IMPORT
 void FormatPanel::Import(const std::string& path) {
     const JobPlan plan{"Importing...", FileSize(path) >= kBusyFromBytes};
     JobResult<ImportResult> job = RunJob(
@@ -164,6 +160,7 @@ void FormatPanel::Import(const std::string& path) {
     Loaded(std::move(imported.model), path);
     m_images = std::move(imported.images); // after the reset that Loaded makes
 }
+#endif
 
 void FormatPanel::Export() {
     const std::string& source = ShownPath();
@@ -208,7 +205,6 @@ void FormatPanel::Export() {
         text += "\r\n" + SkippedFacesText(exported.skippedFaces);
     m_host.Messages().Show(Message{text, kTitleDone, MessageIcon::Information});
 }
-#endif
 
 void FormatPanel::Reset() {
     m_images.clear();
