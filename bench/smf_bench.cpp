@@ -10,9 +10,11 @@
 //                    reused buffer.
 // Beside them the limits of the machine (read() from the page cache, a memchr scan, write()
 // plus fsync, dd conv=fsync) and whole processes pinned to one core against the same work on
-// one thread in this process. Then the peak heap of a read and of a write against the file and
-// the model, and all of it
-// again for a model of about 1 GB, generated in the build folder and removed after.
+// one thread in this process, read into fresh pages, and against a fresh process on one
+// thread. Then, for models of about 10 MB, 100 MB and 1 GB (the other two generated in the
+// build folder and removed after), the read, the write into a file and the format on one
+// thread and on eight, the peak heap of a read and of a write against the file and the model,
+// and how far apart the three sizes' MB/s lie.
 //
 //   smf_bench [benchmark options]       the whole report
 //   smf_bench read FILE [THREADS]       one read in this fresh process, for timing from outside

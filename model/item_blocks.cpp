@@ -28,9 +28,23 @@ constexpr std::size_t kLeastBlock = 4096;
 // itself at about 0.4 of its text, and the reader's own few vectors and strings beside it, the
 // whole read then stays under half of it.
 constexpr std::uint64_t kHeldShare = 10;
-// A byte of a model's text gives about 0.6 bytes of typed items (an item's kind and value, 5
-// bytes, for an item of 8 or 9 bytes with its separator): a block holds about twice its text.
-constexpr std::uint64_t kHeldPerTextByte = 2;
+// The densest lines of a model's text are its face lines, of some 5 to 6 bytes an item with
+// its separator. A block has room for items at 5 bytes each from the start, an item's kind
+// and value being 5 bytes too, so it holds about twice its text, and grows while it holds
+// items (its old arrays and the new ones at once) only for denser text than that.
+constexpr std::size_t kDenseItemBytes = 5;
+
+std::size_t DenseItems(std::size_t textBytes) {
+    return textBytes / kDenseItemBytes + 256;
+}
+
+// What a block of `textBytes` holds, room for its items at their densest included, as
+// ItemBlock::HeldBytes counts it.
+std::uint64_t HeldFor(std::uint64_t textBytes) {
+    const std::size_t items = DenseItems(static_cast<std::size_t>(textBytes));
+    return kHeadroom + textBytes + kBlockPadding + items * (sizeof(std::uint8_t) + sizeof(float)) +
+           (items / kItemsPerMark + 1) * sizeof(std::uint32_t);
+}
 
 std::uint64_t HeldBudget(std::uint64_t size) {
     return size / kHeldShare;
@@ -40,19 +54,17 @@ std::uint64_t HeldBudget(std::uint64_t size) {
 // helpers, each block in flight holds its bytes and their items, so the blocks shrink with
 // the text: all of them together stay within its budget, down to the least shared block.
 std::size_t BlockBytesFor(std::uint64_t size, unsigned threads) {
-    const std::uint64_t share = HeldBudget(size) / (BlocksHeld(threads) * kHeldPerTextByte);
+    const std::uint64_t perBlock = HeldBudget(size) / BlocksHeld(threads);
+    std::uint64_t share = perBlock / 2;
+    while (share > 0 && HeldFor(share) > perBlock)
+        share -= share / 64 + 1;
     if (threads <= 1)
         return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min(share, size + 1), kLeastBlock, kBlockBytes));
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(share, kLeastSharedBlock, kBlockBytes));
 }
 
-// Room for the items of a block of which `consumed` bytes have given `count` items: as many
-// again for the rest of it at the same density, and a little over, so that a block grows once
-// as a rule and holds little it does not use.
-void GrowItems(ItemBlock& block, std::size_t consumed) {
-    const std::size_t rest = block.size - std::min(consumed, block.size);
-    const std::size_t density = consumed != 0 ? block.count * rest / consumed : block.size / 8;
-    const std::size_t capacity = std::max<std::size_t>(block.count + 256, block.count + density + density / 16);
+// New arrays of `capacity` items for the block, its items so far copied into them.
+void ReserveItems(ItemBlock& block, std::size_t capacity) {
     auto kinds = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     auto values = std::make_unique_for_overwrite<float[]>(capacity);
     auto marks = std::make_unique_for_overwrite<std::uint32_t[]>(capacity / kItemsPerMark + 1);
@@ -63,6 +75,15 @@ void GrowItems(ItemBlock& block, std::size_t consumed) {
     block.values = std::move(values);
     block.marks = std::move(marks);
     block.itemCapacity = capacity;
+}
+
+// Room for the items of a block of which `consumed` bytes have given `count` items: as many
+// again for the rest of it at the same density, and a little over, so that a block grows once
+// as a rule and holds little it does not use.
+void GrowItems(ItemBlock& block, std::size_t consumed) {
+    const std::size_t rest = block.size - std::min(consumed, block.size);
+    const std::size_t density = consumed != 0 ? block.count * rest / consumed : DenseItems(block.size);
+    ReserveItems(block, std::max(block.count + 256, block.count + density + density / 16));
 }
 
 // Where a block may end: right after the last line end, but never between the CR and LF of
@@ -89,6 +110,15 @@ std::size_t CutPoint(std::string_view bytes) {
 static_assert(kBlockPadding >= kNumberPadding);
 
 void TypeItems(ItemBlock& block) {
+    const std::size_t dense = DenseItems(block.size);
+    if (block.itemCapacity < dense) {
+        // The arrays from the block's last text go first, holding nothing of this one.
+        block.kinds.reset();
+        block.values.reset();
+        block.marks.reset();
+        block.count = 0;
+        ReserveItems(block, dense);
+    }
     const char* const begin = block.text.get() + block.start;
     const char* const end = begin + block.size;
     const char* p = begin;
@@ -162,7 +192,7 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
         return 1;
     // As many as the text has blocks, and no more than its budget holds blocks of the least
     // shared size.
-    const std::uint64_t held = HeldBudget(size) / (kLeastSharedBlock * kHeldPerTextByte);
+    const std::uint64_t held = HeldBudget(size) / HeldFor(kLeastSharedBlock);
     unsigned most = threads::kMostThreads;
     while (most > 1 && BlocksHeld(most) > held)
         --most;
