@@ -43,10 +43,25 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
         find_path(QUORVEL_DEJAVU_FONTS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH)
         set(qt_env "export WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_FONTDIR='Z:${QUORVEL_DEJAVU_FONTS}'")
     endif()
+    get_filename_component(wine_dir ${wine} DIRECTORY)
+    find_program(QUORVEL_WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir} REQUIRED)
+    get_filename_component(wineserver_name ${QUORVEL_WINESERVER} NAME)
     foreach(kind IN ITEMS run display)
         if(kind STREQUAL "run")
             # No display: Wine must not try to open a window.
-            set(display "unset DISPLAY WAYLAND_DISPLAY\nexport WINEQT_QPA_PLATFORM=offscreen")
+            # The first program of a Wine session starts the prefix's server and services, which
+            # keep that program's output open until they end, and ctest, reading it, waits for
+            # them: they are started first by a program with no output, one at a time.
+            set(display "unset DISPLAY WAYLAND_DISPLAY
+export WINEQT_QPA_PLATFORM=offscreen
+session=server-\$(stat -c '%d %i' \"\$WINEPREFIX\" | awk '{ printf \"%x-%x\", \$1, \$2 }')
+running=false
+for pid in \$(pgrep -x ${wineserver_name}); do
+    case \$(readlink /proc/\$pid/cwd) in */\$session) running=true ;; esac
+done
+if ! \$running; then
+    flock -o \"\$WINEPREFIX.boot\" timeout -k 10 120 '${wine}' cmd.exe /c exit </dev/null >/dev/null 2>&1
+fi")
             set(prefix ${QUORVEL_WINEPREFIX})
         else()
             # The windows platform on the display that xvfb-run gives, for OpenGL, in a prefix of
@@ -57,8 +72,6 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
             # each ends its prefix's Wine, whose desktop belongs to the display it began on: Wine
             # programs on several displays at once, or on the next one's display, wait for
             # windows that never show.
-            get_filename_component(wine_dir ${wine} DIRECTORY)
-            find_program(QUORVEL_WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir} REQUIRED)
             set(display "export WINEQT_QPA_PLATFORM=windows
 if [ -n \"\${QUORVEL_WINE_ALONE:-}\" ]; then
     exec 9>\"\$WINEPREFIX.lock\"
