@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dottrin"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUORVEL_DESKTOP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/decimal/dottrin.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/decimal/dottrin" QUORVEL_ICON_SUFFIX)));
     quorvel::UseDesktopStyle();
 
     quorvel::QtSettingsStore store;

@@ -37,7 +37,7 @@ FixerWindow::FixerWindow(FileChooser& chooser, Prompter& prompter, QWidget* pare
     m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("formFix"));
     setWindowTitle(QStringLiteral("SMF Funky File Fixer"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/fixer.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/fixer" QUORVEL_ICON_SUFFIX)));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A closed window is gone; the next opening starts from the design again.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -115,11 +115,11 @@ void FixerWindow::ShowTitle(const QString& title) {
     QFont font;
     for (int points = kTitlePoints; points >= kSmallestTitlePoints; --points) {
         font = DesignFont(points);
-        if (QFontMetrics(font).horizontalAdvance(title) <= room)
+        if (TextWidth(QFontMetrics(font), title) <= room)
             break;
     }
     m_fileName->setFont(font);
-    m_fileName->setText(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
+    m_fileName->setText(ElideToWidth(QFontMetrics(font), title, room));
     m_fileName->setAccessibleName(title);
 }
 

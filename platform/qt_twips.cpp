@@ -128,6 +128,17 @@ void PlaceTwips(QWidget* widget, const TwipsScale& scale, const TwipsRect& place
     widget->setGeometry(ToRect(scale.Place(place)));
 }
 
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    return metrics.size(Qt::TextSingleLine, text).width();
+}
+
+QString ElideToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+    QString shown = metrics.elidedText(text, Qt::ElideMiddle, width);
+    for (int less = width - 1; less >= 0 && TextWidth(metrics, shown) > width; --less)
+        shown = metrics.elidedText(text, Qt::ElideMiddle, less);
+    return shown;
+}
+
 QRect TextRect(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control))
         return label->textFormat() == Qt::RichText ? QRect() : LabelTextRect(label);

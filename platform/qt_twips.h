@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -28,6 +29,13 @@ QRect TextRect(const QWidget* control);
 
 // The text a control shows in its TextRect.
 QString OwnText(const QWidget* control);
+
+// The width a line of text takes as a label lays it out: eliding counts in whole advances,
+// drawing in the glyphs' outline, which may stand a pixel further out.
+int TextWidth(const QFontMetrics& metrics, const QString& text);
+
+// The text shortened in its middle until TextWidth holds it in width pixels.
+QString ElideToWidth(const QFontMetrics& metrics, const QString& text, int width);
 
 // The controls of one window at their places in twips, all turned into pixels at one scale:
 // the one the system font asks for, or a finer one where a control would not hold its text

@@ -14,6 +14,8 @@ packages=(
     libegl-dev libegl-mesa0 libgbm-dev libosmesa6 libpng-dev libjpeg-dev bubblewrap
     xvfb xauth fonts-dejavu-core locales
     g++-mingw-w64-x86-64-posix wine64
+    # the Windows programs' installer, and what scripts/qt-mingw.sh unpacks Qt's source with
+    nsis xz-utils
     # the checks of the installed tree, and the Debian package (CPack asks `file` what the programs are)
     # JSON documents parsed in the tests of quorvel-cli --json
     nlohmann-json3-dev
@@ -62,4 +64,11 @@ if ! grep -qs "\"version\": \"$validator_version\"" "$validator_dir/node_modules
             grep -s -m1 -v -e '^npm error code' "$validator_dir/npm.log" || echo "npm is not installed")
         echo "setup: gltf-validator $validator_version could not be installed (${reason#npm error }); the glTF export tests will not validate their files" >&2
     fi
+fi
+
+# Qt for the Windows build of the window programs, built once into a cache outside the checkout
+# (about 40 CPU-minutes the first time; no time at all after). QUORVEL_WINDOWS=0 skips the
+# whole Windows stage, here and in scripts/test.sh.
+if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
+    "$(dirname "$0")/qt-mingw.sh" >/dev/null
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test; cross-builds the core, the
-# command-line logic and Dottrin's regional layer for Windows and runs their tests under Wine;
-# then builds and runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# core's tests under ThreadSanitizer, and each fuzz target for QUORVEL_FUZZ_SECONDS (30; 0 skips).
+# Builds everything with warnings as errors and runs every test; cross-builds the three programs
+# for Windows (with the Qt that scripts/qt-mingw.sh builds once), runs their tests under Wine
+# and tries the Windows installer there (QUORVEL_WINDOWS=0 skips this stage); then builds and
+# runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the core's tests
+# under ThreadSanitizer, and each fuzz target for QUORVEL_FUZZ_SECONDS (30; 0 skips).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/as_owner.sh" build build-win build-asan build-tsan build-fuzz
@@ -32,10 +33,15 @@ build build
 echo "== tests"
 ctest --test-dir build --parallel "$jobs" --timeout 300
 
-echo "== build for Windows (mingw-w64)"
-build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-echo "== tests for Windows under Wine"
-ctest --test-dir build-win --parallel "$jobs" --timeout 120
+if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
+    windows_started=$SECONDS
+    qt_mingw=$(scripts/qt-mingw.sh) # setup has built it; this only names it
+    echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
+    build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVEL_QT_MINGW="$qt_mingw"
+    echo "== tests for Windows under Wine"
+    ctest --test-dir build-win --parallel "$jobs" --timeout 120
+    echo "== Windows stage: $((SECONDS - windows_started)) s"
+fi
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF

@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#ifndef _WIN32
 #include <QSvgRenderer>
+#endif
 
 #include "platform/qt_twips.h"
 
@@ -29,17 +31,25 @@ QString VersionText() {
         .arg(QUORVEL_VERSION_PATCH);
 }
 
-// The program icon drawn at the given size, sharp on high-density screens too.
+// The program icon drawn at the given size, sharp on high-density screens too. The Windows
+// build reads no SVG: there it is scaled down from a picture drawn large at build time.
 QPixmap ProgramIcon(int size, qreal pixelRatio) {
-    QSvgRenderer renderer(QStringLiteral(":/icons/quorvel.svg"));
+    const int pixels = qRound(size * pixelRatio);
+#ifdef _WIN32
+    const QPixmap large(QStringLiteral(":/icons/quorvel" QUORVEL_ICON_SUFFIX));
+    if (large.isNull())
+        return {};
+    QPixmap picture = large.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+#else
+    QSvgRenderer renderer(QStringLiteral(":/icons/quorvel" QUORVEL_ICON_SUFFIX));
     if (!renderer.isValid())
         return {};
-    const int pixels = qRound(size * pixelRatio);
     QPixmap picture(pixels, pixels);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     renderer.render(&painter);
     painter.end();
+#endif
     picture.setDevicePixelRatio(pixelRatio);
     return picture;
 }

@@ -21,12 +21,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#ifdef _WIN32
-#include <string>
-
-#include <windows.h>
-#endif
-
 namespace quorvel {
 
 namespace {
@@ -180,37 +174,6 @@ QPointer<HelpWindow>& OpenHelpWindow() {
     return window;
 }
 
-#ifdef _WIN32
-using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-constexpr UINT kDisplayTopic = 0; // HH_DISPLAY_TOPIC
-
-// The viewer's library is loaded on the first call and kept; null when it or its function is
-// missing. The wide form, so that a program folder outside the ANSI code page still opens.
-HtmlHelpFunction HtmlHelpW() {
-    static const HtmlHelpFunction bound = []() -> HtmlHelpFunction {
-        HMODULE library = LoadLibraryW(L"hhctrl.ocx");
-        if (!library)
-            return nullptr;
-        FARPROC function = GetProcAddress(library, "HtmlHelpW");
-        return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(function));
-    }();
-    return bound;
-}
-
-// Asks the platform's viewer for the topic of the file; the viewer reports its own faults.
-// False only when there is no viewer to ask.
-bool ShowHelp(QWidget* window, const QString& file, const QString& topic) {
-    const HtmlHelpFunction htmlHelp = HtmlHelpW();
-    if (!htmlHelp)
-        return false;
-    const std::wstring fileText = QDir::toNativeSeparators(file).toStdWString(); // UTF-16 there
-    const std::wstring topicText = topic.toStdWString();
-    HWND handle = window ? reinterpret_cast<HWND>(window->window()->winId()) : nullptr;
-    htmlHelp(handle, fileText.c_str(), kDisplayTopic, reinterpret_cast<DWORD_PTR>(topicText.c_str()));
-    return true;
-}
-#endif
-
 // The build tells where it installs the pages; the usual layout for a build that does not.
 #ifndef QUORVEL_HELP_FROM_PROGRAM
 #define QUORVEL_HELP_FROM_PROGRAM "../share/quorvel/help"
@@ -257,13 +220,7 @@ bool ShowHelpTopic(QWidget* mainWindow, const QString& helpFolder, const QString
 }
 
 bool ShowHelpTopic(QWidget* mainWindow, const QString& topic) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-#ifdef _WIN32
-    const QString compiledHelp = QDir(programFolder).filePath(QStringLiteral("Quorvel.chm"));
-    if (QFileInfo(compiledHelp).isFile() && ShowHelp(mainWindow, compiledHelp, topic))
-        return true;
-#endif
-    return ShowHelpTopic(mainWindow, FindHelpFolder(programFolder), topic);
+    return ShowHelpTopic(mainWindow, FindHelpFolder(QCoreApplication::applicationDirPath()), topic);
 }
 
 bool ShowHelpContents(QWidget* mainWindow) {

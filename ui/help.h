@@ -10,9 +10,9 @@ namespace quorvel {
 // The topic that Help > Contents opens.
 inline constexpr const char* kHelpOverviewTopic = "00overview.html";
 
-// Opens the help at a topic: on Windows the compiled help file "Quorvel.chm" beside the program
-// when it is there, else the HTML pages in the program's help window. False when there is no
-// help to show; nothing is reported then and the program goes on as before.
+// Opens the help at a topic in the program's help window, on every platform: the HTML pages
+// of FindHelpFolder. False when there is no help to show; nothing is reported then and the
+// program goes on as before.
 bool ShowHelpTopic(QWidget* mainWindow, const QString& topic);
 
 // Opens topic of the HTML pages of helpFolder in the program's help window, whose Home is the

@@ -58,9 +58,11 @@ void MainWindow::BuildMenus() {
     connect(save, &QAction::triggered, this, &MainWindow::SaveCommand);
     file->addSeparator();
     // Models of other programs' formats, in and out through the Format panel.
+#if QUORVEL_IMPORT
     QAction* import = AddItem(file, QStringLiteral("menuImport"), "&Import...");
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(import, &QAction::triggered, this, &MainWindow::ImportCommand);
+#endif
     QAction* exportItem = AddItem(file, QStringLiteral("menuExport"), "&Export...");
     exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportItem, &QAction::triggered, this, &MainWindow::ExportCommand);
@@ -232,6 +234,8 @@ void MainWindow::SaveCommand() {
     m_frames[static_cast<std::size_t>(m_state.gMode)]->SaveButton()->click();
 }
 
+// Without the interchange library (the Windows build) neither command is on the menu.
+#if QUORVEL_IMPORT
 void MainWindow::ImportCommand() {
     std::string patterns;
     for (const std::string& extension : ImportExtensions())
@@ -242,6 +246,7 @@ void MainWindow::ImportCommand() {
     ModeSwitch(0);
     m_format->Import(*path);
 }
+#endif
 
 void MainWindow::ExportCommand() {
     ModeSwitch(0);

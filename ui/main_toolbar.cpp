@@ -18,11 +18,11 @@ struct ModeButton {
     const char* icon;
 };
 constexpr std::array<ModeButton, kModes> kModeButtons{{
-    {"format", ":/icons/format.svg"},
-    {"rip", ":/icons/rip.svg"},
-    {"mate", ":/icons/mate.svg"},
-    {"strip", ":/icons/strip.svg"},
-    {"merge", ":/icons/merge.svg"},
+    {"format", ":/icons/format" QUORVEL_ICON_SUFFIX},
+    {"rip", ":/icons/rip" QUORVEL_ICON_SUFFIX},
+    {"mate", ":/icons/mate" QUORVEL_ICON_SUFFIX},
+    {"strip", ":/icons/strip" QUORVEL_ICON_SUFFIX},
+    {"merge", ":/icons/merge" QUORVEL_ICON_SUFFIX},
 }};
 
 QString Caption(int mode) {

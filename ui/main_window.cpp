@@ -83,7 +83,7 @@ void MainWindow::Load() {
     m_jobs = m_ownJobs.get();
     setObjectName(QStringLiteral("frmProj"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvel" QUORVEL_ICON_SUFFIX)));
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -294,7 +294,8 @@ void MainWindow::UpdateStatus() {
         return;
     }
     const QString said = DisplayText(SavedStatusText(m_savedFiles)).toHtmlEscaped();
-    const QString folder = DisplayText(m_savedFolder);
+    // As the system writes folders: backslashes on Windows.
+    const QString folder = QDir::toNativeSeparators(DisplayText(m_savedFolder));
     // A long folder is shortened in its middle to what the line has room for; the tooltip and
     // the link keep it whole.
     const QFontMetrics metrics = m_statusText->fontMetrics();

@@ -61,12 +61,7 @@ void ShowFileName(QLabel* label, const std::string& path) {
     const QString name = path.empty() ? Shown(kNoFileName) : DisplayText(FileNameFromPath(path));
     // Eliding counts in whole advances, drawing in the glyphs' outline, which may stand a pixel
     // further out: the text is shortened until that fits too.
-    const QFontMetrics metrics = label->fontMetrics();
-    const int room = TextRect(label).width();
-    QString shown = metrics.elidedText(name, Qt::ElideMiddle, room);
-    for (int less = 1; less <= 2 && metrics.size(Qt::TextSingleLine, shown).width() > room; ++less)
-        shown = metrics.elidedText(name, Qt::ElideMiddle, room - less);
-    label->setText(shown);
+    label->setText(ElideToWidth(label->fontMetrics(), name, TextRect(label).width()));
     label->setToolTip(path.empty() ? QString() : DisplayText(path));
     // A screen reader reads the name whole.
     label->setAccessibleName(name);
@@ -119,7 +114,13 @@ std::vector<std::string> DroppedSmfFiles(const QMimeData* data, bool models) {
             continue;
         const std::string path =
             QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
-        if (StartsLikeSmf(path) || (models && IsImportable(path)))
+#if QUORVEL_IMPORT
+        const bool importable = models && IsImportable(path);
+#else
+        const bool importable = false; // nothing reads other formats in this build
+        static_cast<void>(models);
+#endif
+        if (StartsLikeSmf(path) || importable)
             paths.push_back(path);
     }
     return paths;

@@ -125,11 +125,16 @@ void FormatPanel::Dropped(const std::vector<std::string>& paths) {
         OpenPath(paths.front());
         return;
     }
+#if QUORVEL_IMPORT
     // As the dialog does: the outputs go beside the file.
     MoveCurrentFolderTo(QString::fromStdString(paths.front()));
     Import(paths.front());
+#endif
 }
 
+// Without the import library (the Windows build) no file of another format is dropped and File >
+// Import is not on the menu.
+#if QUORVEL_IMPORT
 void FormatPanel::Import(const std::string& path) {
     const JobPlan plan{"Importing...", FileSize(path) >= kBusyFromBytes};
     JobResult<ImportResult> job = RunJob(
@@ -155,6 +160,7 @@ void FormatPanel::Import(const std::string& path) {
     Loaded(std::move(imported.model), path);
     m_images = std::move(imported.images); // after the reset that Loaded makes
 }
+#endif
 
 void FormatPanel::Export() {
     const std::string& source = ShownPath();

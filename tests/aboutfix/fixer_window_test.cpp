@@ -332,6 +332,7 @@ TEST_F(FixerWindowFault, AFileReplacedByAFolder) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
 
+#ifndef _WIN32 // the memory limit is set on a child made by fork
 // The conversion streams, so a file larger than the memory left is fixed all the same.
 TEST_F(FixerWindowFault, AFileLargerThanTheMemoryLeftIsFixed) {
     if (kSanitizerReservesMemory)
@@ -360,6 +361,7 @@ TEST_F(FixerWindowFault, AFileLargerThanTheMemoryLeftIsFixed) {
     EXPECT_EQ(fs::file_size(path), kSize + 4);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"model.smf"});
 }
+#endif
 
 TEST_F(FixerWindowFault, AFolderRemovedAfterOpen) {
     const fs::path inner = folder.path() / "gone";

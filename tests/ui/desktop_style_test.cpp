@@ -13,6 +13,7 @@
 
 #include "platform/desktop_style.h"
 #include "tests/support/desktop_look.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace quorvel::test {
 namespace {
@@ -56,7 +57,7 @@ TEST_P(FocusFrameTest, AControlTabbedToShowsAFrameThatStandsOut) {
         layout->addWidget(control);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kWindowSystemMilliseconds));
     start->setFocus();
     const QColor background = window.palette().color(QPalette::Window);
     for (QWidget* control : std::initializer_list<QWidget*>{option, button}) {

@@ -35,7 +35,7 @@ TEST_F(OpenDialogTest, StartsInTheFolderAskedForWithTheRecentFoldersThatAreThere
         EXPECT_EQ(dialog->fileMode(), mode);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open SMF File"));
         EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("SMF Files (*.smf)"), QStringLiteral("All Files (*)")}));
-        EXPECT_EQ(dialog->directory().absolutePath(), Native(dir.path() / "walk"));
+        EXPECT_EQ(QDir::toNativeSeparators(dialog->directory().absolutePath()), Native(dir.path() / "walk"));
         const QList<QUrl> places{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath()),
                                  QUrl::fromLocalFile(Native(dir.path() / "walk")),
                                  QUrl::fromLocalFile(Native(dir.path() / "run"))};

@@ -1,4 +1,5 @@
-// File > Import and File > Export, and models of other formats dropped on the Format panel.
+// File > Import and File > Export, and models of other formats dropped on the Format panel. The
+// Windows build has Export alone.
 #include <QMenu>
 
 #include "model/read_file.h"
@@ -25,6 +26,7 @@ protected:
 
 using Texts = std::vector<std::string>;
 
+#if QUORVEL_IMPORT
 TEST_F(ImportExportTest, ImportOpensTheModelOnTheFormatPanelAndSaveWritesItWithItsImages) {
     Trigger(QStringLiteral("menuMode_3")); // from another mode
     const std::string glb = Copy("two_objects.glb");
@@ -106,6 +108,8 @@ TEST_F(ImportExportTest, ModelsDroppedOnTheFormatPanelAreImported) {
     EXPECT_TRUE(TakeMessages().empty());
 }
 
+#endif
+
 TEST_F(ImportExportTest, ExportWritesTheFormatPanelsModelWhereTheSaveDialogSays) {
     OpenIn(QStringLiteral("cmdFormat_0"), Model("walk.smf", {{"Body", 4, 3, 2}}));
     const std::string out = dir / "walk.gltf";
@@ -130,7 +134,11 @@ TEST_F(ImportExportTest, ExportWithNoModelOpenSaysSo) {
 }
 
 TEST_F(ImportExportTest, TheMenuItemsHaveTheirShortcuts) {
+#if QUORVEL_IMPORT
     EXPECT_EQ(Action(QStringLiteral("menuImport"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+#else
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("menuImport")), nullptr);
+#endif
     EXPECT_EQ(Action(QStringLiteral("menuExport"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     // The Open dialog keeps its SMF filter.
     OpenIn(QStringLiteral("cmdFormat_0"), Model("a.smf", {{"a", 3, 1, 1}}));

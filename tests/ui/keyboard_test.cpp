@@ -29,7 +29,7 @@ protected:
     void Activate() const {
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWindowSystemMilliseconds));
     }
     void Press(const QKeySequence& key) const { QTest::keySequence(window.get(), key); }
 

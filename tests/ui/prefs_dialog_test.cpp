@@ -172,7 +172,7 @@ TEST_F(PrefsDialogTest, OpensOnTheCheckedVersionAndArrowKeysMoveTheChoice) {
         ASSERT_NE(prefs, nullptr);
         // Keys go to the window that is active, as they do on a desktop.
         prefs->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prefs, kWindowSystemMilliseconds));
         for (const int key : c.keys)
             QTest::keyClick(prefs->focusWidget(), static_cast<Qt::Key>(key));
         ASSERT_NE(prefs->focusWidget(), nullptr) << c.stored;

@@ -56,7 +56,7 @@ std::string PreviewTest::Write(const std::string& name, const std::vector<Part>&
 void PreviewTest::OpenPreview() {
     Trigger(QStringLiteral("menuPreview"));
     ASSERT_NE(Preview(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview(), kWindowSystemMilliseconds));
     ASSERT_NE(Preview()->View(), nullptr) << "no OpenGL on this display";
     Settled();
 }

@@ -82,12 +82,12 @@ TEST_F(PreviewOffscreenTest, F1OpensThePreviewsOwnPage) {
     window->UseHelpFolder(QString::fromStdString(pages.path().string()));
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWindowSystemMilliseconds));
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_P));
     QWidget* preview = Find<QWidget>(QStringLiteral("frmPreview"));
     ASSERT_NE(preview, nullptr);
     QApplication::setActiveWindow(preview);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview, kWindowSystemMilliseconds));
     QTest::keySequence(preview, QKeySequence(Qt::Key_F1));
     QWidget* help = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -176,18 +176,19 @@ TEST_F(PreviewTest, PartMateShowsEveryFileAndHighlightsTheSelectedOne) {
 TEST_F(PreviewTest, TexturesBesideTheModelAreDrawn) {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(red.save(QString::fromStdString(dir / "Paint.tif"))) << "no TIFF plugin";
+    const std::string picture = "Paint.tif", named = "paint.tif", missing = "missing.tif";
+    ASSERT_TRUE(red.save(QString::fromStdString(dir / picture))) << "no plugin for " << picture;
     // A point of the square above and right of its middle, where the axes do not pass.
     const auto onTheSquare = [](const QImage& image) {
         return image.pixelColor(image.width() * 6 / 10, image.height() * 4 / 10);
     };
-    OpenIn(QStringLiteral("cmdFormat_0"), Write("painted.smf", {Quad("Body", {}, 1, 4, "paint.tif")}));
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("painted.smf", {Quad("Body", {}, 1, 4, named)}));
     const QColor painted = onTheSquare(Settled());
     EXPECT_GT(painted.red(), 100);
     EXPECT_LT(painted.green(), 30);
     EXPECT_LT(painted.blue(), 30);
 
-    OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body", {}, 1, 4, "missing.tif")}));
+    OpenIn(QStringLiteral("cmdFormat_0"), Write("plain.smf", {Quad("Body", {}, 1, 4, missing)}));
     EXPECT_GT(onTheSquare(Settled()).green(), 30) << "the part colour where the picture is missing";
 }
 
@@ -357,9 +358,10 @@ TEST_F(PreviewTest, EscCtrlWAndCtrlPCloseItAndCtrlQEndsTheProgram) {
         OpenPreview();
         ASSERT_NE(Preview(), nullptr);
         Preview()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Preview(), kWindowSystemMilliseconds));
         QTest::keySequence(Preview(), key);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Preview() == nullptr; })) << key.toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Preview() == nullptr; }, kWindowSystemMilliseconds))
+            << key.toString().toStdString();
     }
     OpenPreview();
     QSignalSpy quit(Preview(), &PreviewSurface::QuitAsked);

@@ -43,6 +43,11 @@ inline void PrintTo(const Question& question, std::ostream* out) {
 
 namespace quorvel::test {
 
+// How long a test waits for what the window system does (a window shown, made active, closed)
+// before it calls it a failure. Long: under Wine on a loaded machine a window takes seconds; a
+// test returns the moment the outcome is there.
+inline constexpr int kWindowSystemMilliseconds = 60000;
+
 // Messages as a list, to compare with what was shown.
 inline std::vector<Message> Messages(std::initializer_list<Message> messages) {
     return messages;

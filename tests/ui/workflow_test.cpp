@@ -1,6 +1,7 @@
 // What tells the user where they are and what Save will do: the title, the File menu's Open,
 // Save and Open Recent, the Save buttons' tooltips and the status line.
 #include <QDesktopServices>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -147,12 +148,19 @@ TEST_F(WorkflowTest, AfterASaveTheStatusLineTellsWhatWasWrittenAndLinksTheFolder
     EXPECT_EQ(TakeMessages(), Messages({{"Last File Saved : NewFile04.smf !", kTitleDone}}));
     QLabel* line = Label(QStringLiteral("lblStatusLine"));
     const QString link = QUrl::fromLocalFile(folder).toString();
-    EXPECT_EQ(StatusLine(),
-              QStringLiteral("Saved 4 files in <a href=\"%1\">%2</a>").arg(link, folder).toStdString());
+    // The folder whole where the line holds it (a Windows temporary folder is longer); else
+    // its start and end around the ellipsis, as below.
+    const QString head = QStringLiteral("Saved 4 files in <a href=\"%1\">").arg(link);
+    if (line->text().contains(QChar(0x2026))) {
+        EXPECT_TRUE(line->text().startsWith(head + folder.left(3))) << StatusLine();
+        EXPECT_TRUE(line->text().endsWith(folder.right(4) + QStringLiteral("</a>"))) << StatusLine();
+    } else {
+        EXPECT_EQ(StatusLine(), (head + folder + QStringLiteral("</a>")).toStdString());
+    }
     EXPECT_EQ(line->toolTip().toStdString(), folder.toStdString());
     emit line->linkActivated(link);
     ASSERT_EQ(catcher.opened.size(), 1U);
-    EXPECT_EQ(catcher.opened.front().toLocalFile().toStdString(), folder.toStdString());
+    EXPECT_EQ(QDir::toNativeSeparators(catcher.opened.front().toLocalFile()).toStdString(), folder.toStdString());
 
     // One file is named, and a folder too long for the line is shortened in its middle, the
     // link and the tooltip whole; new Preferences say again what the next save writes.
