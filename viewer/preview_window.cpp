@@ -157,6 +157,24 @@ QRect PlaceBeside(QSize wanted, QSize frame, const QRect& free, const QRect& mai
     return {};
 }
 
+BesidePlace PlacePreview(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least) {
+    const auto area = [](const QRect& room) {
+        return room.isValid() ? std::int64_t{room.width()} * room.height() : std::int64_t{0};
+    };
+    const QRect here = PlaceBeside(wanted, frame, free, main, least);
+    const std::int64_t wantedArea = std::int64_t{wanted.width()} * wanted.height();
+    if (2 * area(here) >= wantedArea || main.left() <= free.left())
+        return {here, 0};
+    // A large font leaves no room on either side of a main window in the middle of a small
+    // screen, or only a strip under it; at the screen's edge the room of both sides is to its
+    // right.
+    const int shift = main.left() - free.left();
+    const QRect there = PlaceBeside(wanted, frame, free, main.translated(-shift, 0), least);
+    if (area(there) > area(here))
+        return {there, shift};
+    return {here, 0};
+}
+
 PreviewWindow::PreviewWindow(SettingsStore& store, QWidget* parent)
     : PreviewSurface(parent, Qt::Window), m_store(store) {
     setObjectName(QStringLiteral("frmPreview"));
@@ -293,14 +311,12 @@ void PreviewWindow::RestorePlace() {
     const QSize frame(8, fontMetrics().height() * 2 + 8);
     const QRect free = screen->availableGeometry();
     const QRect mainPlace = main != nullptr ? main->frameGeometry() : QRect();
-    QRect beside = main != nullptr ? PlaceBeside(wanted, frame, free, mainPlace, minimumSizeHint()) : QRect();
-    if (!beside.isValid() && main != nullptr && mainPlace.left() > free.left()) {
-        // A large font leaves no room on either side of a main window in the middle of a small
-        // screen: it moves to the screen's edge, which gives the room of both sides to its right.
-        const QRect atEdge = mainPlace.translated(free.left() - mainPlace.left(), 0);
-        beside = PlaceBeside(wanted, frame, free, atEdge, minimumSizeHint());
-        if (beside.isValid())
-            main->move(main->pos() + QPoint(atEdge.left() - mainPlace.left(), 0));
+    QRect beside;
+    if (main != nullptr) {
+        const BesidePlace chosen = PlacePreview(wanted, frame, free, mainPlace, minimumSizeHint());
+        beside = chosen.inside;
+        if (chosen.mainShift != 0)
+            main->move(main->pos() - QPoint(chosen.mainShift, 0));
     }
     if (beside.isValid()) {
         resize(beside.size());

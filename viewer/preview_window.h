@@ -32,6 +32,15 @@ namespace quorvel {
 // around the inside. Invalid when there is no such room; the main window is never covered.
 QRect PlaceBeside(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least);
 
+// PlaceBeside, or, where that leaves the Preview less than half its wanted area (a strip under
+// a main window in the middle of the screen), beside the main window moved left by mainShift
+// to the screen's edge, when the Preview is larger there.
+struct BesidePlace {
+    QRect inside; // invalid: no room beside
+    int mainShift = 0;
+};
+BesidePlace PlacePreview(QSize wanted, QSize frame, const QRect& free, const QRect& main, QSize least);
+
 // "Frame 9 of 12", the slider's caption, and the widest it comes to be for any frame of frames.
 QString FrameCaption(int frame, int frames);
 QString WidestFrameCaption(const QFontMetrics& metrics, int frames);

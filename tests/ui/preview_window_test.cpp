@@ -352,6 +352,31 @@ TEST(PreviewPlace, BesideTheMainWindowOrShrunkToTheRoomThereNeverOverIt) {
     }
 }
 
+// The main window moves to the screen's edge only where the Preview would otherwise get less
+// than half the room it wants.
+TEST(PreviewPlace, TheMainWindowMovesToTheEdgeRatherThanLeaveAStrip) {
+    const QSize frame(8, 40);
+    const QSize least(300, 150);
+    const struct {
+        const char* what;
+        QRect main;
+        QSize wanted;
+        QRect place;
+        int shift;
+    } cases[] = {
+        {"a strip under a window in the middle", {422, 224, 443, 602}, {852, 640}, {451, 224, 821, 640}, 422},
+        {"shrunk beside, but to more than half", {422, 224, 300, 460}, {689, 517}, {730, 224, 542, 517}, 0},
+        {"already at the edge", {0, 224, 443, 602}, {1300, 640}, {451, 224, 821, 640}, 0},
+        {"no more room at the edge: the narrow left side", {422, 0, 1200, 1000}, {852, 640}, {0, 0, 406, 640}, 0},
+    };
+    const QRect free(0, 0, 1280, 1024);
+    for (const auto& c : cases) {
+        const BesidePlace place = PlacePreview(c.wanted, frame, free, c.main, least);
+        EXPECT_EQ(place.inside, c.place) << c.what;
+        EXPECT_EQ(place.mainShift, c.shift) << c.what;
+    }
+}
+
 TEST_F(PreviewTest, EscCtrlWAndCtrlPCloseItAndCtrlQEndsTheProgram) {
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
                                    QKeySequence(Qt::CTRL | Qt::Key_P)}) {
