@@ -109,6 +109,9 @@ exec timeout -k 10 600 '@wine@' "$@"
             execute_process(COMMAND ${CMAKE_COMMAND} -E env QUORVEL_WINEPREFIX=${prefix}
                                     ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
                             TIMEOUT 300 RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
+            # The registry files are written when the prefix's server ends.
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} ${QUORVEL_WINESERVER} -w
+                            TIMEOUT 120 OUTPUT_QUIET ERROR_QUIET)
             if(NOT booted STREQUAL "0" OR NOT EXISTS ${prefix}/system.reg)
                 message(FATAL_ERROR "wineboot could not make the prefix ${prefix}: ${booted}")
             endif()
