@@ -49,9 +49,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
     foreach(kind IN ITEMS run display)
         if(kind STREQUAL "run")
             # No display: Wine must not try to open a window.
-            # The first program of a Wine session starts the prefix's server and services, which
-            # keep that program's output open until they end, and ctest, reading it, waits for
-            # them: they are started first by a program with no output, one at a time.
+            # The first program of a Wine session starts the prefix's server and services, and the
+            # first with a window its desktop; they keep that program's output open until they
+            # end, and ctest, reading it, waits for them. A program with no output that asks for
+            # the desktop starts them first, one at a time.
             set(display "unset DISPLAY WAYLAND_DISPLAY
 export WINEQT_QPA_PLATFORM=offscreen
 session=server-\$(stat -c '%d %i' \"\$WINEPREFIX\" | awk '{ printf \"%x-%x\", \$1, \$2 }')
@@ -60,7 +61,7 @@ for pid in \$(pgrep -x ${wineserver_name}); do
     case \$(readlink /proc/\$pid/cwd) in */\$session) running=true ;; esac
 done
 if ! \$running; then
-    flock -o \"\$WINEPREFIX.boot\" timeout -k 10 120 '${wine}' cmd.exe /c exit </dev/null >/dev/null 2>&1
+    flock -o \"\$WINEPREFIX.boot\" timeout -k 10 120 '${wine}' rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 fi")
             set(prefix ${QUORVEL_WINEPREFIX})
         else()

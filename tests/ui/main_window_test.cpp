@@ -7,10 +7,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <condition_variable>
 #include <functional>
-#include <latch>
-#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -19,6 +16,7 @@
 #include "platform/background_work.h"
 #include "preview/preview_texts.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/support/one_shot.h"
 #include "ui/window_layout.h"
 #include "viewer/preview_surface.h"
 
@@ -397,15 +395,15 @@ public:
                     if (acted)
                         return;
                     acted = true;
-                    std::latch actedOn(1);
+                    OneShot actedOn;
                     QMetaObject::invokeMethod(
                         qApp,
                         [&] {
                             m_act();
-                            actedOn.count_down();
+                            actedOn.Set();
                         },
                         Qt::QueuedConnection);
-                    actedOn.wait();
+                    actedOn.Wait();
                 });
             },
             std::stop_source{}, {});
@@ -455,10 +453,7 @@ TEST_F(MainWindowTest, ClosingWhileWorkRunsCancelsItAndClosesOnceItHasEnded) {
     bool stopped = false;
     const JobEnd end =
         window->RunBusy("Reading...", [&](std::stop_token stop, const ProgressTeller& /*tell*/) {
-            std::mutex mutex;
-            std::condition_variable_any asked;
-            std::unique_lock lock(mutex);
-            asked.wait(lock, stop, [] { return false; }); // until the stop is asked for
+            OneShot().WaitForStop(stop);
             stopped = stop.stop_requested();
         });
     EXPECT_TRUE(stopped);

@@ -5,11 +5,10 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <condition_variable>
-#include <mutex>
 
 #include "tests/support/desktop_look.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/support/one_shot.h"
 #include "ui/prefs_dialog.h"
 #include "ui/window_layout.h"
 
@@ -128,10 +127,7 @@ TEST_P(ScreenshotTest, BackgroundWorkInTheStatusBar) {
                 Find<QPushButton>(QStringLiteral("cmdCancel"))->click();
             },
             Qt::QueuedConnection);
-        std::mutex mutex;
-        std::condition_variable_any asked;
-        std::unique_lock lock(mutex);
-        asked.wait(lock, stop, [] { return false; }); // until the stop is asked for
+        OneShot().WaitForStop(stop);
         stopped = stop.stop_requested();
     });
     EXPECT_TRUE(stopped);

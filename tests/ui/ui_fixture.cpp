@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
-#include <latch>
 
 #include "model/read_file.h"
+#include "tests/support/one_shot.h"
 
 namespace quorvel::test {
 
@@ -36,15 +36,15 @@ JobEnd HeldJobs::Run(const JobPlan& plan, const BusyWork& work) {
 
 void HeldJobs::Hold() {
     ++m_held;
-    std::latch acted(1);
+    OneShot acted;
     QMetaObject::invokeMethod(
         &m_window,
         [this, &acted] {
             m_whileHeld();
-            acted.count_down();
+            acted.Set();
         },
         Qt::QueuedConnection);
-    acted.wait();
+    acted.Wait();
 }
 
 WindowTest::WindowTest() : m_startFolder(std::filesystem::current_path()) {
