@@ -65,10 +65,3 @@ if ! grep -qs "\"version\": \"$validator_version\"" "$validator_dir/node_modules
         echo "setup: gltf-validator $validator_version could not be installed (${reason#npm error }); the glTF export tests will not validate their files" >&2
     fi
 fi
-
-# Qt for the Windows build of the window programs, built once into a cache outside the checkout
-# (about 40 CPU-minutes the first time; no time at all after). QUORVEL_WINDOWS=0 skips the
-# whole Windows stage, here and in scripts/test.sh.
-if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
-    "$(dirname "$0")/qt-mingw.sh" >/dev/null
-fi

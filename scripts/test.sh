@@ -35,7 +35,9 @@ ctest --test-dir build --parallel "$jobs" --timeout 300
 
 if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
     windows_started=$SECONDS
-    qt_mingw=$(scripts/qt-mingw.sh) # setup has built it; this only names it
+    # Qt for Windows, built once into a cache outside the checkout (about 40 CPU-minutes the
+    # first time; no time at all after). Not in setup: starting Quorvel needs none of it.
+    qt_mingw=$(scripts/qt-mingw.sh)
     echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
     build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVEL_QT_MINGW="$qt_mingw"
     echo "== tests for Windows under Wine"
