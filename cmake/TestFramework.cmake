@@ -52,17 +52,22 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win
             # The first program of a Wine session starts the prefix's server and services, and the
             # first with a window its desktop; they keep that program's output open until they
             # end, and ctest, reading it, waits for them. A program with no output that asks for
-            # the desktop starts them first, one at a time.
+            # the desktop starts them first, under a lock that every program waits for.
             set(display "unset DISPLAY WAYLAND_DISPLAY
 export WINEQT_QPA_PLATFORM=offscreen
-session=server-\$(stat -c '%d %i' \"\$WINEPREFIX\" | awk '{ printf \"%x-%x\", \$1, \$2 }')
-running=false
-for pid in \$(pgrep -x ${wineserver_name}); do
-    case \$(readlink /proc/\$pid/cwd) in */\$session) running=true ;; esac
-done
-if ! \$running; then
-    flock -o \"\$WINEPREFIX.boot\" timeout -k 10 120 '${wine}' rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
-fi")
+start_session() {
+    session=server-\$(stat -c '%d %i' \"\$WINEPREFIX\" | awk '{ printf \"%x-%x\", \$1, \$2 }')
+    for pid in \$(pgrep -x ${wineserver_name}); do
+        case \$(readlink /proc/\$pid/cwd) in */\$session) return ;; esac
+    done
+    timeout -k 10 120 '${wine}' rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+}
+# Every program waits here until a session being started is whole: one that came up beside it
+# found no window station yet. The session's programs do not inherit the lock.
+exec 8>\"\$WINEPREFIX.boot\"
+flock 8
+start_session 8>&-
+exec 8>&-")
             set(prefix ${QUORVEL_WINEPREFIX})
         else()
             # The windows platform on the display that xvfb-run gives, for OpenGL, in a prefix of

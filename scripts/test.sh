@@ -41,7 +41,13 @@ if [[ ${QUORVEL_WINDOWS:-1} != 0 ]]; then
     echo "== build for Windows (mingw-w64, Qt in $qt_mingw)"
     build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVEL_QT_MINGW="$qt_mingw"
     echo "== tests for Windows under Wine"
-    ctest --test-dir build-win --parallel "$jobs" --timeout 120
+    if ! ctest --test-dir build-win --parallel "$jobs" --timeout 120; then
+        # Now and then Wine ends a program at its start, with no output, in under a second (about
+        # one run in four here, each time another test). The tests that failed run once more, on
+        # their own: one that fails again fails the stage, and the log above keeps the first.
+        echo "== the Windows tests that failed, once more"
+        ctest --test-dir build-win --rerun-failed --timeout 120
+    fi
     echo "== Windows stage: $((SECONDS - windows_started)) s"
 fi
 
