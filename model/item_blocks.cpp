@@ -50,16 +50,23 @@ std::uint64_t HeldBudget(std::uint64_t size) {
     return size / kHeldShare;
 }
 
+// The blocks that a read with `window` jobs in flight holds at most: those, the reader's own
+// and the producer's next.
+std::size_t HeldWith(std::size_t window) {
+    return window + 2;
+}
+
 // One thread holds one block, and a small text needs no block much larger than itself. With
 // helpers, each block in flight holds its bytes and their items, so the blocks shrink with
 // the text: all of them together stay within its budget, down to the least shared block.
 std::size_t BlockBytesFor(std::uint64_t size, unsigned threads) {
-    const std::uint64_t perBlock = HeldBudget(size) / BlocksHeld(threads);
+    const std::uint64_t perBlock = HeldBudget(size) / BlocksHeld(threads, size);
     std::uint64_t share = perBlock / 2;
     while (share > 0 && HeldFor(share) > perBlock)
         share -= share / 64 + 1;
     if (threads <= 1)
-        return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min(share, size + 1), kLeastBlock, kBlockBytes));
+        return static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(std::min(share, size + 1), kLeastBlock, kBlockBytes));
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(share, kLeastSharedBlock, kBlockBytes));
 }
 
@@ -177,12 +184,17 @@ std::size_t ItemBlock::ItemOffset(std::size_t index) const noexcept {
     return mark + (from.size() - stream.Remaining());
 }
 
-std::size_t JobsInFlight(unsigned threads) noexcept {
-    return std::size_t{threads} + 1;
+std::size_t JobsInFlight(unsigned threads, std::uint64_t size) noexcept {
+    // Twice the helpers, where the budget holds that many blocks of the least shared size: a
+    // worker that falls behind then holds up none of the others, which go on with the blocks
+    // after its own while the reader waits for it. At the least, one more than the threads.
+    const std::size_t least = std::size_t{threads} + 1;
+    const std::size_t wide = 2 * std::size_t{threads};
+    return HeldBudget(size) / HeldFor(kLeastSharedBlock) >= HeldWith(wide) ? wide : least;
 }
 
-std::size_t BlocksHeld(unsigned threads) noexcept {
-    return threads <= 1 ? 1 : JobsInFlight(threads) + 2;
+std::size_t BlocksHeld(unsigned threads, std::uint64_t size) noexcept {
+    return threads <= 1 ? 1 : HeldWith(JobsInFlight(threads, size));
 }
 
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
@@ -191,10 +203,10 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
     if (size < kThreadedFrom)
         return 1;
     // As many as the text has blocks, and no more than its budget holds blocks of the least
-    // shared size.
+    // shared size in the narrowest window.
     const std::uint64_t held = HeldBudget(size) / HeldFor(kLeastSharedBlock);
     unsigned most = threads::kMostThreads;
-    while (most > 1 && BlocksHeld(most) > held)
+    while (most > 1 && HeldWith(std::size_t{most} + 1) > held)
         --most;
     return std::min(threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes), most);
 }
@@ -205,7 +217,7 @@ BlockStream::BlockStream(ByteSource& source, unsigned threads, std::size_t block
     threads = std::max(1U, threads);
     if (threads == 1)
         return;
-    m_inFlight = JobsInFlight(threads);
+    m_inFlight = JobsInFlight(threads, m_size);
     m_pipeline = std::make_unique<threads::OrderedPipeline<Job>>(threads - 1, [this](Job& job) {
         if (job.fault)
             std::rethrow_exception(job.fault);

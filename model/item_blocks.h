@@ -75,11 +75,11 @@ void TypeItems(ItemBlock& block);
 // many as its blocks and the memory its blocks may hold allow.
 unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept;
 
-// The blocks handed between a read's threads at once (read ahead, typed, or waiting for the
-// reader), and the most a read of `threads` threads ever makes: those, the reader's own and
-// the producer's next. Blocks are reused, never more made.
-std::size_t JobsInFlight(unsigned threads) noexcept;
-std::size_t BlocksHeld(unsigned threads) noexcept;
+// The blocks handed between the threads of a read of `size` bytes at once (read ahead, typed,
+// or waiting for the reader), and the most a read of `threads` threads ever makes: those, the
+// reader's own and the producer's next. Blocks are reused, never more made.
+std::size_t JobsInFlight(unsigned threads, std::uint64_t size) noexcept;
+std::size_t BlocksHeld(unsigned threads, std::uint64_t size) noexcept;
 
 // The blocks of a source, in order. With helper threads, a producer thread cuts the source at
 // line ends, looking only at the few bytes where each block is to end, and the workers of an

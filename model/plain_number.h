@@ -70,6 +70,22 @@ inline bool IsSeparatorOrEnd(const char* p, const char* end) noexcept {
     return p == end || *p == ',' || IsLineEnd(*p);
 }
 
+// A digit's byte less '0' in each byte: the top bit set in the first byte that is no digit.
+// What a borrow or a carry does to the bytes after that one does not matter.
+QUORVEL_HOT_INLINE std::uint64_t NonDigits(std::uint64_t values) noexcept {
+    return (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+}
+
+// The n lowest bytes of values (1 <= n <= 8), digits less '0', as one number.
+QUORVEL_HOT_INLINE std::uint64_t JoinDigits(std::uint64_t values, int n) noexcept {
+    // Moved up to the top bytes, zeros (as leading zeros) below them, then joined two, four
+    // and eight at a time.
+    std::uint64_t v = values << (64 - 8 * n);
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+}
+
 // The digits at s, eight bytes at a time, appended to w: how many there were. A byte that is
 // no digit ends the run, so it never runs past the separator that ends the item; the bytes
 // after the last digit are loaded but not used.
@@ -80,25 +96,88 @@ QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
     for (;;) {
         std::uint64_t bytes = 0;
         std::memcpy(&bytes, s, sizeof bytes);
-        // Digit bytes become 0 to 9; the first other byte gets its top bit set here. What a
-        // borrow or a carry does to the bytes after it does not matter.
         const std::uint64_t values = bytes - kZeros;
-        const std::uint64_t others = (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+        const std::uint64_t others = NonDigits(values);
         const int n = others == 0 ? 8 : std::countr_zero(others) / 8;
         if (n == 0)
             return total;
-        // The n digits moved up to the top bytes, zeros (leading zeros) below them, then
-        // joined two, four and eight at a time.
-        std::uint64_t v = values << (64 - 8 * n);
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
-        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
-        w = w * kPowersOfTen[n] + v;
+        w = w * kPowersOfTen[n] + JoinDigits(values, n);
         s += n;
         total += n;
         if (n < 8 || total > 19)
             return total;
     }
+}
+
+QUORVEL_HOT_INLINE bool IsSeparatorByte(char c) noexcept {
+    constexpr std::uint64_t kSeparators =
+        (std::uint64_t{1} << ',') | (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 64 && ((kSeparators >> byte) & 1U) != 0;
+}
+
+// The two shapes that nearly every item of a model has, a vertex's numbers and a face's
+// corners, right between two separators:
+//   [-] 1 to 7 digits . 1 to 8 digits
+//   [-] 1 to 5 digits
+// read in the fewest steps, for TakePlainNumber, which goes on the longer way when this gives
+// false. The contract is TakePlainNumber's, but that p must stand on the item itself, and a
+// separator right after the item's end is enough: a line end in the padding stands for the
+// end of the data.
+QUORVEL_HOT_INLINE bool TakeShortNumber(const char*& p, TypedItem& item) noexcept {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    const bool negative = *p == '-';
+    const char* const s = p + (negative ? 1 : 0);
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, s, sizeof bytes);
+    const std::uint64_t whole = bytes - kZeros;
+    const std::uint64_t others = NonDigits(whole);
+    if (others == 0)
+        return false; // eight digits or more before any point
+    const int wholeDigits = std::countr_zero(others) / 8;
+    if (wholeDigits == 0)
+        return false;
+    float magnitude = 0.0F;
+    const char after = s[wholeDigits];
+    if (after == '.') {
+        const char* const f = s + wholeDigits + 1;
+        std::memcpy(&bytes, f, sizeof bytes);
+        const std::uint64_t fraction = bytes - kZeros;
+        const std::uint64_t fractionOthers = NonDigits(fraction);
+        const int fractionDigits = fractionOthers == 0 ? 8 : std::countr_zero(fractionOthers) / 8;
+        if (fractionDigits == 0 || !IsSeparatorByte(f[fractionDigits]))
+            return false;
+        // Up to eight digits in all, as most numbers have, are joined at once.
+        const int digits = wholeDigits + fractionDigits;
+        const std::uint64_t wholeBytes = whole & ((std::uint64_t{1} << (8 * wholeDigits)) - 1);
+        const std::uint64_t w = digits <= 8 ? JoinDigits(wholeBytes | (fraction << (8 * wholeDigits)), digits)
+                                            : JoinDigits(whole, wholeDigits) * kPowersOfTen[fractionDigits] +
+                                                  JoinDigits(fraction, fractionDigits);
+        // As in ExactSingle, which this is for w < 10^15 and -8 <= q <= -1: such a w is an
+        // exact double, the result lies among the normal singles or is 0, and only a double
+        // next to a midpoint of singles goes the longer way.
+        const double d =
+            static_cast<double>(static_cast<std::int64_t>(w)) * kReciprocalPowersOfTen[fractionDigits];
+        constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
+        constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+        if ((std::bit_cast<std::uint64_t>(d) & kDroppedBits) - (kMidpoint - 2) <= 4)
+            return false;
+        magnitude = static_cast<float>(d);
+        item.kinds = kind::kNumber;
+        p = f + fractionDigits;
+    } else {
+        if (wholeDigits > 5 || !IsSeparatorByte(after))
+            return false;
+        const std::uint64_t w = JoinDigits(whole, wholeDigits);
+        magnitude = static_cast<float>(static_cast<std::int64_t>(w));
+        item.kinds = kind::kNumber;
+        if (w <= (negative ? 32768U : 32767U))
+            item.kinds |= kind::kInteger;
+        p = s + wholeDigits;
+    }
+    item.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                      (static_cast<std::uint32_t>(negative) << 31));
+    return true;
 }
 
 } // namespace detail
@@ -112,6 +191,8 @@ QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
 // The bytes from p up to end must be followed by kNumberPadding bytes that are not part of the
 // data, the first of them a line end, so that no scan here runs past them.
 QUORVEL_HOT_INLINE bool TakePlainNumber(const char*& p, const char* end, TypedItem& item) noexcept {
+    if (detail::TakeShortNumber(p, item))
+        return true;
     using detail::IsBlank;
     using detail::IsDigit;
     const char* s = p;

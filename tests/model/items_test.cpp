@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,25 @@ std::vector<std::pair<TypedItem, std::string>> Typed(std::string_view text) {
     return items;
 }
 
+// Every item of the text typed in a block as the general rules judge it alone.
+void ExpectTypedAsGeneral(const std::string& text) {
+    ItemStream general(text);
+    Item item;
+    const auto typed = Typed(text);
+    std::size_t i = 0;
+    while (general.Next(item)) {
+        ASSERT_LT(i, typed.size());
+        const TypedItem expected = Classify(item);
+        const TypedItem& got = typed[i].first;
+        EXPECT_EQ(got.kinds & ~kEndsLine, expected.kinds) << typed[i].second;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got.value), std::bit_cast<std::uint32_t>(expected.value))
+            << typed[i].second;
+        EXPECT_EQ(typed[i].second, item.text);
+        ++i;
+    }
+    EXPECT_EQ(i, typed.size());
+}
+
 TEST(ItemKinds, TypedBlocksJudgeEveryItemAsTheGeneralRulesDo) {
     std::string manyItems; // past a few kept offsets, each item of another kind than the last
     for (int i = 0; i < 40; ++i)
@@ -182,22 +202,48 @@ TEST(ItemKinds, TypedBlocksJudgeEveryItemAsTheGeneralRulesDo) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        ItemStream general(text);
-        Item item;
-        const auto typed = Typed(text);
-        std::size_t i = 0;
-        while (general.Next(item)) {
-            ASSERT_LT(i, typed.size());
-            const TypedItem expected = Classify(item);
-            const TypedItem& got = typed[i].first;
-            EXPECT_EQ(got.kinds & ~kEndsLine, expected.kinds) << typed[i].second;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.value), std::bit_cast<std::uint32_t>(expected.value))
-                << typed[i].second;
-            EXPECT_EQ(typed[i].second, item.text);
-            ++i;
-        }
-        EXPECT_EQ(i, typed.size());
+        ExpectTypedAsGeneral(text);
     }
+}
+
+// The shapes that the shortest path takes and those just beyond it, with digits drawn at
+// random (the same every run); and decimals on a midpoint between two singles and one unit of
+// their last digit to either side, where only the longer way may round.
+TEST(ItemKinds, ShortNumbersAreJudgedAsTheGeneralRulesDo) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string text;
+    for (const char* sign : {"", "-", "+"}) {
+        for (int whole = 0; whole <= 9; ++whole) {
+            for (int fraction = -1; fraction <= 10; ++fraction) { // -1: no point
+                for (int n = 0; n < 40; ++n) {
+                    text += sign;
+                    for (int i = 0; i < whole; ++i)
+                        text += static_cast<char>('0' + digit(random));
+                    if (fraction >= 0)
+                        text += '.';
+                    for (int i = 0; i < fraction; ++i)
+                        text += static_cast<char>('0' + digit(random));
+                    text += n % 8 == 7 ? "\r\n" : ",";
+                }
+            }
+        }
+    }
+    // Between 2^k and 2^(k+1) the singles lie 2^(k-23) apart; for k >= 16 their midpoints have
+    // eight decimals at most. In hundred-millionths, (2^24 + 2j + 1) 2^(k-24) is one of them.
+    for (int k = 16; k <= 23; ++k) {
+        for (const std::uint64_t j : {0ULL, 1ULL, 2ULL, 12345ULL, (1ULL << 23) - 1}) {
+            const std::uint64_t midpoint = ((1ULL << 24) + 2 * j + 1) * 100'000'000ULL >> (24 - k);
+            for (const std::uint64_t at : {midpoint - 1, midpoint, midpoint + 1}) {
+                const std::string fraction = std::to_string(100'000'000ULL + at % 100'000'000ULL).substr(1);
+                text += std::to_string(at / 100'000'000ULL) + "." + fraction + ",-" +
+                        std::to_string(at / 100'000'000ULL) + "." + fraction + "\r\n";
+            }
+        }
+    }
+    // Midpoints where the one multiplication lands a unit of a double off.
+    text += "711558.65625,-711559.03125,711559.53125\r\n";
+    ExpectTypedAsGeneral(text);
 }
 
 TEST(ItemKinds, TextItems) {
@@ -234,7 +280,8 @@ std::string WrittenModel(int parts) {
                                                std::fmod(t, 1.0F), std::fmod(t * 3.0F, 1.0F)});
         }
         for (int f = 0; f < 31250; ++f)
-            part.faces.push_back(SmfFace{static_cast<std::int16_t>(f), static_cast<std::int16_t>((f * 13) % 31250),
+            part.faces.push_back(SmfFace{static_cast<std::int16_t>(f),
+                                         static_cast<std::int16_t>((f * 13) % 31250),
                                          static_cast<std::int16_t>((f * 29) % 31250)});
     }
     return WriteModelText(model, WriteOptions{});
@@ -245,10 +292,11 @@ std::string WrittenModel(int parts) {
 TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinATenthOfTheText) {
     const std::string six = WrittenModel(2);
     const std::string nine = WrittenModel(3);
+    const std::string thirty = WrittenModel(10); // large enough for the wide window
     const struct {
         const std::string& text;
         unsigned threads; // 0: as the programs leave it
-    } cases[] = {{six, 0}, {nine, 0}, {nine, 8}, {nine, 2}, {nine, 1}};
+    } cases[] = {{six, 0}, {nine, 0}, {nine, 8}, {nine, 2}, {nine, 1}, {thirty, 0}};
     for (const auto& c : cases) {
         const unsigned threads = ReadThreads(c.threads, c.text.size());
         SCOPED_TRACE(testing::Message() << c.text.size() << " bytes, " << threads << " threads");
@@ -262,7 +310,7 @@ TEST(ItemBlocks, WhatTheBlocksHoldStaysWithinATenthOfTheText) {
         }
         EXPECT_EQ(end, c.text.size());
         EXPECT_GT(items, c.text.size() / 10);
-        EXPECT_LE(blocks.BlocksMade(), BlocksHeld(threads));
+        EXPECT_LE(blocks.BlocksMade(), BlocksHeld(threads, c.text.size()));
         EXPECT_LE(blocks.HeldBytes(), c.text.size() / 10);
     }
 }
