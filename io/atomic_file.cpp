@@ -135,8 +135,18 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::Write(std::string_view bytes) {
     if (!m_fault.empty() || !m_file.IsOpen())
         return;
-    if (const std::error_code ec = file_system::Write(m_file, bytes))
+    if (const std::error_code ec = file_system::Write(m_file, bytes)) {
         Fail(ec.message());
+        return;
+    }
+    m_written += bytes.size();
+    // A large save goes to disk as it is made, a few megabytes behind, so that it neither
+    // fills the system's memory with unwritten pages nor waits for all of them at the end.
+    constexpr std::uint64_t kBehind = std::uint64_t{8} << 20;
+    while (m_written - m_behind >= kBehind) {
+        file_system::WriteBehind(m_file, m_behind, kBehind);
+        m_behind += kBehind;
+    }
 }
 
 WriteResult AtomicFile::Commit(const std::function<std::string()>& lastCheck) {

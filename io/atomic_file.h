@@ -51,12 +51,14 @@ private:
     void Discard(); // closes and removes the temporary
     std::error_code PutInPlace(const std::function<std::string()>& lastCheck, std::string& fault);
 
-    std::filesystem::path m_target; // the path with its symlinks followed
+    std::filesystem::path m_target;    // the path with its symlinks followed
     std::filesystem::path m_temporary; // empty for a temporary without a name
     std::unique_ptr<SaveUnderWay> m_underWay;
     file_system::File m_file; // the temporary, open
     file_system::FileFacts m_facts;
-    bool m_inPlace = false; // the content is copied into the target instead of renamed over it
+    bool m_inPlace = false;      // the content is copied into the target instead of renamed over it
+    std::uint64_t m_written = 0; // bytes written to the temporary
+    std::uint64_t m_behind = 0;  // of those, the bytes handed to WriteBehind
     std::string m_fault;
 };
 

@@ -188,6 +188,11 @@ std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }
 
+void WriteBehind(const File& /*file*/, std::uint64_t /*offset*/, std::uint64_t /*count*/) {
+    // Windows' cache manager writes a file's pages behind on its own, and the system has no
+    // call that starts a range on its way without waiting for it; Flush at the end does the rest.
+}
+
 bool GiveOwner(const File& /*file*/, const FileFacts& /*facts*/) {
     // A Windows file carries an owner and an access list, not a POSIX owner and group. The
     // temporary has the folder's inherited ones, which is what the target has unless the user

@@ -72,6 +72,22 @@ TEST_F(AtomicFileTest, ContentCanComeInSeveralWrites) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"model.smf"});
 }
 
+// Past a few megabytes, the content goes to disk while it is still being written.
+TEST_F(AtomicFileTest, ALargeSaveIsWhole) {
+    const std::string path = Existing("large.smf", "older");
+    std::string content;
+    for (int i = 0; content.size() < (std::size_t{20} << 20) + 12345; ++i)
+        content += std::to_string(i) + ",0.5,-0.25\r\n";
+    {
+        AtomicFile file(path);
+        for (std::size_t at = 0; at < content.size(); at += 999'983)
+            file.Write(std::string_view(content).substr(at, 999'983));
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_TRUE(test::ReadBytes(path) == content);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"large.smf"});
+}
+
 TEST_F(AtomicFileTest, AModeIsKept) {
     for (const mode_t mode : {0600U, 0640U, 0755U, 0200U}) {
         const std::string path = Existing("kept.smf", "older", mode);
