@@ -185,7 +185,7 @@ std::size_t ItemBlock::ItemOffset(std::size_t index) const noexcept {
 }
 
 std::size_t JobsInFlight(unsigned threads, std::uint64_t size) noexcept {
-    // Twice the helpers, where the budget holds that many blocks of the least shared size: a
+    // Twice the threads, where the budget holds that many blocks of the least shared size: a
     // worker that falls behind then holds up none of the others, which go on with the blocks
     // after its own while the reader waits for it. At the least, one more than the threads.
     const std::size_t least = std::size_t{threads} + 1;
