@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +85,11 @@ bool SomeoneWaitsForTheLock(std::uint64_t inode) {
 
 ChildEnd RunWithAddressSpace(std::size_t headroom, const std::function<std::string()>& body) {
     return RunInChild([&] {
+        // The heap the parent freed but kept mapped would count as in use and yet be there to
+        // fill, so that the body could take far more than the headroom: it goes back first.
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = AddressSpaceInUse() + headroom;
