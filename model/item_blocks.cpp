@@ -434,7 +434,7 @@ const ItemBlock* BlockStream::Next() {
             TypeItems(*m_current);
         return m_current.get();
     }
-    std::optional<Job> job = m_pipeline->Pop(m_stop);
+    std::optional<Job> job = m_pipeline->PopHelping(m_stop);
     if (!job) {
         m_cancelled = m_stop.stop_requested();
         return nullptr;

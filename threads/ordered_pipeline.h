@@ -120,6 +120,35 @@ public:
         return TakeFront(lock);
     }
 
+    // Consumer: as Pop, but while the next job in order is still being worked on, the
+    // consumer works on the oldest job that no worker has taken yet, so that it is one of
+    // the threads that work rather than one that waits. With few workers this is most of
+    // the gain: a consumer with one worker beside it would otherwise wait half the time.
+    std::optional<Job> PopHelping(const std::stop_token& stop = {}) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (FrontDone())
+                return TakeFront(lock);
+            if (m_slots.empty() && m_closed)
+                return std::nullopt;
+            if (stop.stop_requested())
+                return std::nullopt;
+            if (!m_refused && m_nextToWork < m_pushed) {
+                const std::uint64_t number = m_nextToWork++;
+                Slot& slot = m_slots[static_cast<std::size_t>(number - m_popped)];
+                lock.unlock();
+                Run(slot);
+                lock.lock();
+                slot.done = true;
+                continue;
+            }
+            if (stop.stop_possible())
+                m_frontReady.wait_for(lock, kStopLook);
+            else
+                m_frontReady.wait(lock);
+        }
+    }
+
     // Consumer: the next job in order when it is worked already; else nothing.
     std::optional<Job> TryPop() {
         std::unique_lock lock(m_mutex);

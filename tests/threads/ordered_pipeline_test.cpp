@@ -68,6 +68,35 @@ TEST(OrderedPipeline, ALaterJobDoneFirstWaitsForTheOneBeforeIt) {
     EXPECT_EQ(out, (std::vector<int>{0, 1, 2}));
 }
 
+// The one worker is held in job 0 until job 1 is worked, which only the consumer can do then.
+TEST(OrderedPipeline, AConsumerThatHelpsWorksAJobNoWorkerHasTakenAndKeepsTheOrder) {
+    std::promise<void> firstStarted;
+    std::promise<void> releaseFirst;
+    std::shared_future<void> released = releaseFirst.get_future().share();
+    std::thread::id secondWorkedOn;
+    OrderedPipeline<Job> pipeline(1, [&](Job& job) {
+        if (job.number == 0) {
+            firstStarted.set_value();
+            released.wait();
+        } else {
+            secondWorkedOn = std::this_thread::get_id();
+            releaseFirst.set_value();
+        }
+        Times10(job);
+    });
+    ASSERT_TRUE(pipeline.Push(Job{0}, 8));
+    firstStarted.get_future().wait();
+    ASSERT_TRUE(pipeline.Push(Job{1}, 8));
+    pipeline.Close();
+    std::vector<int> out;
+    while (std::optional<Job> job = pipeline.PopHelping()) {
+        EXPECT_EQ(job->worked, job->number * 10);
+        out.push_back(job->number);
+    }
+    EXPECT_EQ(out, (std::vector<int>{0, 1}));
+    EXPECT_EQ(secondWorkedOn, std::this_thread::get_id());
+}
+
 TEST(OrderedPipeline, AProducerRunsNoFurtherAheadThanTheBound) {
     constexpr std::size_t kMost = 3;
     OrderedPipeline<Job> pipeline(2, Times10);
