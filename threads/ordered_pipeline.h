@@ -73,15 +73,11 @@ public:
         m_room.wait(lock, [&] { return m_refused || m_slots.size() < most; });
         if (m_refused)
             return false;
-        Slot& slot = m_slots.emplace_back(std::move(job));
+        m_slots.emplace_back(std::move(job));
         ++m_pushed;
         if (m_workers.empty()) {
             // No worker: the work is done here, so the slot is ready as soon as it is in.
-            ++m_nextToWork;
-            lock.unlock();
-            Run(slot);
-            lock.lock();
-            slot.done = true;
+            WorkOnNext(lock);
             lock.unlock();
             m_frontReady.notify_one();
             return true;
@@ -103,51 +99,13 @@ public:
     // Consumer: the next job in order once it is worked, waiting for it; nothing once the
     // producer has closed and every job has been popped, or when stop is requested (a job
     // worked already is still handed over). The fault of the job's work is thrown here instead.
-    std::optional<Job> Pop(const std::stop_token& stop = {}) {
-        std::unique_lock lock(m_mutex);
-        const auto ready = [this] { return FrontDone() || (m_slots.empty() && m_closed); };
-        if (stop.stop_possible()) {
-            while (!ready()) {
-                if (stop.stop_requested())
-                    return std::nullopt;
-                m_frontReady.wait_for(lock, kStopLook);
-            }
-        } else {
-            m_frontReady.wait(lock, ready);
-        }
-        if (m_slots.empty())
-            return std::nullopt;
-        return TakeFront(lock);
-    }
+    std::optional<Job> Pop(const std::stop_token& stop = {}) { return PopOnceDone(stop, false); }
 
     // Consumer: as Pop, but while the next job in order is still being worked on, the
     // consumer works on the oldest job that no worker has taken yet, so that it is one of
     // the threads that work rather than one that waits. With few workers this is most of
     // the gain: a consumer with one worker beside it would otherwise wait half the time.
-    std::optional<Job> PopHelping(const std::stop_token& stop = {}) {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (FrontDone())
-                return TakeFront(lock);
-            if (m_slots.empty() && m_closed)
-                return std::nullopt;
-            if (stop.stop_requested())
-                return std::nullopt;
-            if (!m_refused && m_nextToWork < m_pushed) {
-                const std::uint64_t number = m_nextToWork++;
-                Slot& slot = m_slots[static_cast<std::size_t>(number - m_popped)];
-                lock.unlock();
-                Run(slot);
-                lock.lock();
-                slot.done = true;
-                continue;
-            }
-            if (stop.stop_possible())
-                m_frontReady.wait_for(lock, kStopLook);
-            else
-                m_frontReady.wait(lock);
-        }
-    }
+    std::optional<Job> PopHelping(const std::stop_token& stop = {}) { return PopOnceDone(stop, true); }
 
     // Consumer: the next job in order when it is worked already; else nothing.
     std::optional<Job> TryPop() {
@@ -185,6 +143,42 @@ private:
 
     bool FrontDone() const noexcept { return !m_slots.empty() && m_slots.front().done; }
 
+    std::optional<Job> PopOnceDone(const std::stop_token& stop, bool help) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (FrontDone())
+                return TakeFront(lock);
+            if (m_slots.empty() && m_closed)
+                return std::nullopt;
+            if (stop.stop_requested())
+                return std::nullopt;
+            if (help && !m_refused && m_nextToWork < m_pushed) {
+                WorkOnNext(lock);
+                continue;
+            }
+            if (stop.stop_possible())
+                m_frontReady.wait_for(lock, kStopLook);
+            else
+                m_frontReady.wait(lock);
+        }
+    }
+
+    // Takes the oldest job nobody has taken and works on it, unless the consumer has refused,
+    // with the lock let go meanwhile: its number.
+    std::uint64_t WorkOnNext(std::unique_lock<std::mutex>& lock) {
+        // A slot's place in the deque is its number less the ones popped; the deque keeps it
+        // where it is while others come and go at the ends.
+        const std::uint64_t number = m_nextToWork++;
+        Slot& slot = m_slots[static_cast<std::size_t>(number - m_popped)];
+        if (!m_refused) {
+            lock.unlock();
+            Run(slot);
+            lock.lock();
+        }
+        slot.done = true;
+        return number;
+    }
+
     std::optional<Job> TakeFront(std::unique_lock<std::mutex>& lock) {
         Slot slot = std::move(m_slots.front());
         m_slots.pop_front();
@@ -210,16 +204,7 @@ private:
             m_jobReady.wait(lock, [this] { return m_stopping || m_nextToWork < m_pushed; });
             if (m_stopping)
                 return;
-            // A slot's place in the deque is its number less the ones popped; the deque keeps
-            // it where it is while others come and go at the ends.
-            const std::uint64_t number = m_nextToWork++;
-            Slot& slot = m_slots[static_cast<std::size_t>(number - m_popped)];
-            if (!m_refused) {
-                lock.unlock();
-                Run(slot);
-                lock.lock();
-            }
-            slot.done = true;
+            const std::uint64_t number = WorkOnNext(lock);
             // The consumer waits for the oldest job alone; a later one is found done when
             // the ones before it have been popped.
             if (number == m_popped) {
