@@ -66,8 +66,15 @@ QUORVEL_HOT_INLINE bool ExactSingle(std::uint64_t w, int q, float& value) noexce
     return true;
 }
 
+QUORVEL_HOT_INLINE bool IsSeparatorByte(char c) noexcept {
+    constexpr std::uint64_t kSeparators =
+        (std::uint64_t{1} << ',') | (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 64 && ((kSeparators >> byte) & 1U) != 0;
+}
+
 inline bool IsSeparatorOrEnd(const char* p, const char* end) noexcept {
-    return p == end || *p == ',' || IsLineEnd(*p);
+    return p == end || IsSeparatorByte(*p);
 }
 
 // A digit's byte less '0' in each byte: the top bit set in the first byte that is no digit.
@@ -107,13 +114,6 @@ QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
         if (n < 8 || total > 19)
             return total;
     }
-}
-
-QUORVEL_HOT_INLINE bool IsSeparatorByte(char c) noexcept {
-    constexpr std::uint64_t kSeparators =
-        (std::uint64_t{1} << ',') | (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 64 && ((kSeparators >> byte) & 1U) != 0;
 }
 
 // The two shapes that nearly every item of a model has, a vertex's numbers and a face's
