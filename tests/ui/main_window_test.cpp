@@ -15,8 +15,8 @@
 #include "fixer/fixer_window.h"
 #include "platform/background_work.h"
 #include "preview/preview_texts.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/support/one_shot.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/window_layout.h"
 #include "viewer/preview_surface.h"
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "tests/support/desktop_look.h"
-#include "tests/ui/ui_fixture.h"
 #include "tests/support/one_shot.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/prefs_dialog.h"
 #include "ui/window_layout.h"
 
