@@ -203,10 +203,12 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
     if (size < kThreadedFrom)
         return 1;
     // As many as the text has blocks, and no more than its budget holds blocks of the least
-    // shared size in the narrowest window.
+    // shared size in the wide window: more threads in the narrow one read a small text
+    // slower than fewer in the wide one (a 10 MB model on 8 threads took a fifth longer
+    // than on 5), as each waits for the slowest of the few blocks in flight.
     const std::uint64_t held = HeldBudget(size) / HeldFor(kLeastSharedBlock);
     unsigned most = threads::kMostThreads;
-    while (most > 1 && HeldWith(std::size_t{most} + 1) > held)
+    while (most > 1 && HeldWith(2 * std::size_t{most}) > held)
         --most;
     return std::min(threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes), most);
 }
