@@ -140,12 +140,16 @@ void AtomicFile::Write(std::string_view bytes) {
         return;
     }
     m_written += bytes.size();
-    // A large save goes to disk as it is made, a few megabytes behind, so that it neither
-    // fills the system's memory with unwritten pages nor waits for all of them at the end.
-    constexpr std::uint64_t kBehind = std::uint64_t{8} << 20;
-    while (m_written - m_behind >= kBehind) {
-        file_system::WriteBehind(m_file, m_behind, kBehind);
-        m_behind += kBehind;
+    // A save goes to disk as it is made, so that it neither fills the system's memory with
+    // unwritten pages nor waits for all of them at the end. Each megabyte is started at once,
+    // which a save of a few megabytes needs to gain at all; the save waits only for what lies
+    // eight megabytes behind, so that it rarely waits for the disk, which it would after each
+    // megabyte (a 100 MB save on 8 threads took a quarter longer).
+    constexpr std::uint64_t kStep = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kLag = std::uint64_t{8} << 20;
+    while (m_written - m_behind >= kStep) {
+        file_system::WriteBehind(m_file, m_behind, kStep, kLag);
+        m_behind += kStep;
     }
 }
 

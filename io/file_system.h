@@ -120,11 +120,12 @@ File OpenRegularForReading(const std::filesystem::path& path, std::error_code& e
 std::error_code Write(const File& file, std::string_view bytes);
 
 // Has the system start putting bytes [offset, offset + count) of the file on disk now, rather
-// than once its memory for unwritten data runs full, and waits until the `count` bytes before
-// offset are there: a long save then holds a bounded amount unwritten, the disk works while
-// the text is made, and the last Flush has little left to do. A hint: faults are ignored, and
-// where the system has no such call (all but Linux) it does nothing.
-void WriteBehind(const File& file, std::uint64_t offset, std::uint64_t count);
+// than once its memory for unwritten data runs full, and waits until the `count` bytes that
+// start `lag` bytes before offset are there: a long save then holds a bounded amount
+// unwritten, the disk works while the text is made, and the last Flush has little left to do.
+// A hint: faults are ignored, and where the system has no such call (all but Linux) it does
+// nothing.
+void WriteBehind(const File& file, std::uint64_t offset, std::uint64_t count, std::uint64_t lag);
 
 // Gives the file the owner and group of facts; false when the process may not.
 bool GiveOwner(const File& file, const FileFacts& facts);

@@ -132,18 +132,19 @@ std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Descriptor(file), bytes, -1);
 }
 
-void WriteBehind(const File& file, std::uint64_t offset, std::uint64_t count) {
+void WriteBehind(const File& file, std::uint64_t offset, std::uint64_t count, std::uint64_t lag) {
 #ifdef __linux__
     const int fd = Descriptor(file);
     ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
-    if (offset >= count) {
-        ::sync_file_range(fd, static_cast<off_t>(offset - count), static_cast<off_t>(count),
+    if (offset >= lag) {
+        ::sync_file_range(fd, static_cast<off_t>(offset - lag), static_cast<off_t>(count),
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     }
 #else
     (void)file;
     (void)offset;
     (void)count;
+    (void)lag;
 #endif
 }
 

@@ -188,7 +188,8 @@ std::error_code Write(const File& file, std::string_view bytes) {
     return WriteAll(Native(file), bytes, -1);
 }
 
-void WriteBehind(const File& /*file*/, std::uint64_t /*offset*/, std::uint64_t /*count*/) {
+void WriteBehind(const File& /*file*/, std::uint64_t /*offset*/, std::uint64_t /*count*/,
+                 std::uint64_t /*lag*/) {
     // Windows' cache manager writes a file's pages behind on its own, and the system has no
     // call that starts a range on its way without waiting for it; Flush at the end does the rest.
 }
