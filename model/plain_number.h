@@ -33,6 +33,19 @@ inline constexpr double kReciprocalPowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  
                                                     1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
                                                     1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
+// A double within 2 units of its last place of a midpoint between two singles, where the
+// rounding of a product may have gone either way: a midpoint has 25 significant bits, so it
+// lies on the grid of the double, and the 29 bits that a single drops from the double are
+// then within 2 of 1000...0.
+QUORVEL_HOT_INLINE bool NearMidpointOfSingles(double d) noexcept {
+    constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
+    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+    return (std::bit_cast<std::uint64_t>(d) & kDroppedBits) - (kMidpoint - 2) <= 4;
+}
+
+// Each byte '0', to be taken from eight bytes of text at once.
+inline constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+
 // The single nearest to w × 10^q, or false when this cannot be told here.
 //
 // Why it is exact: w ≤ 2^53 is an exact double, and 10^q for 0 ≤ q ≤ 22 is one too, so for
@@ -56,11 +69,7 @@ QUORVEL_HOT_INLINE bool ExactSingle(std::uint64_t w, int q, float& value) noexce
         return false;
     const auto wide = static_cast<double>(w);
     const double d = q >= 0 ? wide * kExactPowersOfTen[q] : wide * kReciprocalPowersOfTen[-q];
-    constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
-    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
-    const std::uint64_t dropped = std::bit_cast<std::uint64_t>(d) & kDroppedBits;
-    if (d < static_cast<double>(FLT_MIN) || d > static_cast<double>(FLT_MAX) ||
-        dropped - (kMidpoint - 2) <= 4)
+    if (d < static_cast<double>(FLT_MIN) || d > static_cast<double>(FLT_MAX) || NearMidpointOfSingles(d))
         return false;
     value = static_cast<float>(d);
     return true;
@@ -98,7 +107,6 @@ QUORVEL_HOT_INLINE std::uint64_t JoinDigits(std::uint64_t values, int n) noexcep
 // after the last digit are loaded but not used.
 QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     int total = 0;
     for (;;) {
         std::uint64_t bytes = 0;
@@ -125,7 +133,6 @@ QUORVEL_HOT_INLINE int TakeDigits(const char*& s, std::uint64_t& w) noexcept {
 // separator right after the item's end is enough: a line end in the padding stands for the
 // end of the data.
 QUORVEL_HOT_INLINE bool TakeShortNumber(const char*& p, TypedItem& item) noexcept {
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     const bool negative = *p == '-';
     const char* const s = p + (negative ? 1 : 0);
     std::uint64_t bytes = 0;
@@ -158,9 +165,7 @@ QUORVEL_HOT_INLINE bool TakeShortNumber(const char*& p, TypedItem& item) noexcep
         // next to a midpoint of singles goes the longer way.
         const double d =
             static_cast<double>(static_cast<std::int64_t>(w)) * kReciprocalPowersOfTen[fractionDigits];
-        constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
-        constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
-        if ((std::bit_cast<std::uint64_t>(d) & kDroppedBits) - (kMidpoint - 2) <= 4)
+        if (NearMidpointOfSingles(d))
             return false;
         magnitude = static_cast<float>(d);
         item.kinds = kind::kNumber;
