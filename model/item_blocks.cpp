@@ -56,6 +56,12 @@ std::size_t HeldWith(std::size_t window) {
     return window + 2;
 }
 
+// Whether the budget of a read of `size` bytes holds the blocks of the wide window, twice
+// `threads` in flight, at the least shared size.
+bool WideWindowFits(unsigned threads, std::uint64_t size) {
+    return HeldBudget(size) / HeldFor(kLeastSharedBlock) >= HeldWith(2 * std::size_t{threads});
+}
+
 // One thread holds one block, and a small text needs no block much larger than itself. With
 // helpers, each block in flight holds its bytes and their items, so the blocks shrink with
 // the text: all of them together stay within its budget, down to the least shared block.
@@ -188,9 +194,7 @@ std::size_t JobsInFlight(unsigned threads, std::uint64_t size) noexcept {
     // Twice the threads, where the budget holds that many blocks of the least shared size: a
     // worker that falls behind then holds up none of the others, which go on with the blocks
     // after its own while the reader waits for it. At the least, one more than the threads.
-    const std::size_t least = std::size_t{threads} + 1;
-    const std::size_t wide = 2 * std::size_t{threads};
-    return HeldBudget(size) / HeldFor(kLeastSharedBlock) >= HeldWith(wide) ? wide : least;
+    return WideWindowFits(threads, size) ? 2 * std::size_t{threads} : std::size_t{threads} + 1;
 }
 
 std::size_t BlocksHeld(unsigned threads, std::uint64_t size) noexcept {
@@ -206,9 +210,8 @@ unsigned ReadThreads(unsigned threads, std::uint64_t size) noexcept {
     // shared size in the wide window: more threads in the narrow one read a small text
     // slower than fewer in the wide one (a 10 MB model on 8 threads took a fifth longer
     // than on 5), as each waits for the slowest of the few blocks in flight.
-    const std::uint64_t held = HeldBudget(size) / HeldFor(kLeastSharedBlock);
     unsigned most = threads::kMostThreads;
-    while (most > 1 && HeldWith(2 * std::size_t{most}) > held)
+    while (most > 1 && !WideWindowFits(most, size))
         --most;
     return std::min(threads::ThreadsFor((size + kBlockBytes - 1) / kBlockBytes), most);
 }
